@@ -1,0 +1,1 @@
+#include "TIniStorage.h"

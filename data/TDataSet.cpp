@@ -1,0 +1,1 @@
+#include "TDataSet.h"

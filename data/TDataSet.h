@@ -1,0 +1,161 @@
+#pragma once
+
+#include "TField.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+/// Rows of named fields held in memory, with a current row.
+///
+/// It stands for every query, table and in-memory table of the program.
+/// Records are kept in the order they were added; the view over them (what
+/// navigation, RecordCount and the item model see) is that order, sorted by
+/// the sort list and reduced by the record filter while filtering is on.
+///
+/// Field lookups by name ignore letter case. Records are addressed two ways:
+/// a *record index* (stable position in storage, what the filter and get-text
+/// callbacks receive) and a *row* (position in the current view).
+class TDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TFilter = std::function<bool(const TDataSet& dataSet, int record)>;
+
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    // Fields ---------------------------------------------------------------
+
+    /// Appends a field; gives it for setting labels and formats.
+    TField& AddField(const QString& name, TFieldType type);
+    int FieldCount() const;
+    TField& Field(int index);
+    const TField& Field(int index) const;
+    /// Index of the named field, or -1.
+    int FieldIndex(const QString& name) const;
+    /// The named field, or nullptr.
+    TField* FindField(const QString& name);
+    const TField* FindField(const QString& name) const;
+    /// Removes all fields and records.
+    void ClearFields();
+
+    // Records --------------------------------------------------------------
+
+    /// Appends a record (values in field order; missing ones are null) and
+    /// makes it the current row when it is in the view. Gives its record index.
+    int AppendRecord(const QVector<QVariant>& values);
+    /// Replaces all records at once and moves to the first row.
+    void SetRecords(std::vector<QVector<QVariant>> records);
+    /// Removes all records.
+    void ClearRecords();
+    /// Removes the current record; the next row (or the last) becomes current.
+    void DeleteCurrent();
+
+    /// Number of rows in the view.
+    int RecordCount() const;
+    bool IsEmpty() const;
+    /// Number of records in storage, whatever the filter says.
+    int StoredRecordCount() const;
+
+    // Values ---------------------------------------------------------------
+
+    /// Value of a field on the current row; null when there is none or the
+    /// field does not exist.
+    QVariant Value(const QString& fieldName) const;
+    QVariant Value(int fieldIndex) const;
+    /// Sets a field of the current row; the row keeps its place in the view
+    /// until the next sort or filter change.
+    void SetValue(const QString& fieldName, const QVariant& value);
+    void SetValue(int fieldIndex, const QVariant& value);
+
+    /// Value of a field of a stored record.
+    QVariant RecordValue(int record, int fieldIndex) const;
+    QVariant RecordValue(int record, const QString& fieldName) const;
+    /// Record index of a row of the view.
+    int RecordOfRow(int row) const;
+
+    /// Display text of a field on a row: the field's get-text callback when it
+    /// has one, else the value in the field's display format.
+    QString DisplayText(int row, int fieldIndex) const;
+
+    // Navigation -----------------------------------------------------------
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    /// True after Next from the last row, and on an empty view.
+    bool Eof() const;
+    /// True after Prior from the first row, and on an empty view.
+    bool Bof() const;
+    /// Current row (0-based), or -1 on an empty view.
+    int RecNo() const;
+    /// Moves to `row` of the view when it exists.
+    void SetRecNo(int row);
+    /// Moves to the first row whose field equals `value` (integers compared as
+    /// numbers, texts exactly); false and no move when none does.
+    bool Locate(const QString& fieldName, const QVariant& value);
+
+    // Sort and filter ------------------------------------------------------
+
+    /// Sorts the view by the fields of a ";"-separated list, all ascending or
+    /// all descending; texts compare with letter case significant, nulls
+    /// first. An empty list restores storage order. The sort is kept and
+    /// applied again whenever the records change.
+    void Sort(const QString& fieldList, bool descending);
+    QString SortFields() const;
+    bool SortDescending() const;
+
+    /// The record-filter callback; it decides while filtering is on.
+    void SetOnFilterRecord(TFilter filter);
+    void SetFiltered(bool filtered);
+    bool Filtered() const;
+    /// Builds the view again (after the filter's own criteria changed).
+    void Refilter();
+
+    // Display updates ------------------------------------------------------
+
+    /// Suspends change notifications; calls nest. The last EnableControls
+    /// sends one reset when anything changed in between.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const;
+
+Q_SIGNALS:
+    /// Rows or fields changed as a whole: views must reset.
+    void DataReset();
+    /// Values of one row of the view changed in place.
+    void RowChanged(int row);
+    /// The current row moved.
+    void CurrentChanged(int row);
+
+protected:
+    /// Emits DataReset now, or once at the last EnableControls.
+    void NotifyReset();
+
+private:
+    void RebuildView(int keepRecord);
+    void NotifyCurrent();
+
+    std::vector<TField> m_fields;  // stable while the data set lives: fields are only appended or all cleared
+    std::vector<QVector<QVariant>> m_records;
+    std::vector<int> m_view;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    QString m_sortFields;
+    bool m_sortDescending = false;
+    TFilter m_filter;
+    bool m_filtered = false;
+    int m_disableCount = 0;
+    bool m_resetPending = false;
+    bool m_currentPending = false;
+};

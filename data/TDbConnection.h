@@ -1,0 +1,105 @@
+#pragma once
+
+#include "TDbError.h"
+#include "TDbParams.h"
+#include "TDbStatement.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+/// One column of a table as the file declares it.
+struct TDbColumnInfo {
+    QString name;
+    QString declaredType;  ///< as written in CREATE TABLE, such as "TEXT(31)" or "MONEY"
+    bool primaryKey = false;
+};
+
+/// One index of a table; primary-key and automatic indexes are left out.
+struct TDbIndexInfo {
+    QString name;
+    QString fields;  ///< the indexed columns in order, separated by ";"
+};
+
+/// The connection to one budget database file on SQLCipher.
+///
+/// A file without a password is a plain SQLite file; a password is the
+/// SQLCipher key and never appears in SQL text. Every connection runs with a
+/// rollback journal and synchronous=FULL and registers the SQL functions the
+/// program's queries use: iif(cond, a, b), year(date), month(date) and the
+/// aggregate last(value).
+class TDbConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class TOpenMode {
+        Shared,     ///< other processes may open the file at the same time
+        Exclusive,  ///< the file is locked for this connection (password change)
+    };
+
+    explicit TDbConnection(QObject* parent = nullptr);
+    ~TDbConnection() override;
+
+    /// Opens the existing file at `path` with `password` as its key (empty:
+    /// a plain file) and checks the key by reading the catalog. Throws TDbError
+    /// on failure: a missing file, a wrong password (see IsWrongPasswordError),
+    /// a damaged or foreign file. An open connection is closed first.
+    void Open(const QString& path, const QByteArray& password, TOpenMode mode = TOpenMode::Shared);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    QString Path() const { return m_path; }
+
+    /// Runs one statement with bound `params`; gives the rows it changed and
+    /// emits Executed with that count. Throws TDbError on failure.
+    int Execute(const QString& sql, const TDbParams& params = {});
+
+    /// Prepares a statement to step through its rows. Throws TDbError.
+    TDbStatement Prepare(const QString& sql, const TDbParams& params = {});
+
+    /// The key the engine gave the last inserted row.
+    qint64 LastInsertId() const;
+
+    /// User tables (the engine's own tables left out), in catalog order.
+    QStringList TableNames();
+    /// Columns of `table` in definition order. Throws TDbError.
+    QList<TDbColumnInfo> Columns(const QString& table);
+    /// Indexes of `table`, primary-key and automatic ones left out. Throws TDbError.
+    QList<TDbIndexInfo> Indexes(const QString& table);
+
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+
+    /// Whether `error`, thrown by Open of `path`, means a wrong password: the
+    /// engine says "not a database" (code 26) on a file that does not start
+    /// with the plain SQLite header. A plain file that says so is damaged.
+    static bool IsWrongPasswordError(const TDbError& error, const QString& path);
+
+    /// Writes a new, empty, valid database file at `path` (no password).
+    /// Throws TDbError when the file exists or cannot be written.
+    static void CreateDatabase(const QString& path);
+
+    /// Writes a compacted copy of the database at `source` (opened with
+    /// `password`) to the new file `destination`, which keeps the password.
+    /// Throws TDbError; a failed copy leaves no file at `destination`.
+    static void CompactDatabase(const QString& source, const QString& destination, const QByteArray& password);
+
+    /// Changes the password of the closed database at `path` from
+    /// `oldPassword` to `newPassword` (either may be empty: set or remove a
+    /// password) by exporting into a new file beside it and swapping it in.
+    /// Throws TDbError; on failure the file at `path` is as it was.
+    static void ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
+
+Q_SIGNALS:
+    /// After every Execute, with the number of rows it changed.
+    void Executed(int rowsAffected);
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,1 @@
+#include "TDbStatement.h"

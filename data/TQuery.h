@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TDataSet.h"
+#include "TDbParams.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDbConnection;
+
+/// A data set filled by a SELECT with `:name` parameters.
+///
+/// Fields added before Open are kept ("persistent fields"): result columns are
+/// matched to them by name and converted to their type; columns without such a
+/// field get one, typed from the column's declared type (MONEY gives Money,
+/// DATETIME gives Date, INTEGER and TINYINT give Integer, FLOAT gives Float,
+/// TEXT gives Text) or else from the value. Fields with no matching column
+/// stay null.
+class TQuery : public TDataSet
+{
+    Q_OBJECT
+
+public:
+    explicit TQuery(QObject* parent = nullptr);
+    TQuery(TDbConnection* connection, const QString& sql, QObject* parent = nullptr);
+
+    void SetConnection(TDbConnection* connection);
+    TDbConnection* Connection() const;
+
+    /// Sets the SQL text; closes the query and finds its `:name` parameters
+    /// (outside quotes), whose values start null.
+    void SetSQL(const QString& sql);
+    QString SQL() const;
+
+    QStringList ParamNames() const;
+    bool HasParam(const QString& name) const;
+    QVariant ParamValue(const QString& name) const;
+    /// Sets a parameter's value; false when the text has no such parameter.
+    bool SetParam(const QString& name, const QVariant& value);
+
+    /// Runs the text and loads every row; moves to the first. Throws TDbError;
+    /// a failed Open leaves the query closed.
+    void Open();
+    /// Runs the text again with the current parameters, staying on the row
+    /// with the same record position where there still is one.
+    void Requery();
+    /// Drops the rows; persistent fields stay.
+    void Close();
+    bool Active() const;
+
+private:
+    TDbConnection* m_connection = nullptr;
+    QString m_sql;
+    QStringList m_paramNames;
+    TDbParams m_params;
+    bool m_active = false;
+};
