@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-/// Transaction and schedule kinds (`typeid`).
+/// Transaction and schedule kinds, the column `typeid` (in the records `typeId`,
+/// since `typeid` is a C++ keyword).
 namespace TransactionType {
 constexpr int Expense = 1;
 constexpr int Income = 2;
@@ -22,7 +23,7 @@ constexpr int Refund = 3;
 struct TCategory {
     int catid = 0;  ///< 0 for "Unknown", -1 for "Add new..."
     QString name;
-    int typeid = 0;  ///< 1 expense, 2 income
+    int typeId = 0;  ///< 1 expense, 2 income
     TColor color = 0;
     TColor backcolor = 0;
 };
@@ -31,18 +32,18 @@ struct TCategory {
 struct TBaseTransaction {
     int id = 0;    ///< `tid` or `atid`; 0 while not stored
     QDate date;    ///< `tdate`, or a schedule's next due date `tnext`
-    int typeid = 0;
+    int typeId = 0;
     double inflow = 0;
     double outflow = 0;
     int catid = 0;
     QString notes;
 
-    /// Puts `amount` into the amount that `typeid` uses and zeroes the other:
+    /// Puts `amount` into the amount that `typeId` uses and zeroes the other:
     /// an expense uses `outflow`, an income or a refund `inflow`, any other kind neither.
     void SetAmount(double amount)
     {
-        inflow = (typeid == TransactionType::Income || typeid == TransactionType::Refund) ? amount : 0;
-        outflow = typeid == TransactionType::Expense ? amount : 0;
+        inflow = (typeId == TransactionType::Income || typeId == TransactionType::Refund) ? amount : 0;
+        outflow = typeId == TransactionType::Expense ? amount : 0;
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include "TField.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -20,8 +20,21 @@
 /// the sort list and reduced by the record filter while filtering is on.
 ///
 /// Field lookups by name ignore letter case. Records are addressed two ways:
-/// a *record index* (stable position in storage, what the filter and get-text
-/// callbacks receive) and a *row* (position in the current view).
+/// a *record index* (position in storage, what the filter and get-text
+/// callbacks receive; sorting and filtering leave it alone, deleting a record
+/// moves the later ones down by one) and a *row* (position in the current view).
+///
+/// Values are kept in the field's type: qint64 for Integer, double for Float
+/// and Money, QString for Text, QDate for Date, bool for Boolean; a null value
+/// is an invalid QVariant. Values given in another form are converted when
+/// they are stored.
+///
+/// Views follow it through signals: every change of fields, records, sort or
+/// filter is bracketed by AboutToReset and DataReset (with CurrentChanged
+/// right after DataReset); a value set on the current row sends RowChanged.
+/// While controls are disabled, the first such change sends AboutToReset at
+/// once and the last EnableControls sends the matching DataReset, so a view
+/// never sees the rows change between the two.
 class TDataSet : public QObject
 {
     Q_OBJECT
@@ -79,8 +92,19 @@ public:
     /// Value of a field of a stored record.
     QVariant RecordValue(int record, int fieldIndex) const;
     QVariant RecordValue(int record, const QString& fieldName) const;
-    /// Record index of a row of the view.
+    /// Record index of a row of the view, or -1.
     int RecordOfRow(int row) const;
+    /// Row of a record in the view, or -1 when it is filtered out or missing.
+    int RowOfRecord(int record) const;
+
+    /// Typed values of a field on the current row; null reads as 0, an empty
+    /// text or a null date.
+    bool IsNull(const QString& fieldName) const;
+    qint64 AsInteger(const QString& fieldName) const;
+    double AsFloat(const QString& fieldName) const;
+    QString AsString(const QString& fieldName) const;
+    QDate AsDate(const QString& fieldName) const;
+    bool AsBoolean(const QString& fieldName) const;
 
     /// Display text of a field on a row: the field's get-text callback when it
     /// has one, else the value in the field's display format.
@@ -100,25 +124,31 @@ public:
     int RecNo() const;
     /// Moves to `row` of the view when it exists.
     void SetRecNo(int row);
-    /// Moves to the first row whose field equals `value` (integers compared as
-    /// numbers, texts exactly); false and no move when none does.
+    /// Moves to the first row whose field equals `value` (numbers compared as
+    /// numbers, dates as days, texts exactly, a null value finds a null);
+    /// false and no move when none does.
     bool Locate(const QString& fieldName, const QVariant& value);
 
     // Sort and filter ------------------------------------------------------
 
     /// Sorts the view by the fields of a ";"-separated list, all ascending or
-    /// all descending; texts compare with letter case significant, nulls
-    /// first. An empty list restores storage order. The sort is kept and
-    /// applied again whenever the records change.
+    /// all descending; texts compare by the user's locale with letter case
+    /// significant, numbers as numbers, dates as dates, nulls first (last when
+    /// descending); equal rows keep storage order. Unknown names are skipped;
+    /// an empty list restores storage order. The current record stays current.
+    /// The sort is kept and applied again whenever the records change.
     void Sort(const QString& fieldList, bool descending);
     QString SortFields() const;
     bool SortDescending() const;
 
     /// The record-filter callback; it decides while filtering is on.
     void SetOnFilterRecord(TFilter filter);
+    /// Switches the filter; the current record stays current when it passes,
+    /// else the first row becomes current.
     void SetFiltered(bool filtered);
     bool Filtered() const;
-    /// Builds the view again (after the filter's own criteria changed).
+    /// Builds the view again (after the filter's own criteria changed), as
+    /// SetFiltered does.
     void Refilter();
 
     // Display updates ------------------------------------------------------
@@ -130,6 +160,8 @@ public:
     bool ControlsDisabled() const;
 
 Q_SIGNALS:
+    /// Rows or fields are about to change as a whole.
+    void AboutToReset();
     /// Rows or fields changed as a whole: views must reset.
     void DataReset();
     /// Values of one row of the view changed in place.
@@ -138,14 +170,45 @@ Q_SIGNALS:
     void CurrentChanged(int row);
 
 protected:
-    /// Emits DataReset now, or once at the last EnableControls.
-    void NotifyReset();
+    /// Brackets a change of fields, records, sort or filter: the outermost
+    /// BeginReset sends AboutToReset (once per disabled span), the outermost
+    /// EndReset sends DataReset and CurrentChanged, or leaves them to the last
+    /// EnableControls.
+    void BeginReset();
+    void EndReset();
+
+    /// BeginReset and EndReset for a scope, also when it is left by an exception.
+    class TResetScope
+    {
+    public:
+        explicit TResetScope(TDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.BeginReset(); }
+        ~TResetScope() { m_dataSet.EndReset(); }
+        TResetScope(const TResetScope&) = delete;
+        TResetScope& operator=(const TResetScope&) = delete;
+
+    private:
+        TDataSet& m_dataSet;
+    };
+
+    /// Replaces all records with values already in their fields' types, builds
+    /// the view and makes `row` current (clamped to the view). Call it inside
+    /// a reset bracket.
+    void ReplaceRecords(std::vector<QVector<QVariant>>&& records, int row);
+    /// Removes the fields from `count` on, keeping records as they are. Call it
+    /// inside a reset bracket.
+    void TruncateFields(int count);
 
 private:
     void RebuildView(int keepRecord);
+    void SortView();
+    bool PassesFilter(int record) const;
+    void SetCurrentRow(int row);
     void NotifyCurrent();
+    void FinishReset();
+    int CurrentRecord() const;
+    QVariant ToFieldType(const QVariant& value, int fieldIndex) const;
 
-    std::vector<TField> m_fields;  // stable while the data set lives: fields are only appended or all cleared
+    std::vector<TField> m_fields;  // fields are appended, or removed from the end by a closing query
     std::vector<QVector<QVariant>> m_records;
     std::vector<int> m_view;
     int m_current = -1;
@@ -156,6 +219,7 @@ private:
     TFilter m_filter;
     bool m_filtered = false;
     int m_disableCount = 0;
-    bool m_resetPending = false;
+    int m_resetDepth = 0;
+    bool m_resetStarted = false;
     bool m_currentPending = false;
 };

@@ -9,6 +9,10 @@ class TDataSet;
 /// one column per visible field in field order. Qt::DisplayRole gives the
 /// display text, Qt::EditRole the raw value, Qt::TextAlignmentRole right
 /// alignment for numbers; the header gives each field's label.
+///
+/// It resets with the data set (AboutToReset and DataReset), so it stays
+/// consistent while the data set's controls are disabled, and reports a value
+/// change of one row as changed data. The visible fields are read at each reset.
 class TDataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,7 +33,12 @@ public:
 
 private:
     void RebuildColumns();
+    void DataSetAboutToReset();
+    void DataSetReset();
+    void DataSetRowChanged(int row);
+    void DataSetDestroyed();
 
     QPointer<TDataSet> m_dataSet;
     QList<int> m_columns;
+    bool m_resetting = false;
 };

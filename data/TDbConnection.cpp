@@ -1,1 +1,387 @@
 #include "TDbConnection.h"
+
+#include "SqlFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace {
+
+constexpr int BusyTimeoutMs = 2000;
+const QByteArray PlainHeader("SQLite format 3\0", 16);
+
+// The engine takes file names only as absolute paths, so that no name is ever
+// read as a URI.
+QByteArray EnginePath(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray FileHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(PlainHeader.size());
+}
+
+// An encrypted file holds whole pages of at least 512 bytes; a file of any
+// other size is foreign, whatever key is given.
+bool LooksEncrypted(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.size() > 0 && info.size() % 512 == 0 && FileHeader(path) != PlainHeader;
+}
+
+QString DamagedMessage(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is damaged or is not a budget database.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// Removes a database file the program was writing, with the journal that may
+// lie beside it.
+void RemoveDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Reserves a fresh name beside `path`; the file it names is empty.
+QString ReserveSiblingName(const QString& path, const QString& suffix)
+{
+    const QFileInfo info(path);
+    QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX%2").arg(info.fileName(), suffix)));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw TDbError(0, QStringLiteral("A temporary file cannot be created beside \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.fileName();
+}
+
+// Moves `from` onto `to`, replacing a file there.
+bool MoveReplacing(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    return !error;
+}
+
+} // namespace
+
+TDbConnection::TDbConnection(QObject* parent) : QObject(parent)
+{
+}
+
+TDbConnection::~TDbConnection()
+{
+    Close();
+}
+
+void TDbConnection::Open(const QString& path, const QByteArray& password, TOpenMode mode)
+{
+    Close();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw TDbError(0,
+                       QStringLiteral("The database file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    m_db = db; // even a failed open gives a handle that must be closed
+    m_path = path;
+    try {
+        if (rc != SQLITE_OK)
+            ThrowEngineError(rc);
+        if (!password.isEmpty())
+            Check(sqlite3_key(m_db, password.constData(), static_cast<int>(password.size())));
+        Check(sqlite3_busy_timeout(m_db, BusyTimeoutMs));
+        SqlFunctions::Register(m_db);
+        if (mode == TOpenMode::Exclusive)
+            Run("PRAGMA locking_mode = EXCLUSIVE");
+        ValidateKey(password);
+        Run("PRAGMA journal_mode = DELETE");
+        Run("PRAGMA synchronous = FULL");
+        if (mode == TOpenMode::Exclusive) {
+            // In exclusive locking mode the lock a transaction takes stays held.
+            Run("BEGIN EXCLUSIVE");
+            Run("COMMIT");
+        }
+    } catch (const TDbError&) {
+        Close();
+        throw;
+    }
+}
+
+void TDbConnection::ValidateKey(const QByteArray& password)
+{
+    try {
+        Run("SELECT count(*) FROM sqlite_master");
+    } catch (const TDbError& error) {
+        if (error.Code() != SQLITE_NOTADB && error.Code() != SQLITE_CORRUPT)
+            throw;
+        const QString shownPath = QDir::toNativeSeparators(m_path);
+        if (error.Code() == SQLITE_NOTADB && LooksEncrypted(m_path)) {
+            if (password.isEmpty())
+                throw TDbError(SQLITE_NOTADB,
+                               QStringLiteral("The database \"%1\" is protected by a password.").arg(shownPath));
+            throw TDbError(SQLITE_NOTADB, QStringLiteral("The password for \"%1\" is not correct.").arg(shownPath));
+        }
+        if (!password.isEmpty() && FileHeader(m_path) == PlainHeader && OpensWithoutPassword(m_path))
+            throw TDbError(error.Code(), QStringLiteral("The database \"%1\" has no password.").arg(shownPath));
+        throw TDbError(error.Code(), DamagedMessage(m_path));
+    }
+}
+
+bool TDbConnection::OpensWithoutPassword(const QString& path)
+{
+    try {
+        TDbConnection probe;
+        probe.Open(path, {});
+        return true;
+    } catch (const TDbError&) {
+        return false;
+    }
+}
+
+void TDbConnection::Close()
+{
+    if (m_db == nullptr)
+        return;
+    // A statement still held elsewhere keeps the engine's handle alive until it
+    // is finalised; the connection is closed for this object either way.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+int TDbConnection::Execute(const QString& sql, const TDbParams& params)
+{
+    TDbStatement statement(m_db, sql, params);
+    const int totalBefore = sqlite3_total_changes(m_db);
+    while (statement.Next()) {
+    }
+    // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE,
+    // so it only counts when this statement changed rows at all.
+    const int rows = sqlite3_total_changes(m_db) != totalBefore ? sqlite3_changes(m_db) : 0;
+    Q_EMIT Executed(rows);
+    return rows;
+}
+
+TDbStatement TDbConnection::Prepare(const QString& sql, const TDbParams& params)
+{
+    return TDbStatement(m_db, sql, params);
+}
+
+qint64 TDbConnection::LastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+QStringList TDbConnection::TableNames()
+{
+    TDbStatement statement = Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                                    "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    QStringList names;
+    while (statement.Next())
+        names.append(statement.Text(0));
+    return names;
+}
+
+QList<TDbColumnInfo> TDbConnection::Columns(const QString& table)
+{
+    TDbStatement statement = Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)));
+    QList<TDbColumnInfo> columns;
+    while (statement.Next()) {
+        // table_info: cid, name, type, notnull, dflt_value, pk
+        columns.append({statement.Text(1), statement.Text(2), statement.Int64(5) > 0});
+    }
+    if (columns.isEmpty())
+        throw TDbError(0, QStringLiteral("no such table: %1").arg(table));
+    return columns;
+}
+
+QList<TDbIndexInfo> TDbConnection::Indexes(const QString& table)
+{
+    // Automatic indexes (primary keys, UNIQUE constraints) have no SQL text.
+    TDbStatement statement = Prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = :table COLLATE NOCASE "
+                       "AND sql IS NOT NULL ORDER BY rowid"),
+        {{QStringLiteral("table"), table}});
+    QList<TDbIndexInfo> indexes;
+    while (statement.Next()) {
+        TDbIndexInfo index{statement.Text(0), {}};
+        TDbStatement info = Prepare(QStringLiteral("PRAGMA index_info(%1)").arg(QuoteIdentifier(index.name)));
+        QStringList fields;
+        while (info.Next())
+            fields.append(info.Text(2)); // index_info: seqno, cid, name, in key order
+        index.fields = fields.join(QLatin1Char(';'));
+        indexes.append(index);
+    }
+    return indexes;
+}
+
+void TDbConnection::BeginTransaction()
+{
+    Run("BEGIN IMMEDIATE");
+}
+
+void TDbConnection::Commit()
+{
+    Run("COMMIT");
+}
+
+void TDbConnection::Rollback()
+{
+    Run("ROLLBACK");
+}
+
+bool TDbConnection::IsWrongPasswordError(const TDbError& error, const QString& path)
+{
+    return error.Code() == SQLITE_NOTADB && LooksEncrypted(path);
+}
+
+void TDbConnection::CreateDatabase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The engine writes nothing until a first change: setting the schema
+    // version writes the header page, which makes the file a valid database.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const TDbError error(rc & 0xff,
+                             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        RemoveDatabaseFile(path);
+        throw error;
+    }
+    sqlite3_close_v2(db);
+}
+
+void TDbConnection::CompactDatabase(const QString& source, const QString& destination, const QByteArray& password)
+{
+    if (QFileInfo::exists(destination))
+        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(destination)));
+    TDbConnection connection;
+    connection.Open(source, password);
+    // Connections open existing files only, so ATTACH cannot create the copy:
+    // it is created empty here, which the engine takes for an empty database.
+    QFile copy(destination);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw TDbError(0, QStringLiteral("The file \"%1\" cannot be created: %2")
+                              .arg(QDir::toNativeSeparators(destination), copy.errorString()));
+    copy.close();
+    try {
+        connection.ExportTo(destination, password);
+        connection.Close();
+        CheckCopy(destination, password);
+    } catch (const TDbError&) {
+        connection.Close();
+        RemoveDatabaseFile(destination);
+        throw;
+    }
+}
+
+void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
+{
+    // The exclusive lock keeps other programs from writing to the file while
+    // it is copied and swapped.
+    TDbConnection connection;
+    connection.Open(path, oldPassword, TOpenMode::Exclusive);
+    const QString copy = ReserveSiblingName(path, QStringLiteral(".new"));
+    try {
+        connection.ExportTo(copy, newPassword);
+        CheckCopy(copy, newPassword);
+        QFile::setPermissions(copy, QFile::permissions(path));
+
+        const QString aside = ReserveSiblingName(path, QStringLiteral(".old"));
+        if (!MoveReplacing(path, aside)) {
+            QFile::remove(aside);
+            throw TDbError(0,
+                           QStringLiteral("The file \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path)));
+        }
+        if (!MoveReplacing(copy, path)) {
+            if (!MoveReplacing(aside, path))
+                throw TDbError(0, QStringLiteral("The file \"%1\" cannot be replaced; the database is kept as \"%2\".")
+                                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+            throw TDbError(0,
+                           QStringLiteral("The file \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path)));
+        }
+        connection.Close();
+        QFile::remove(aside);
+    } catch (const TDbError&) {
+        connection.Close();
+        RemoveDatabaseFile(copy);
+        throw;
+    }
+}
+
+void TDbConnection::ExportTo(const QString& destination, const QByteArray& key)
+{
+    // The key is always given: an ATTACH without one right after keying writes
+    // an unencrypted copy of an encrypted file. An empty key makes a plain copy.
+    Execute(QStringLiteral("ATTACH DATABASE :path AS compacted KEY :key"),
+            {{QStringLiteral("path"), QString::fromUtf8(EnginePath(destination))}, {QStringLiteral("key"), key}});
+    try {
+        Run("SELECT sqlcipher_export('compacted')");
+        // The export copies tables and indexes but not the header's version
+        // fields; the program's own integers may stand in the text.
+        for (const char* field : {"user_version", "application_id"}) {
+            const QString name = QString::fromLatin1(field);
+            TDbStatement read = Prepare(QStringLiteral("PRAGMA main.%1").arg(name));
+            const qint64 value = read.Next() ? read.Int64(0) : 0;
+            Execute(QStringLiteral("PRAGMA compacted.%1 = %2").arg(name).arg(value));
+        }
+    } catch (const TDbError&) {
+        sqlite3_exec(m_db, "DETACH DATABASE compacted", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Run("DETACH DATABASE compacted");
+}
+
+void TDbConnection::CheckCopy(const QString& path, const QByteArray& password)
+{
+    // A copy with a password must not show the plain header, nor one without
+    // a password lack it.
+    if ((FileHeader(path) == PlainHeader) != password.isEmpty())
+        throw TDbError(0, QStringLiteral("The copy \"%1\" was not written with the expected password.")
+                              .arg(QDir::toNativeSeparators(path)));
+    TDbConnection copy;
+    copy.Open(path, password);
+    TDbStatement check = copy.Prepare(QStringLiteral("PRAGMA integrity_check"));
+    if (!check.Next() || check.Text(0) != QLatin1String("ok"))
+        throw TDbError(SQLITE_CORRUPT, DamagedMessage(path));
+}
+
+void TDbConnection::Run(const char* sql)
+{
+    TDbStatement statement(m_db, QString::fromLatin1(sql), {});
+    while (statement.Next()) {
+    }
+}
+
+void TDbConnection::Check(int rc)
+{
+    if (rc != SQLITE_OK)
+        ThrowEngineError(rc);
+}
+
+void TDbConnection::ThrowEngineError(int rc)
+{
+    throw TDbError(rc & 0xff, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+QString TDbConnection::QuoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}

@@ -77,7 +77,9 @@ public:
 
     /// Whether `error`, thrown by Open of `path`, means a wrong password: the
     /// engine says "not a database" (code 26) on a file that does not start
-    /// with the plain SQLite header. A plain file that says so is damaged.
+    /// with the plain SQLite header and holds whole pages (a multiple of 512
+    /// bytes). A plain file that says so, or one of any other size, is damaged
+    /// or foreign.
     static bool IsWrongPasswordError(const TDbError& error, const QString& path);
 
     /// Writes a new, empty, valid database file at `path` (no password).
@@ -100,6 +102,15 @@ Q_SIGNALS:
     void Executed(int rowsAffected);
 
 private:
+    void ValidateKey(const QByteArray& password);
+    void ExportTo(const QString& destination, const QByteArray& key);
+    void Run(const char* sql);
+    void Check(int rc);
+    [[noreturn]] void ThrowEngineError(int rc);
+    static bool OpensWithoutPassword(const QString& path);
+    static void CheckCopy(const QString& path, const QByteArray& password);
+    static QString QuoteIdentifier(const QString& name);
+
     sqlite3* m_db = nullptr;
     QString m_path;
 };

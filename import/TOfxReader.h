@@ -1,1 +1,41 @@
 #pragma once
+
+// The statement reader: turns the statement lines of an OFX, QFX or QBO file (OFX 1.x SGML, and the
+// XML style of later versions) into transactions for the import window.
+
+#include "DomainRecords.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+/// One element of a statement file split into its tag and the text after it.
+struct TagValue {
+    QString Tag;
+    QString Value;
+};
+
+/// Receives each statement line as it is read and takes ownership of it.
+using TStatementLineSink = std::function<void(std::unique_ptr<TTransaction>)>;
+
+/// Splits `line` after its first ">": the tag up to and including the ">", upper-cased, and the
+/// text after it unchanged. Blanks and control characters around the line are dropped first; a line
+/// without ">" is all tag, in its own letter case, with an empty value.
+TagValue SplitTagLine(QStringView line);
+
+/// `text` with every "&amp;", in any letter case, replaced by "&".
+QString ReplaceAmpEntity(const QString& text);
+
+/// Reads the statement file `fileName` into `sink`; does nothing when there is no such file.
+void ReadStatementFile(const QString& fileName, const TStatementLineSink& sink);
+
+/// Reads the statement file `fileName` and calls `sink` once per statement line, in file order.
+/// A file that cannot be opened reads as empty.
+void ReadOfxStatement(const QString& fileName, const TStatementLineSink& sink);
+
+/// Reads statement text from `device`, which must be open for reading, into `sink` as above.
+void ReadOfxStatement(QIODevice& device, const TStatementLineSink& sink);

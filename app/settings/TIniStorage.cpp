@@ -1,1 +1,425 @@
 #include "TIniStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QLatin1String DefaultSection("DM");
+constexpr QLatin1String CountKey("Count");
+constexpr QLatin1String ItemPrefix("Item");
+
+/// A name or value goes on one line of the file; a line break inside it would
+/// split it and could forge further keys or sections.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+int ToInteger(const QString& path, const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok)
+        throw TSettingsError(
+            QStringLiteral("The setting %1 holds \"%2\", which is not a valid integer.").arg(path, value));
+    return number;
+}
+
+/// The index of an item key "Item<n>" of a string list, or -1.
+int ItemIndex(const QString& key)
+{
+    if (!key.startsWith(ItemPrefix, Qt::CaseInsensitive))
+        return -1;
+    const QString digits = key.mid(ItemPrefix.size());
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return ok && index >= 0 && QString::number(index) == digits ? index : -1;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TIniStorage::TIniStorage() : TIniStorage(DefaultFileName())
+{
+}
+
+TIniStorage::TIniStorage(const QString& fileName) : m_fileName(fileName)
+{
+    Load();
+}
+
+QString TIniStorage::DefaultFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/quillpurse/quillpurse.ini");
+}
+
+bool TIniStorage::ValueStored(const QString& path) const
+{
+    return FindValue(path) != nullptr;
+}
+
+QString TIniStorage::ReadString(const QString& path, const QString& defaultValue) const
+{
+    const QString* value = FindValue(path);
+    return value ? *value : defaultValue;
+}
+
+void TIniStorage::WriteString(const QString& path, const QString& value)
+{
+    Store(path, value);
+}
+
+QString TIniStorage::ReadWideString(const QString& path, const QString& defaultValue) const
+{
+    return ReadString(path, defaultValue);
+}
+
+void TIniStorage::WriteWideString(const QString& path, const QString& value)
+{
+    Store(path, value);
+}
+
+int TIniStorage::ReadInteger(const QString& path, int defaultValue) const
+{
+    const QString* value = FindValue(path);
+    return value ? ToInteger(path, *value) : defaultValue;
+}
+
+void TIniStorage::WriteInteger(const QString& path, int value)
+{
+    Store(path, QString::number(value));
+}
+
+bool TIniStorage::ReadBoolean(const QString& path, bool defaultValue) const
+{
+    const QString* value = FindValue(path);
+    if (!value)
+        return defaultValue;
+    const QString text = value->trimmed();
+    for (const char* word : {"TRUE", "YES", "Y"}) {
+        if (SameName(text, QLatin1String(word)))
+            return true;
+    }
+    for (const char* word : {"FALSE", "NO", "N"}) {
+        if (SameName(text, QLatin1String(word)))
+            return false;
+    }
+    return ToInteger(path, *value) != 0;
+}
+
+void TIniStorage::WriteBoolean(const QString& path, bool value)
+{
+    Store(path, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+TIniStorage::TPlacementPair TIniStorage::ReadPlacementPair(const QString& path, const TPlacementPair& current) const
+{
+    return ReadIntegers(path, current);
+}
+
+void TIniStorage::WritePlacementPair(const QString& path, const TPlacementPair& value)
+{
+    WriteIntegers(path, value);
+}
+
+TIniStorage::TPlacementQuad TIniStorage::ReadPlacementQuad(const QString& path, const TPlacementQuad& current) const
+{
+    return ReadIntegers(path, current);
+}
+
+void TIniStorage::WritePlacementQuad(const QString& path, const TPlacementQuad& value)
+{
+    WriteIntegers(path, value);
+}
+
+void TIniStorage::DeleteValue(const QString& path)
+{
+    if (IsReadOnly())
+        return;
+    if (RemoveValue(path))
+        Save();
+}
+
+void TIniStorage::DeleteSection(const QString& path)
+{
+    if (IsReadOnly())
+        return;
+    const QString name = SectionOf(path);
+    const auto section =
+        std::find_if(m_sections.begin(), m_sections.end(), [&](const TSection& s) { return SameName(s.name, name); });
+    if (section == m_sections.end() || section->entries.isEmpty())
+        return;
+    // The emptied section keeps its place, so a layout written again right
+    // after lands where it was; empty sections are not written out.
+    section->entries.clear();
+    Save();
+}
+
+void TIniStorage::ReadStringList(const QString& path, QStringList& list) const
+{
+    list.clear();
+    const TSection* section = FindSection(SectionOf(path));
+    if (!section)
+        return;
+    // A damaged Count cannot ask for more items than the section holds keys.
+    const int count = std::min(ReadInteger(ItemPath(path, CountKey), 0), int(section->entries.size()));
+    for (int i = 0; i < count; ++i)
+        list.append(ReadString(ItemPath(path, ItemPrefix + QString::number(i)), QString()));
+}
+
+void TIniStorage::WriteStringList(const QString& path, const QStringList& list)
+{
+    if (IsReadOnly())
+        return;
+    bool changed = false;
+    for (int i = 0; i < list.size(); ++i)
+        changed |= SetValue(ItemPath(path, ItemPrefix + QString::number(i)), list.at(i));
+
+    // Items from the new Count up to the old Count-1 are leftovers; a Count
+    // that is not a number counts as 0 here, the list being rewritten anyway.
+    bool ok = false;
+    const int oldCount = ReadString(ItemPath(path, CountKey), QString()).trimmed().toInt(&ok);
+    if (ok && oldCount > list.size()) {
+        if (const TSection* section = FindSection(SectionOf(path))) {
+            QStringList leftovers;
+            for (const TEntry& entry : section->entries) {
+                const int index = ItemIndex(entry.key);
+                if (index >= list.size() && index < oldCount)
+                    leftovers.append(entry.key);
+            }
+            for (const QString& key : std::as_const(leftovers))
+                changed |= RemoveValue(ItemPath(path, key));
+        }
+    }
+
+    changed |= SetValue(ItemPath(path, CountKey), QString::number(list.size()));
+    if (changed)
+        Save();
+}
+
+int TIniStorage::ReadList(const QString& path, const std::function<void(int)>& readItem) const
+{
+    const int count = std::max(0, ReadInteger(ItemPath(path, CountKey), 0));
+    for (int i = 0; i < count; ++i)
+        readItem(i);
+    return count;
+}
+
+void TIniStorage::WriteList(const QString& path, int count, const std::function<void(int)>& writeItem)
+{
+    for (int i = 0; i < count; ++i)
+        writeItem(i);
+    WriteInteger(ItemPath(path, CountKey), count);
+}
+
+void TIniStorage::Flush()
+{
+    if (!IsReadOnly())
+        Save();
+}
+
+TIniStorage::TLocation TIniStorage::Locate(const QString& path)
+{
+    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    const QString key = OneLine(parts.takeLast()).trimmed();
+    return {parts.isEmpty() ? QString(DefaultSection) : OneLine(parts.join(QLatin1Char('\\'))), key};
+}
+
+QString TIniStorage::SectionOf(const QString& path)
+{
+    return OneLine(path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\')));
+}
+
+QString TIniStorage::ItemPath(const QString& path, const QString& key)
+{
+    return path + QLatin1Char('\\') + key;
+}
+
+void TIniStorage::Load()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    // Whatever is not a section header or a key=value line inside a section
+    // (comments, junk, a line cut short) is passed over.
+    TSection* current = nullptr;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            // A header cut short before its "]" still names its section.
+            const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+            const QString name = (close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1)).toString();
+            current = name.isEmpty() ? nullptr : &SectionForWriting(name);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!current || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toString();
+        if (key.isEmpty())
+            continue;
+        // As with the system's own INI reading, the first of duplicate keys counts.
+        const bool known = std::any_of(current->entries.cbegin(), current->entries.cend(),
+                                       [&](const TEntry& entry) { return SameName(entry.key, key); });
+        if (!known)
+            current->entries.append({key, line.mid(equals + 1).toString()});
+    }
+}
+
+QByteArray TIniStorage::Serialize() const
+{
+    QString text;
+    for (const TSection& section : m_sections) {
+        if (section.entries.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
+        for (const TEntry& entry : section.entries)
+            text += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+bool TIniStorage::IsReadOnly() const
+{
+    // Decided by the permission bits rather than by trying: the superuser may
+    // write anywhere, yet a file marked read-only must stay as it is.
+    const QFileInfo info(m_fileName);
+    if (!info.exists())
+        return false;
+    const QFileDevice::Permissions permissions = info.permissions();
+    return !permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser);
+}
+
+void TIniStorage::Save()
+{
+    // A failure leaves the old file as it was and is ignored: the values stay
+    // changed in memory and go out with the next write that succeeds.
+    if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
+        return;
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(Serialize());
+    file.commit();
+}
+
+const TIniStorage::TSection* TIniStorage::FindSection(const QString& name) const
+{
+    const auto section =
+        std::find_if(m_sections.cbegin(), m_sections.cend(), [&](const TSection& s) { return SameName(s.name, name); });
+    return section == m_sections.cend() ? nullptr : &*section;
+}
+
+TIniStorage::TSection& TIniStorage::SectionForWriting(const QString& name)
+{
+    const auto section =
+        std::find_if(m_sections.begin(), m_sections.end(), [&](const TSection& s) { return SameName(s.name, name); });
+    if (section != m_sections.end())
+        return *section;
+    m_sections.append({name, {}});
+    return m_sections.last();
+}
+
+const QString* TIniStorage::FindValue(const QString& path) const
+{
+    const TLocation location = Locate(path);
+    if (location.key.isEmpty())
+        return nullptr;
+    const TSection* section = FindSection(location.section);
+    if (!section)
+        return nullptr;
+    const auto entry = std::find_if(section->entries.cbegin(), section->entries.cend(),
+                                    [&](const TEntry& e) { return SameName(e.key, location.key); });
+    return entry == section->entries.cend() ? nullptr : &entry->value;
+}
+
+bool TIniStorage::SetValue(const QString& path, const QString& value)
+{
+    const TLocation location = Locate(path);
+    if (location.key.isEmpty())
+        return false;
+    const QString text = OneLine(value);
+    QList<TEntry>& entries = SectionForWriting(location.section).entries;
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameName(e.key, location.key); });
+    if (entry == entries.end()) {
+        entries.append({location.key, text});
+        return true;
+    }
+    if (entry->value == text)
+        return false;
+    entry->value = text;
+    return true;
+}
+
+bool TIniStorage::RemoveValue(const QString& path)
+{
+    const TLocation location = Locate(path);
+    const auto section = std::find_if(m_sections.begin(), m_sections.end(),
+                                      [&](const TSection& s) { return SameName(s.name, location.section); });
+    if (location.key.isEmpty() || section == m_sections.end())
+        return false;
+    return section->entries.removeIf([&](const TEntry& e) { return SameName(e.key, location.key); }) > 0;
+}
+
+void TIniStorage::Store(const QString& path, const QString& value)
+{
+    // A read-only file keeps its old values in memory as well.
+    if (IsReadOnly())
+        return;
+    if (SetValue(path, value))
+        Save();
+}
+
+template <std::size_t N>
+std::array<int, N> TIniStorage::ReadIntegers(const QString& path, const std::array<int, N>& current) const
+{
+    std::array<int, N> result = current;
+    const QString* value = FindValue(path);
+    if (!value)
+        return result;
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    const QStringList parts = value->split(separators, Qt::SkipEmptyParts);
+    for (std::size_t i = 0; i < N && i < std::size_t(parts.size()); ++i) {
+        bool ok = false;
+        const int number = parts.at(qsizetype(i)).toInt(&ok);
+        if (ok)
+            result[i] = number;
+    }
+    return result;
+}
+
+template <std::size_t N> void TIniStorage::WriteIntegers(const QString& path, const std::array<int, N>& value)
+{
+    QStringList parts;
+    for (const int number : value)
+        parts.append(QString::number(number));
+    Store(path, parts.join(QLatin1Char(',')));
+}

@@ -1,3 +1,137 @@
 #pragma once
 
-class TIniStorage;
+#include "TSettingsError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+/// The per-user settings file: an INI text file kept wholly in memory.
+///
+/// Every value is named by a path of names joined by backslashes. Empty parts
+/// are dropped; the last part is the key, the parts before it, joined by single
+/// backslashes, the section ("Backup\Location" is key Location in section
+/// Backup). A path of one part goes to section "DM". Section and key names
+/// match without regard to letter case. Text is UTF-8 throughout.
+///
+/// The file is read once, on construction. Every write that changes something
+/// goes through to the disk at once by replacing the whole file atomically, so
+/// a crash mid-write leaves the previous file in place. A file without write
+/// permission ignores every write, in memory as well; any other failure to
+/// write is ignored, the value staying changed in memory. The file is never
+/// deleted.
+class TIniStorage
+{
+public:
+    using TPlacementPair = std::array<int, 2>;
+    using TPlacementQuad = std::array<int, 4>;
+
+    /// The store over DefaultFileName().
+    TIniStorage();
+    /// The store over the file `fileName`; a missing file is an empty store.
+    explicit TIniStorage(const QString& fileName);
+
+    TIniStorage(const TIniStorage&) = delete;
+    TIniStorage& operator=(const TIniStorage&) = delete;
+
+    /// quillpurse.ini in the folder quillpurse of the user's configuration folder.
+    static QString DefaultFileName();
+
+    QString FileName() const { return m_fileName; }
+
+    /// Whether the key at `path` exists.
+    bool ValueStored(const QString& path) const;
+
+    /// The text at `path`, or `defaultValue` when the key is missing.
+    QString ReadString(const QString& path, const QString& defaultValue) const;
+    /// Stores `value` at `path`.
+    void WriteString(const QString& path, const QString& value);
+    /// As ReadString; kept for the file and folder names, which are UTF-8 like all text here.
+    QString ReadWideString(const QString& path, const QString& defaultValue) const;
+    /// As WriteString.
+    void WriteWideString(const QString& path, const QString& value);
+
+    /// The integer at `path`; `defaultValue` when the key is missing, 0 when
+    /// the value is empty. Throws TSettingsError when the value is not a number.
+    int ReadInteger(const QString& path, int defaultValue) const;
+    /// Stores `value` in decimal at `path`.
+    void WriteInteger(const QString& path, int value);
+
+    /// The boolean at `path`: TRUE, YES or Y and FALSE, NO or N in any letter
+    /// case; any other value is read as an integer, non-zero meaning true
+    /// (TSettingsError when it is not a number either).
+    bool ReadBoolean(const QString& path, bool defaultValue) const;
+    /// Stores "TRUE" or "FALSE" at `path`.
+    void WriteBoolean(const QString& path, bool value);
+
+    /// Two integers stored as "%d,%d". Each number missing or not a number in
+    /// the stored text keeps its value from `current`.
+    TPlacementPair ReadPlacementPair(const QString& path, const TPlacementPair& current) const;
+    /// Stores `value` at `path` as "%d,%d".
+    void WritePlacementPair(const QString& path, const TPlacementPair& value);
+    /// Four integers stored as "%d,%d,%d,%d", read as ReadPlacementPair does.
+    TPlacementQuad ReadPlacementQuad(const QString& path, const TPlacementQuad& current) const;
+    /// Stores `value` at `path` as "%d,%d,%d,%d".
+    void WritePlacementQuad(const QString& path, const TPlacementQuad& value);
+
+    /// Removes the key at `path`.
+    void DeleteValue(const QString& path);
+    /// Removes every key of the section named by the whole of `path`.
+    void DeleteSection(const QString& path);
+
+    /// Replaces `list` with the list at `path`: key Count and keys Item0, Item1...
+    /// A missing Count is an empty list, a missing item an empty string.
+    void ReadStringList(const QString& path, QStringList& list) const;
+    /// Writes every item of `list` at `path`, deletes the items left over from a
+    /// longer list and writes Count last.
+    void WriteStringList(const QString& path, const QStringList& list);
+
+    /// Calls `readItem` with each index from 0 to Count-1, Count read at `path`; gives Count.
+    int ReadList(const QString& path, const std::function<void(int)>& readItem) const;
+    /// Calls `writeItem` with each index from 0 to count-1, then writes Count at
+    /// `path`. Items of a longer list written before are left alone.
+    void WriteList(const QString& path, int count, const std::function<void(int)>& writeItem);
+
+    /// Writes the whole file now.
+    void Flush();
+
+private:
+    struct TEntry {
+        QString key;
+        QString value;
+    };
+    struct TSection {
+        QString name;
+        QList<TEntry> entries;
+    };
+    struct TLocation {
+        QString section;
+        QString key;
+    };
+
+    static TLocation Locate(const QString& path);
+    static QString SectionOf(const QString& path);
+    static QString ItemPath(const QString& path, const QString& key);
+
+    void Load();
+    QByteArray Serialize() const;
+    bool IsReadOnly() const;
+    void Save();
+
+    const TSection* FindSection(const QString& name) const;
+    TSection& SectionForWriting(const QString& name);
+    const QString* FindValue(const QString& path) const;
+    bool SetValue(const QString& path, const QString& value);
+    bool RemoveValue(const QString& path);
+    void Store(const QString& path, const QString& value);
+
+    template <std::size_t N>
+    std::array<int, N> ReadIntegers(const QString& path, const std::array<int, N>& current) const;
+    template <std::size_t N> void WriteIntegers(const QString& path, const std::array<int, N>& value);
+
+    QString m_fileName;
+    QList<TSection> m_sections;
+};

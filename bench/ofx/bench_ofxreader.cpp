@@ -1,0 +1,160 @@
+// Times the statement reader on generated statements of 1,000, 10,000 and 100,000 statement lines,
+// in two layouts banks use: one element per line, and a whole statement line per line. The floor is
+// reading the same file line by line without looking at the lines; the reader should reach at least
+// a third of the floor's speed. libofx, which most other budget programs use, runs beside it on the
+// same files. Prints a table and exits with 1 when the reader misses its target anywhere.
+
+#include "ReadWithLibofx.h"
+#include "TOfxReader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr double TargetSpeed = 1.0 / 3.0;
+
+enum class TLayout { OneElementPerLine, OneStatementLinePerLine };
+
+const std::array<const char*, 8> Payees = {
+    "CORNER GROCERY #112", "AT&amp;T WIRELESS",  "CITY WATER DEPT", "ACME PAYROLL",
+    "Joe's Bald Hairstyles", "SHELL OIL 5731", "ONLINE TRANSFER", "PHARMACY 0042",
+};
+
+// The elements of statement line `index`: varied types, amounts, payees and memos.
+std::vector<QByteArray> StatementLineElements(int index)
+{
+    const bool credit = index % 7 == 3;
+    const bool check = index % 11 == 5;
+    const int cents = (index * 7919) % 250'000 + 1;
+    std::vector<QByteArray> elements = {
+        "<STMTTRN>",
+        "<TRNTYPE>" + QByteArray(credit ? "CREDIT" : check ? "CHECK" : "POS"),
+        "<DTPOSTED>2024" + QByteArray::number(index % 12 + 1).rightJustified(2, '0') +
+            QByteArray::number(index % 28 + 1).rightJustified(2, '0') + "120000.000[-5:EST]",
+        "<TRNAMT>" + QByteArray(credit ? "" : "-") + QByteArray::number(cents / 100) + '.' +
+            QByteArray::number(cents % 100).rightJustified(2, '0'),
+        "<FITID>2024" + QByteArray::number(index).rightJustified(10, '0'),
+    };
+    if (check)
+        elements.push_back("<CHECKNUM>" + QByteArray::number(1000 + index));
+    elements.push_back("<NAME>" + QByteArray(Payees[index % Payees.size()]));
+    if (index % 3 != 0)
+        elements.push_back("<MEMO>POS MERCHANDISE;" + QByteArray(Payees[index % Payees.size()]));
+    elements.push_back("</STMTTRN>");
+    return elements;
+}
+
+void WriteStatement(const QString& fileName, int lineCount, TLayout layout)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(fileName));
+    QByteArray text = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                      "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+                      "<OFX>\r\n<SIGNONMSGSRSV1>\r\n<SONRS>\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n"
+                      "<DTSERVER>20250101120000\r\n<LANGUAGE>ENG\r\n</SONRS>\r\n</SIGNONMSGSRSV1>\r\n"
+                      "<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<TRNUID>1\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n"
+                      "</STATUS>\r\n<STMTRS>\r\n<CURDEF>USD\r\n<BANKACCTFROM>\r\n<BANKID>021000021\r\n"
+                      "<ACCTID>000123456789\r\n<ACCTTYPE>CHECKING\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n"
+                      "<DTSTART>20240101\r\n<DTEND>20241231\r\n";
+    for (int index = 0; index < lineCount; ++index) {
+        const std::vector<QByteArray> elements = StatementLineElements(index);
+        for (const QByteArray& element : elements) {
+            if (layout == TLayout::OneElementPerLine)
+                text += "\t\t\t" + element + "\r\n";
+            else
+                text += element;
+        }
+        if (layout == TLayout::OneStatementLinePerLine)
+            text += "\r\n";
+        if (text.size() > 1024 * 1024) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    text += "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>1234.56\r\n<DTASOF>20241231\r\n</LEDGERBAL>\r\n"
+            "</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+    file.write(text);
+}
+
+// Reads the file line by line into one buffer and looks at nothing: no reader can be faster.
+int ReadLinesOnly(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    std::vector<char> buffer(64 * 1024);
+    int lineCount = 0;
+    while (file.readLine(buffer.data(), qint64(buffer.size())) > 0)
+        ++lineCount;
+    return lineCount;
+}
+
+int ReadWithReader(const QString& fileName)
+{
+    int lineCount = 0;
+    ReadOfxStatement(fileName, [&lineCount](std::unique_ptr<TTransaction>) { ++lineCount; });
+    return lineCount;
+}
+
+struct TTiming {
+    double milliseconds = 0;
+    int lineCount = 0;
+};
+
+template <typename TRead>
+TTiming BestOf(const QString& fileName, TRead read)
+{
+    TTiming best{std::numeric_limits<double>::max(), 0};
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        best.lineCount = read(fileName);
+        best.milliseconds = std::min(best.milliseconds, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main()
+{
+    SilenceLibofx();
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+
+    std::printf("Statement reader: best of %d runs, milliseconds. Speed is the floor's time over the reader's;\n"
+                "target: at least %.2f (a third of the floor's speed).\n\n",
+                Runs, TargetSpeed);
+    std::printf("%-24s %8s %9s %9s %10s %10s %8s %8s %7s  %s\n", "layout", "lines", "size KiB", "floor ms",
+                "reader ms", "libofx ms", "read", "libofx", "speed", "target");
+    bool allMet = true;
+    for (const TLayout layout : {TLayout::OneElementPerLine, TLayout::OneStatementLinePerLine}) {
+        for (const int lineCount : {1'000, 10'000, 100'000}) {
+            const QString fileName = dir.filePath(QStringLiteral("statement%1.ofx").arg(lineCount));
+            WriteStatement(fileName, lineCount, layout);
+            const TTiming floor = BestOf(fileName, ReadLinesOnly);
+            const TTiming reader = BestOf(fileName, ReadWithReader);
+            const TTiming libofx = BestOf(fileName, ReadWithLibofx);
+            const double speed = floor.milliseconds / reader.milliseconds;
+            const bool met = speed >= TargetSpeed && reader.lineCount == lineCount;
+            allMet = allMet && met;
+            std::printf("%-24s %8d %9lld %9.2f %10.2f %10.2f %8d %8d %7.2f  %s\n",
+                        layout == TLayout::OneElementPerLine ? "one element per line" : "a statement line per line",
+                        lineCount, QFile(fileName).size() / 1024, floor.milliseconds, reader.milliseconds,
+                        libofx.milliseconds, reader.lineCount, libofx.lineCount, speed, met ? "met" : "MISSED");
+        }
+    }
+    std::printf("\n\"read\" and \"libofx\" are the statement lines each found.\n");
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,516 @@
+#include "TIniStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TestIniStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void writesTheFileLayout();
+    void pathsMapToSectionsAndKeys_data();
+    void pathsMapToSectionsAndKeys();
+    void lineBreaksCannotForgeLines();
+    void readsBooleans_data();
+    void readsBooleans();
+    void readsIntegers_data();
+    void readsIntegers();
+    void readsPlacements_data();
+    void readsPlacements();
+    void stringListShrinkDeletesLeftovers();
+    void registryShrinkKeepsOldSections();
+    void readOnlyFileIgnoresWrites();
+    void damagedFileReadsWhatItCan_data();
+    void damagedFileReadsWhatItCan();
+    void firstWriteCreatesFolderAndFile();
+    void failedWriteKeepsValuesInMemory();
+
+private:
+    QString IniPath() const { return m_dir->filePath(QStringLiteral("quillpurse.ini")); }
+    void WriteIni(const QByteArray& bytes) const;
+    static QByteArray Bytes(const QString& path);
+    static QStringList Entries(const QString& folder);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniStorage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestIniStorage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestIniStorage::WriteIni(const QByteArray& bytes) const
+{
+    QFile file(IniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray TestIniStorage::Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TestIniStorage::Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void TestIniStorage::writesTheFileLayout()
+{
+    const QStringList fileNames{QStringLiteral("/home/anna/Budgets/My Finances.qpdt"),
+                                QStringLiteral("/home/anna/Budgets/Ferienhaus Überlingen.qpdt")};
+    const QStringList aliases{QStringLiteral("My Finances"), QStringLiteral("Ünïcode Alias")};
+    {
+        TIniStorage storage(IniPath());
+        storage.WriteWideString(QStringLiteral("DB"), fileNames.at(0));
+        storage.WriteList(QStringLiteral("DBFiles"), 2, [&](int i) {
+            const QString entry = QStringLiteral("BudgetFile\\%1\\").arg(i);
+            storage.WriteWideString(entry + QStringLiteral("FileName"), fileNames.at(i));
+            storage.WriteString(entry + QStringLiteral("Alias"), aliases.at(i));
+        });
+        storage.WriteWideString(QStringLiteral("\\Backup\\\\Location\\"), QStringLiteral("/home/anna/"));
+        storage.WriteWideString(QStringLiteral("BACKUP\\location"), QStringLiteral("/srv/backups/"));
+        storage.WriteStringList(QStringLiteral("Backup\\HistoryList\\Ünïcode Alias"),
+                                {QStringLiteral("/srv/backups/a.qpdt"), QStringLiteral("/srv/backups/b.qpdt")});
+        storage.WriteInteger(QStringLiteral("fmMain\\\\ShowCmd"), 3);
+        storage.WriteInteger(QStringLiteral("fmMain\\Flags"), -1);
+        storage.WritePlacementQuad(QStringLiteral("fmMain\\NormPos"), {-8, -8, 1288, 1008});
+        storage.WritePlacementPair(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.amount"), {1, 80});
+        storage.WriteBoolean(QStringLiteral("fmImportTransactions\\ckLearn_Checked"), false);
+        storage.DeleteValue(QStringLiteral("fmMain\\Flags"));
+        // A grid's layout is saved by removing its section and writing every column again.
+        storage.DeleteSection(QStringLiteral("fmMain\\TfmMaingrTransactions\\"));
+        storage.WritePlacementPair(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.tdate"), {0, -1});
+    }
+    const QByteArray expected = QStringLiteral("[DM]\n"
+                                               "DB=/home/anna/Budgets/My Finances.qpdt\n"
+                                               "\n"
+                                               "[BudgetFile\\0]\n"
+                                               "FileName=/home/anna/Budgets/My Finances.qpdt\n"
+                                               "Alias=My Finances\n"
+                                               "\n"
+                                               "[BudgetFile\\1]\n"
+                                               "FileName=/home/anna/Budgets/Ferienhaus Überlingen.qpdt\n"
+                                               "Alias=Ünïcode Alias\n"
+                                               "\n"
+                                               "[DBFiles]\n"
+                                               "Count=2\n"
+                                               "\n"
+                                               "[Backup]\n"
+                                               "Location=/srv/backups/\n"
+                                               "\n"
+                                               "[Backup\\HistoryList\\Ünïcode Alias]\n"
+                                               "Item0=/srv/backups/a.qpdt\n"
+                                               "Item1=/srv/backups/b.qpdt\n"
+                                               "Count=2\n"
+                                               "\n"
+                                               "[fmMain]\n"
+                                               "ShowCmd=3\n"
+                                               "NormPos=-8,-8,1288,1008\n"
+                                               "\n"
+                                               "[fmMain\\TfmMaingrTransactions]\n"
+                                               "grTransactions.tdate=0,-1\n"
+                                               "\n"
+                                               "[fmImportTransactions]\n"
+                                               "ckLearn_Checked=FALSE\n")
+                                    .toUtf8();
+    QCOMPARE(Bytes(IniPath()), expected);
+
+    // A new run reads it all back and writes it out unchanged.
+    TIniStorage storage(IniPath());
+    QCOMPARE(storage.ReadWideString(QStringLiteral("BudgetFile\\1\\FileName"), QString()), fileNames.at(1));
+    QCOMPARE(storage.ReadString(QStringLiteral("BudgetFile\\1\\Alias"), QString()), aliases.at(1));
+    QCOMPARE(storage.ReadInteger(QStringLiteral("fmMain\\ShowCmd"), 0), 3);
+    QCOMPARE(storage.ReadBoolean(QStringLiteral("fmImportTransactions\\ckLearn_Checked"), true), false);
+    QVERIFY(!storage.ValueStored(QStringLiteral("fmMain\\Flags")));
+    QVERIFY(!storage.ValueStored(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.amount")));
+    storage.Flush();
+    QCOMPARE(Bytes(IniPath()), expected);
+}
+
+void TestIniStorage::pathsMapToSectionsAndKeys_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("otherSpelling");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("one part goes to DM") << "DB"
+                                         << "db"
+                                         << "DM"
+                                         << "DB";
+    QTest::newRow("section and key") << "Backup\\Location"
+                                     << "BACKUP\\location"
+                                     << "Backup"
+                                     << "Location";
+    QTest::newRow("empty parts dropped") << "\\\\Backup\\\\Location\\"
+                                         << "Backup\\Location"
+                                         << "Backup"
+                                         << "Location";
+    QTest::newRow("storage path joined with key") << "fmMain\\\\ShowCmd"
+                                                  << "fmmain\\showcmd"
+                                                  << "fmMain"
+                                                  << "ShowCmd";
+    QTest::newRow("non-ASCII alias") << "Backup\\HistoryList\\Ünïcode Alias\\Item0"
+                                     << "backup\\historylist\\ÜNÏCODE ALIAS\\ITEM0"
+                                     << "Backup\\HistoryList\\Ünïcode Alias"
+                                     << "Item0";
+    QTest::newRow("registry entry not nested") << "BudgetFile\\0\\FileName"
+                                               << "budgetfile\\\\0\\filename"
+                                               << "BudgetFile\\0"
+                                               << "FileName";
+    QTest::newRow("grid column layout") << "fmMain\\TfmMaingrTransactions\\grTransactions.tdate"
+                                        << "FMMAIN\\TfmMaingrTransactions\\grtransactions.TDATE"
+                                        << "fmMain\\TfmMaingrTransactions"
+                                        << "grTransactions.tdate";
+    QTest::newRow("alias with brackets and outer blanks") << "Backup\\HistoryList\\ [Old] \\Count"
+                                                          << "Backup\\HistoryList\\ [old] \\count"
+                                                          << "Backup\\HistoryList\\ [Old] "
+                                                          << "Count";
+}
+
+void TestIniStorage::pathsMapToSectionsAndKeys()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, otherSpelling);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    // Values are written as they are: no quotes, no escapes, blanks and "=" kept.
+    const QString value = QStringLiteral(" C:\\x = \"y\" ");
+
+    TIniStorage(IniPath()).WriteString(path, value);
+
+    QCOMPARE(Bytes(IniPath()), QString(QLatin1Char('[') + section + "]\n" + key + '=' + value + '\n').toUtf8());
+    const TIniStorage storage(IniPath());
+    QVERIFY(storage.ValueStored(otherSpelling));
+    QCOMPARE(storage.ReadString(otherSpelling, QString()), value);
+}
+
+void TestIniStorage::lineBreaksCannotForgeLines()
+{
+    TIniStorage(IniPath()).WriteWideString(QStringLiteral("Backup\\Location"), QStringLiteral("/a\n[DM]\r\nDB=/b"));
+
+    QCOMPARE(Bytes(IniPath()), QByteArray("[Backup]\nLocation=/a [DM]  DB=/b\n"));
+    QVERIFY(!TIniStorage(IniPath()).ValueStored(QStringLiteral("DB")));
+}
+
+void TestIniStorage::readsBooleans_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<bool>("throws");
+
+    QTest::newRow("TRUE") << "TRUE" << true << false;
+    QTest::newRow("true") << "true" << true << false;
+    QTest::newRow("Yes") << "Yes" << true << false;
+    QTest::newRow("y") << "y" << true << false;
+    QTest::newRow("FALSE") << "FALSE" << false << false;
+    QTest::newRow("No") << "No" << false << false;
+    QTest::newRow("n") << "n" << false << false;
+    QTest::newRow("1") << "1" << true << false;
+    QTest::newRow("-3") << "-3" << true << false;
+    QTest::newRow("0") << "0" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("not a number") << "maybe" << false << true;
+}
+
+void TestIniStorage::readsBooleans()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QFETCH(bool, throws);
+    WriteIni("[fmImportTransactions]\nckLearn_Checked=" + text.toUtf8() + '\n');
+    TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("fmImportTransactions\\ckLearn_Checked");
+
+    QCOMPARE(storage.ReadBoolean(QStringLiteral("fmImportTransactions\\Missing"), true), true);
+    if (throws) {
+        QVERIFY_THROWS_EXCEPTION(TSettingsError, storage.ReadBoolean(path, true));
+        return;
+    }
+    QCOMPARE(storage.ReadBoolean(path, !expected), expected);
+    storage.WriteBoolean(path, expected);
+    QCOMPARE(storage.ReadString(path, QString()), expected ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+void TestIniStorage::readsIntegers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("throws");
+
+    QTest::newRow("number") << "42" << 42 << false;
+    QTest::newRow("negative") << "-17" << -17 << false;
+    QTest::newRow("blanks around") << " 7 " << 7 << false;
+    QTest::newRow("empty reads 0") << "" << 0 << false;
+    QTest::newRow("text") << "abc" << 0 << true;
+    QTest::newRow("number and text") << "12abc" << 0 << true;
+    QTest::newRow("fraction") << "1.5" << 0 << true;
+    QTest::newRow("too large") << "4294967296" << 0 << true;
+}
+
+void TestIniStorage::readsIntegers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QFETCH(bool, throws);
+    WriteIni("[Backup]\nHistories=" + text.toUtf8() + '\n');
+    const TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("Backup\\Histories");
+
+    QCOMPARE(storage.ReadInteger(QStringLiteral("Backup\\Missing"), 5), 5);
+    if (!throws) {
+        QCOMPARE(storage.ReadInteger(path, 5), expected);
+        return;
+    }
+    try {
+        storage.ReadInteger(path, 5);
+        QFAIL("no conversion error");
+    } catch (const TSettingsError& error) {
+        QVERIFY2(error.Message().contains(path) && error.Message().contains(text), qPrintable(error.Message()));
+    }
+}
+
+void TestIniStorage::readsPlacements_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<int>>("current");
+    QTest::addColumn<QList<int>>("expected");
+
+    const QList<int> quad{101, 102, 103, 104};
+    QTest::newRow("quad") << QByteArray("NormPos=1,2,3,4") << quad << QList<int>{1, 2, 3, 4};
+    QTest::newRow("quad negative") << QByteArray("NormPos=-8,-8,1288,1008") << quad << QList<int>{-8, -8, 1288, 1008};
+    QTest::newRow("quad commas and blanks")
+        << QByteArray("NormPos=  10, 20 ,30 40 ") << quad << QList<int>{10, 20, 30, 40};
+    QTest::newRow("quad bad number") << QByteArray("NormPos=10,x,30,4y") << quad << QList<int>{10, 102, 30, 104};
+    QTest::newRow("quad cut short") << QByteArray("NormPos=5,6") << quad << QList<int>{5, 6, 103, 104};
+    QTest::newRow("quad empty") << QByteArray("NormPos=") << quad << quad;
+    QTest::newRow("quad missing") << QByteArray("Other=1,2,3,4") << quad << quad;
+    const QList<int> pair{7, 64};
+    QTest::newRow("pair hidden column") << QByteArray("NormPos=3,-1") << pair << QList<int>{3, -1};
+    QTest::newRow("pair without width") << QByteArray("NormPos=2") << pair << QList<int>{2, 64};
+    QTest::newRow("pair junk") << QByteArray("NormPos=a;b") << pair << pair;
+}
+
+void TestIniStorage::readsPlacements()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QList<int>, current);
+    QFETCH(QList<int>, expected);
+    WriteIni("[fmMain]\n" + line + '\n');
+    const TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("fmMain\\NormPos");
+
+    QList<int> actual;
+    if (current.size() == 2) {
+        for (const int value : storage.ReadPlacementPair(path, {current[0], current[1]}))
+            actual.append(value);
+    } else {
+        for (const int value : storage.ReadPlacementQuad(path, {current[0], current[1], current[2], current[3]}))
+            actual.append(value);
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestIniStorage::stringListShrinkDeletesLeftovers()
+{
+    const QString path = QStringLiteral("grTransactions_sort");
+    TIniStorage storage(IniPath());
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/a.qpdt"));
+
+    storage.WriteStringList(
+        path, {QStringLiteral("Dtdate"), QStringLiteral("Aname"), QStringLiteral("Aamount"), QStringLiteral("Anotes")});
+    QCOMPARE(Bytes(IniPath()), QByteArray("[DM]\nDB=/a.qpdt\n\n[grTransactions_sort]\n"
+                                          "Item0=Dtdate\nItem1=Aname\nItem2=Aamount\nItem3=Anotes\nCount=4\n"));
+
+    storage.WriteStringList(path, {QStringLiteral("Atdate"), QStringLiteral("Aname")});
+    QCOMPARE(Bytes(IniPath()), QByteArray("[DM]\nDB=/a.qpdt\n\n[grTransactions_sort]\n"
+                                          "Item0=Atdate\nItem1=Aname\nCount=2\n"));
+
+    QStringList list{QStringLiteral("stale")};
+    TIniStorage(IniPath()).ReadStringList(QStringLiteral("GRTRANSACTIONS_SORT"), list);
+    QCOMPARE(list, QStringList({QStringLiteral("Atdate"), QStringLiteral("Aname")}));
+
+    // A missing Count is an empty list, whatever the list held before.
+    TIniStorage(IniPath()).ReadStringList(QStringLiteral("grSchedule_sort"), list);
+    QVERIFY(list.isEmpty());
+}
+
+void TestIniStorage::registryShrinkKeepsOldSections()
+{
+    const auto saveRegistry = [this](const QStringList& fileNames) {
+        TIniStorage storage(IniPath());
+        storage.WriteList(QStringLiteral("DBFiles"), int(fileNames.size()), [&](int i) {
+            storage.WriteWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), fileNames.at(i));
+        });
+    };
+    saveRegistry({QStringLiteral("/a.qpdt"), QStringLiteral("/b.qpdt"), QStringLiteral("/c.qpdt")});
+    saveRegistry({QStringLiteral("/a.qpdt"), QStringLiteral("/c.qpdt")});
+
+    QCOMPARE(Bytes(IniPath()), QByteArray("[BudgetFile\\0]\nFileName=/a.qpdt\n\n"
+                                          "[BudgetFile\\1]\nFileName=/c.qpdt\n\n"
+                                          "[BudgetFile\\2]\nFileName=/c.qpdt\n\n"
+                                          "[DBFiles]\nCount=2\n"));
+    const TIniStorage storage(IniPath());
+    QStringList read;
+    const int count = storage.ReadList(QStringLiteral("DBFiles"), [&](int i) {
+        read.append(storage.ReadWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
+    });
+    QCOMPARE(count, 2);
+    QCOMPARE(read, QStringList({QStringLiteral("/a.qpdt"), QStringLiteral("/c.qpdt")}));
+}
+
+void TestIniStorage::readOnlyFileIgnoresWrites()
+{
+    const QByteArray original("[DM]\nDB=/a.qpdt\n\n[grTransactions_sort]\nItem0=Dtdate\nCount=1\n");
+    WriteIni(original);
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(IniPath(), readOnly));
+    TIniStorage storage(IniPath());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> writes{
+        {"WriteString", [&] { storage.WriteString(QStringLiteral("DB"), QStringLiteral("/b.qpdt")); }},
+        {"WriteWideString", [&] { storage.WriteWideString(QStringLiteral("New"), QStringLiteral("x")); }},
+        {"WriteInteger", [&] { storage.WriteInteger(QStringLiteral("New"), 1); }},
+        {"WriteBoolean", [&] { storage.WriteBoolean(QStringLiteral("New"), true); }},
+        {"WritePlacementQuad",
+         [&] {
+             storage.WritePlacementQuad(QStringLiteral("New"), {1, 2, 3, 4});
+         }},
+        {"WriteStringList", [&] { storage.WriteStringList(QStringLiteral("grTransactions_sort"), {}); }},
+        {"WriteList", [&] { storage.WriteList(QStringLiteral("New"), 0, [](int) {}); }},
+        {"DeleteValue", [&] { storage.DeleteValue(QStringLiteral("DB")); }},
+        {"DeleteSection", [&] { storage.DeleteSection(QStringLiteral("grTransactions_sort")); }},
+        {"Flush", [&] { storage.Flush(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        write();
+        QStringList sort;
+        storage.ReadStringList(QStringLiteral("grTransactions_sort"), sort);
+        QVERIFY2(storage.ReadString(QStringLiteral("DB"), QString()) == QStringLiteral("/a.qpdt"), name);
+        QVERIFY2(!storage.ValueStored(QStringLiteral("New")), name);
+        QVERIFY2(sort == QStringList{QStringLiteral("Dtdate")}, name);
+        QVERIFY2(Bytes(IniPath()) == original, name);
+        QVERIFY2(Entries(m_dir->path()) == QStringList{QStringLiteral("quillpurse.ini")}, name);
+    }
+
+    // Once the user makes the file writable again, writes go through.
+    QVERIFY(QFile::setPermissions(IniPath(), readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/b.qpdt"));
+    QCOMPARE(TIniStorage(IniPath()).ReadString(QStringLiteral("DB"), QString()), QStringLiteral("/b.qpdt"));
+}
+
+void TestIniStorage::damagedFileReadsWhatItCan_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("empty file") << QByteArray() << "DB" << false << "";
+    QTest::newRow("cut mid-value") << QByteArray("[Backup]\nLocation=/home/a\nSuffix=_ba") << "Backup\\Suffix" << true
+                                   << "_ba";
+    QTest::newRow("cut mid-key") << QByteArray("[Backup]\nLocation=/home/a\nSuff") << "Backup\\Location" << true
+                                 << "/home/a";
+    QTest::newRow("cut mid-header") << QByteArray("[DM]\nDB=/x.qpdt\n[Backup\\Hist") << "DB" << true << "/x.qpdt";
+    QTest::newRow("header without bracket")
+        << QByteArray("[DM]\nDB=/x.qpdt\n[Backup\nLocation=/l/\n") << "Backup\\Location" << true << "/l/";
+    QTest::newRow("binary junk") << QByteArrayLiteral("\x00\xff\xfe[\x01=\x02\n\x89PNG\r\n\x1a\n[DM]\nDB=/x.qpdt\n"
+                                                      "\xff\xff=\xc3\n[\x00\n=\n")
+                                 << "DB" << true << "/x.qpdt";
+    QTest::newRow("only junk") << QByteArrayLiteral("\x7f\x45\x4c\x46\x02\x01\x01\x00\x00\x00") << "DB" << false << "";
+    QTest::newRow("CRLF lines") << QByteArray("[DM]\r\nDB=/x.qpdt\r\n\r\n[Backup]\r\n") << "DB" << true << "/x.qpdt";
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[DM]\nDB=/x.qpdt\n") << "DB" << true << "/x.qpdt";
+    QTest::newRow("comments and keys outside sections")
+        << QByteArray("DB=/outside.qpdt\n; note\n[DM]\n# note\nDB=/x.qpdt\n") << "DB" << true << "/x.qpdt";
+    QTest::newRow("first of duplicate keys")
+        << QByteArray("[DM]\nDB=/first.qpdt\n[dm]\ndb=/second.qpdt\n") << "DB" << true << "/first.qpdt";
+    QTest::newRow("blanks around key, kept in value") << QByteArray("[DM]\n DB = /a=b \n") << "DB" << true << " /a=b ";
+    QTest::newRow("invalid UTF-8") << QByteArray("[DM]\nDB=/\xff.qpdt\n") << "DB" << true << "/\uFFFD.qpdt";
+}
+
+void TestIniStorage::damagedFileReadsWhatItCan()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, path);
+    QFETCH(bool, stored);
+    QFETCH(QString, value);
+    WriteIni(content);
+
+    TIniStorage storage(IniPath());
+    QCOMPARE(storage.ValueStored(path), stored);
+    QCOMPARE(storage.ReadString(path, QString()), value);
+
+    // Rewriting a damaged file yields one that reads back the same.
+    storage.WriteInteger(QStringLiteral("Probe"), 1);
+    const TIniStorage reread(IniPath());
+    QCOMPARE(reread.ValueStored(path), stored);
+    QCOMPARE(reread.ReadString(path, QString()), value);
+    QCOMPARE(reread.ReadInteger(QStringLiteral("Probe"), 0), 1);
+}
+
+void TestIniStorage::firstWriteCreatesFolderAndFile()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("config/quillpurse"));
+    const QString fileName = folder + QStringLiteral("/quillpurse.ini");
+    TIniStorage storage(fileName);
+
+    QVERIFY(!storage.ValueStored(QStringLiteral("DB")));
+    QCOMPARE(storage.ReadString(QStringLiteral("Backup\\Suffix"), QStringLiteral("_backup")),
+             QStringLiteral("_backup"));
+    QCOMPARE(storage.ReadInteger(QStringLiteral("DBFiles\\Count"), 0), 0);
+    QCOMPARE(storage.ReadList(QStringLiteral("DBFiles"), [](int) { QFAIL("no registry entries expected"); }), 0);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("config"))));
+
+    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/x.qpdt\n"));
+    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
+    storage.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+    // Each write replaced the file whole; no temporary file is left beside it.
+    QCOMPARE(Entries(folder), QStringList{QStringLiteral("quillpurse.ini")});
+    QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/y.qpdt\n\n[Backup]\nHistories=2\n"));
+}
+
+void TestIniStorage::failedWriteKeepsValuesInMemory()
+{
+    // A plain file where the settings folder should be: the folder cannot be made.
+    const QString blocker = m_dir->filePath(QStringLiteral("config"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    TIniStorage storage(blocker + QStringLiteral("/quillpurse/quillpurse.ini"));
+
+    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    storage.WriteStringList(QStringLiteral("grCategories_sort"), {QStringLiteral("Aname")});
+    storage.Flush();
+
+    QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
+    QCOMPARE(storage.ReadInteger(QStringLiteral("grCategories_sort\\Count"), 0), 1);
+    QCOMPARE(Entries(m_dir->path()), QStringList{QStringLiteral("config")});
+    QCOMPARE(Bytes(blocker), QByteArray("not a folder"));
+}
+
+QTEST_GUILESS_MAIN(TestIniStorage)
+#include "tst_inistorage.moc"

@@ -1,0 +1,372 @@
+#include "TOfxElementReader.h"
+#include "TOfxReader.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Statement text from its lines, one element or more per line.
+QByteArray Lines(std::initializer_list<const char*> lines)
+{
+    QByteArray text;
+    for (const char* line : lines)
+        text += QByteArray(line) + '\n';
+    return text;
+}
+
+// A bank statement of account 1 holding one statement line with the given elements.
+QByteArray OneLine(const QByteArray& elements)
+{
+    return "<STMTRS>\n<ACCTID>1\n<STMTTRN>\n" + elements + "\n</STMTTRN>\n</STMTRS>\n";
+}
+
+const QByteArray SgmlHeader = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\n";
+
+}  // namespace
+
+class TestOfxReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void splitTagLine_data();
+    void splitTagLine();
+    void replaceAmpEntity_data();
+    void replaceAmpEntity();
+    void readsStatementLines_data();
+    void readsStatementLines();
+    void decodesByTheHeader_data();
+    void decodesByTheHeader();
+    void readsRealStatements_data();
+    void readsRealStatements();
+    void readsNothingWithoutAFile_data();
+    void readsNothingWithoutAFile();
+    void survivesTheFuzzCorpus();
+
+private:
+    QString WriteStatement(const QByteArray& text);
+    QStringList Read(const QString& fileName);
+
+    QTemporaryDir m_dir;
+    int m_fileCount = 0;
+};
+
+void TestOfxReader::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestOfxReader::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+QString TestOfxReader::WriteStatement(const QByteArray& text)
+{
+    const QString fileName = m_dir.filePath(u"statement%1.ofx"_s.arg(++m_fileCount));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(fileName));
+    return fileName;
+}
+
+// Each statement line read, as "date | inflow | outflow | notes | reference | account | kind"; a
+// line dated today shows "today".
+QStringList TestOfxReader::Read(const QString& fileName)
+{
+    const QDate before = QDate::currentDate();
+    QStringList lines;
+    ReadStatementFile(fileName, [&](std::unique_ptr<TTransaction> line) {
+        QVERIFY(line);
+        QCOMPARE(line->catid, 0);
+        QCOMPARE(line->atid, 0);
+        QCOMPARE(line->stype, 0);
+        QCOMPARE(line->importstate, 0);
+        const bool today = line->date >= before && line->date <= QDate::currentDate();
+        lines << u"%1 | %2 | %3 | %4 | %5 | %6 | %7"_s.arg(today ? u"today"_s : line->date.toString(Qt::ISODate),
+                                                              QString::number(line->inflow),
+                                                              QString::number(line->outflow), line->notes,
+                                                              line->reference, line->account,
+                                                              QString::number(line->statementkind));
+    });
+    return lines;
+}
+
+void TestOfxReader::splitTagLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("blanks and line end dropped") << u"\t<TRNAMT>-42.10\r\n"_s << u"<TRNAMT>"_s << u"-42.10"_s;
+    QTest::newRow("tag upper-cased, value kept") << u"<name>Corner Shop"_s << u"<NAME>"_s << u"Corner Shop"_s;
+    QTest::newRow("blank after > kept") << u"<NAME> Shop "_s << u"<NAME>"_s << u" Shop"_s;
+    QTest::newRow("closing tag stays in value") << u"<TRNAMT>-42.10</TRNAMT>"_s << u"<TRNAMT>"_s
+                                                << u"-42.10</TRNAMT>"_s;
+    QTest::newRow("no >: all tag, case kept") << u"<Stmtrs"_s << u"<Stmtrs"_s << QString();
+    QTest::newRow("header line") << u"OFXHEADER:100"_s << u"OFXHEADER:100"_s << QString();
+    QTest::newRow("control characters only") << u"\u0000\u0001 \r"_s << QString() << QString();
+}
+
+void TestOfxReader::splitTagLine()
+{
+    QFETCH(QString, line);
+    const TagValue split = SplitTagLine(line);
+    QTEST(split.Tag, "tag");
+    QTEST(split.Value, "value");
+}
+
+void TestOfxReader::replaceAmpEntity_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("entity") << u"AT&amp;T"_s << u"AT&T"_s;
+    QTest::newRow("any letter case") << u"a &AMP; b &Amp; c"_s << u"a & b & c"_s;
+    QTest::newRow("one pass only") << u"&amp;amp;"_s << u"&amp;"_s;
+    QTest::newRow("other entities stay") << u"&lt;&amp"_s << u"&lt;&amp"_s;
+}
+
+void TestOfxReader::replaceAmpEntity()
+{
+    QFETCH(QString, text);
+    QTEST(ReplaceAmpEntity(text), "expected");
+}
+
+void TestOfxReader::readsStatementLines_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString en = u"en_US"_s;
+    const QString de = u"de_DE"_s;
+
+    QTest::newRow("STMTTRN without its closing tag")
+        << en
+        << Lines({"<STMTRS>", "<ACCTID>111", "<STMTTRN>", "<DTPOSTED>20240105", "<TRNAMT>-5", "<FITID>a", "<NAME>FIRST",
+                  "<MEMO>M1", "<STMTTRN>", "<FITID>b", "<NAME>SECOND", "</STMTTRN>", "</STMTRS>"})
+        << QStringList{u"2024-01-05 | 0 | 5 | FIRST: M1 | a | 111 | 1"_s, u"today | 0 | 0 | SECOND | b | 111 | 1"_s};
+    QTest::newRow("bank statement left open, then a credit card statement")
+        << en
+        << Lines({"<STMTRS>", "<ACCTID>111", "<STMTTRN>", "<FITID>a", "</STMTTRN>", "<CCSTMTRS>", "<ACCTID>222",
+                  "<STMTTRN>", "<FITID>b", "</STMTTRN>", "</CCSTMTRS>"})
+        << QStringList{u"today | 0 | 0 |  | a | 111 | 1"_s, u"today | 0 | 0 |  | b | 222 | 2"_s};
+
+    const QString outflow = u"today | 0 | 42.1 |  |  | 1 | 1"_s;
+    QTest::newRow("-42.10, English") << en << OneLine("<TRNAMT>-42.10") << QStringList{outflow};
+    QTest::newRow("-42.10, comma-decimal locale") << de << OneLine("<TRNAMT>-42.10") << QStringList{outflow};
+    QTest::newRow("-42,10, English") << en << OneLine("<TRNAMT>-42,10") << QStringList{outflow};
+    QTest::newRow("-42,10, comma-decimal locale") << de << OneLine("<TRNAMT>-42,10") << QStringList{outflow};
+    QTest::newRow("1500") << de << OneLine("<TRNAMT>1500") << QStringList{u"today | 1500 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("0") << en << OneLine("<TRNAMT>0") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("grouping mark does not convert")
+        << en << OneLine("<TRNAMT>-1,234.56") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("overflow does not convert")
+        << en << OneLine("<TRNAMT>-1e400") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+
+    QTest::newRow("DTPOSTED 20240229") << en << OneLine("<DTPOSTED>20240229")
+                                       << QStringList{u"2024-02-29 | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED 20230229") << en << OneLine("<DTPOSTED>20230229")
+                                       << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED empty") << en << OneLine("<DTPOSTED>") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED with time and zone")
+        << en << OneLine("<DTPOSTED>20240315120000.000[-5:EST]") << QStringList{u"2024-03-15 | 0 | 0 |  |  | 1 | 1"_s};
+
+    QTest::newRow("AT&amp;T") << en << OneLine("<NAME>AT&amp;T") << QStringList{u"today | 0 | 0 | AT&T |  | 1 | 1"_s};
+    QTest::newRow("NAME with MEMO") << en << OneLine("<NAME>SHOP\n<MEMO>POS 1234")
+                                    << QStringList{u"today | 0 | 0 | SHOP: POS 1234 |  | 1 | 1"_s};
+    QTest::newRow("MEMO alone") << en << OneLine("<MEMO>POS 1234")
+                                << QStringList{u"today | 0 | 0 | POS 1234 |  | 1 | 1"_s};
+    QTest::newRow("a repeated tag overwrites") << en << OneLine("<NAME>FIRST\n<NAME>SECOND")
+                                               << QStringList{u"today | 0 | 0 | SECOND |  | 1 | 1"_s};
+    QTest::newRow("lower-case tags")
+        << en << Lines({"<stmtrs>", "<acctid>abc", "<stmttrn>", "<trnamt>-1", "<name>Corner Shop", "</stmttrn>", "</stmtrs>"})
+        << QStringList{u"today | 0 | 1 | Corner Shop |  | abc | 1"_s};
+    QTest::newRow("XML-style closing tags")
+        << en
+        << Lines({"<STMTRS><ACCTID>1</ACCTID>", "<STMTTRN>", "<TRNAMT>-42.10</TRNAMT>", "<NAME>Shop</NAME>", "</STMTTRN>",
+                  "</STMTRS>"})
+        << QStringList{u"today | 0 | 42.1 | Shop |  | 1 | 1"_s};
+    QTest::newRow("several elements on one line")
+        << en
+        << Lines({"<STMTRS><CURDEF>CAD<BANKACCTFROM><BANKID>1<ACCTID>12300 000012345678</BANKACCTFROM>",
+                  "<STMTTRN><TRNTYPE>POS<DTPOSTED>20090401122017.000[-5:EST]<TRNAMT>-6.60<FITID>f1<NAME>MCDONALD'S "
+                  "#112<MEMO>POS</STMTTRN>",
+                  "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20090402<TRNAMT>10<FITID>f2</STMTTRN>", "</STMTRS>"})
+        << QStringList{u"2009-04-01 | 0 | 6.6 | MCDONALD'S #112: POS | f1 | 12300 000012345678 | 1"_s,
+                       u"2009-04-02 | 10 | 0 |  | f2 | 12300 000012345678 | 1"_s};
+    QTest::newRow("whole statement on one line")
+        << en
+        << QByteArray("OFXHEADER:100 DATA:OFXSGML<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CCACCTFROM>"
+                      "<ACCTID>4111</CCACCTFROM><BANKTRANLIST><STMTTRN><TRNAMT>-19.99<FITID>c1<NAME>STREAMING</STMTTRN>"
+                      "<STMTTRN><TRNAMT>5<FITID>c2</STMTTRN></BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></OFX>")
+        << QStringList{u"today | 0 | 19.99 | STREAMING | c1 | 4111 | 2"_s, u"today | 5 | 0 |  | c2 | 4111 | 2"_s};
+    QTest::newRow("lines ending in CR alone")
+        << en << QByteArray("<STMTRS>\r<ACCTID>5\r<STMTTRN>\r<TRNAMT>-1\r<FITID>m1\r</STMTTRN>\r</STMTRS>\r")
+        << QStringList{u"today | 0 | 1 |  | m1 | 5 | 1"_s};
+    QTest::newRow("ACCTID after the lines")
+        << en
+        << Lines({"<STMTRS>", "<STMTTRN><FITID>a</STMTTRN>", "<ACCTID>111", "<STMTTRN><FITID>b</STMTTRN>", "</STMTRS>",
+                  "<STMTRS>", "<STMTTRN><FITID>c</STMTTRN>", "</STMTRS>"})
+        << QStringList{u"today | 0 | 0 |  | a |  | 1"_s, u"today | 0 | 0 |  | b | 111 | 1"_s,
+                       u"today | 0 | 0 |  | c | 111 | 1"_s};
+    QTest::newRow("account of a transfer aggregate")
+        << en
+        << Lines({"<STMTRS><ACCTID>111", "<STMTTRN><FITID>a<BANKACCTTO><ACCTID>999</BANKACCTTO></STMTTRN>",
+                  "<STMTTRN><FITID>b</STMTTRN>", "</STMTRS>"})
+        << QStringList{u"today | 0 | 0 |  | a | 111 | 1"_s, u"today | 0 | 0 |  | b | 111 | 1"_s};
+    QTest::newRow("a line with only unknown tags")
+        << en << Lines({"<STMTRS>", "<STMTTRN>", "<CHECKNUM>5", "<SIC>5411", "</STMTTRN>", "</STMTRS>"})
+        << QStringList{};
+    QTest::newRow("statement lines outside a statement")
+        << en << Lines({"<OFX>", "<STMTTRN>", "<FITID>a", "</STMTTRN>", "<STMTRS", "<FITID>b", "</OFX>"})
+        << QStringList{};
+    QTest::newRow("last line left open before </STMTRS>")
+        << en
+        << Lines({"<STMTRS>", "<ACCTID>111", "<STMTTRN>", "<FITID>a", "<NAME>OPEN", "</STMTRS>", "<CCSTMTRS>",
+                  "<ACCTID>222", "<STMTTRN>", "<FITID>b", "</STMTTRN>", "</CCSTMTRS>"})
+        << QStringList{u"today | 0 | 0 | OPEN | a | 111 | 1"_s, u"today | 0 | 0 |  | b | 111 | 1"_s};
+
+    // An element is cut at MaxElementBytes so that no line can take memory without bound.
+    const QByteArray longValue(200'000, 'N');
+    const QString cutValue(TOfxElementReader::MaxElementBytes - qsizetype(sizeof("<NAME>") - 1), u'N');
+    QTest::newRow("lines over 100,000 characters")
+        << en
+        << "<STMTRS>\n<ACCTID>1\n" + QByteArray(150'000, 'x') + "\n<STMTTRN>\n<NAME>" + longValue +
+               "\n<FITID>a\n</STMTTRN>\n<STMTTRN><FITID>b</STMTTRN>\n</STMTRS>\n"
+        << QStringList{u"today | 0 | 0 | %1 | a | 1 | 1"_s.arg(cutValue),
+                       u"today | 0 | 0 |  | b | 1 | 1"_s};
+}
+
+void TestOfxReader::readsStatementLines()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, text);
+    QLocale::setDefault(QLocale(locale));
+    QTEST(Read(WriteStatement(text)), "expected");
+}
+
+void TestOfxReader::decodesByTheHeader_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("payee");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CHARSET:1252") << SgmlHeader + "ENCODING:USASCII\r\nCHARSET:1252\r\n\r\n"
+                                  << QByteArray("Cr\xe8me \x80 3") << u"Crème € 3"_s;
+    QTest::newRow("CHARSET:ISO-8859-1") << SgmlHeader + "ENCODING:USASCII\r\nCHARSET:ISO-8859-1\r\n\r\n"
+                                        << QByteArray("Cr\xe8me") << u"Crème"_s;
+    QTest::newRow("ENCODING:UTF-8") << SgmlHeader + "ENCODING:UTF-8\r\nCHARSET:NONE\r\n\r\n"
+                                    << QByteArray("Caf\xc3\xa9 M\xc3\xbcller \xe2\x82\xac") << u"Café Müller €"_s;
+    QTest::newRow("ENCODING:UNICODE") << SgmlHeader + "ENCODING:UNICODE\r\nCHARSET:NONE\r\n\r\n"
+                                      << QByteArray("Caf\xc3\xa9") << u"Café"_s;
+    QTest::newRow("no header") << QByteArray() << QByteArray("Caf\xe9") << u"Café"_s;
+    QTest::newRow("bad ENCODING value") << SgmlHeader + "ENCODING:EBCDIC\r\nCHARSET:???\r\n\r\n"
+                                        << QByteArray("Caf\xe9") << u"Café"_s;
+    QTest::newRow("XML declaration UTF-8")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<?OFX OFXHEADER=\"200\"?>\n")
+        << QByteArray("Z\xc3\xbcrich") << u"Zürich"_s;
+    QTest::newRow("XML declaration windows-1252")
+        << QByteArray("<?xml version='1.0' encoding='windows-1252'?>\n") << QByteArray("Z\xfcrich") << u"Zürich"_s;
+    QTest::newRow("XML declaration without encoding")
+        << QByteArray("<?xml version=\"1.0\"?>\n") << QByteArray("Z\xc3\xbcrich") << u"Zürich"_s;
+    QTest::newRow("UTF-8 byte order mark before a stock header")
+        << "\xef\xbb\xbf" + SgmlHeader + "ENCODING:USASCII\r\nCHARSET:1252\r\n\r\n" << QByteArray("Zo\xc3\xab")
+        << u"Zoë"_s;
+    QTest::newRow("a header line inside the body is text")
+        << SgmlHeader + "ENCODING:USASCII\r\n\r\n<OFX>\nENCODING:UTF-8\n" << QByteArray("Caf\xe9") << u"Café"_s;
+}
+
+void TestOfxReader::decodesByTheHeader()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, payee);
+    const QString fileName =
+        WriteStatement(header + "<STMTRS><ACCTID>1<STMTTRN><FITID>a<NAME>" + payee + "</STMTTRN></STMTRS>\n");
+    QStringList notes;
+    ReadStatementFile(fileName, [&](std::unique_ptr<TTransaction> line) { notes << line->notes; });
+    QCOMPARE(notes.size(), 1);
+    QTEST(notes.first(), "expected");
+}
+
+void TestOfxReader::readsRealStatements_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("several elements per line")
+        << u"bank_medium.ofx"_s
+        << QStringList{
+               u"2009-04-01 | 0 | 6.6 | MCDONALD'S #112: POS MERCHANDISE;MCDONALD'S #112 | 0000123456782009040100001 | "
+               "12300 000012345678 | 1"_s,
+               u"2009-04-02 | 0 | 316.67 | Joe's Bald Hairstyles: MISCELLANEOUS PAYMENTS;Joe's Bald Hairstyles | "
+               "0000123456782009040200004 | 12300 000012345678 | 1"_s,
+               u"2009-04-03 | 0 | 22 | CONNIE'S HAIR D: POS MERCHANDISE;CONNIE'S HAIR D | 0000123456782009040300005 | "
+               "12300 000012345678 | 1"_s};
+    QTest::newRow("one element per line, indented")
+        << u"checking.ofx"_s
+        << QStringList{u"2011-03-31 | 0.01 | 0 | DIVIDEND EARNED FOR PERIOD OF 03: DIVIDEND EARNED FOR PERIOD OF "
+                       "03/01/2011 THROUGH 03/31/2011 ANNUAL PERCENTAGE YIELD EARNED IS 0.05% | 0000486 | 1452687~7 | 1"_s,
+                       u"2011-04-05 | 0 | 34.51 | AUTOMATIC WITHDRAWAL, ELECTRIC BILL: AUTOMATIC WITHDRAWAL, ELECTRIC "
+                       "BILL WEB(S ) | 0000487 | 1452687~7 | 1"_s,
+                       u"2011-04-07 | 0 | 25 | RETURNED CHECK FEE, CHECK # 319: RETURNED CHECK FEE, CHECK # 319 FOR "
+                       "$45.33 ON 04/07/11 | 0000488 | 1452687~7 | 1"_s};
+    QTest::newRow("XML with closing tags, no statement lines") << u"multiple_accounts.ofx"_s << QStringList{};
+}
+
+void TestOfxReader::readsRealStatements()
+{
+    QFETCH(QString, fileName);
+    QTEST(Read(QStringLiteral(QP_FIXTURES_DIR "/ofx/") + fileName), "expected");
+}
+
+void TestOfxReader::readsNothingWithoutAFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("no such file") << m_dir.filePath(u"missing.ofx"_s);
+    QTest::newRow("a folder") << m_dir.path();
+}
+
+void TestOfxReader::readsNothingWithoutAFile()
+{
+    QFETCH(QString, fileName);
+    QCOMPARE(Read(fileName), QStringList());
+}
+
+// The seed corpus of the fuzzer holds real-looking statements and the malformed shapes that broke
+// other readers; every line read from them must still be a sound transaction.
+void TestOfxReader::survivesTheFuzzCorpus()
+{
+    const QDir corpus(QStringLiteral(QP_FIXTURES_DIR "/ofx-corpus"));
+    const QStringList fileNames = corpus.entryList(QDir::Files);
+    QVERIFY(fileNames.size() >= 10);
+    int lineCount = 0;
+    for (const QString& fileName : fileNames) {
+        ReadStatementFile(corpus.filePath(fileName), [&](std::unique_ptr<TTransaction> line) {
+            ++lineCount;
+            QVERIFY2(line->date.isValid(), qPrintable(fileName));
+            QVERIFY2(std::isfinite(line->inflow) && line->inflow >= 0, qPrintable(fileName));
+            QVERIFY2(std::isfinite(line->outflow) && line->outflow >= 0, qPrintable(fileName));
+            QVERIFY2(line->inflow == 0 || line->outflow == 0, qPrintable(fileName));
+            QVERIFY2(line->statementkind == 1 || line->statementkind == 2, qPrintable(fileName));
+        });
+    }
+    QVERIFY(lineCount > 0);
+}
+
+QTEST_GUILESS_MAIN(TestOfxReader)
+#include "tst_ofxreader.moc"
