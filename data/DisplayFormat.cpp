@@ -1,10 +1,9 @@
 #include "DisplayFormat.h"
 
-#include <QStringList>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
+#include <cstring>
 
 namespace DisplayFormat {
 
@@ -15,33 +14,42 @@ bool IsQuote(QChar c)
     return c == u'"' || c == u'\'';
 }
 
-/// Splits a number format at the ";" that are not inside quotes.
-QStringList SplitSections(const QString& format)
+/// The sections of a number format, split at the ";" that are not inside quotes.
+struct TSections {
+    QStringView parts[3];
+    int count = 0;
+};
+
+TSections SplitSections(QStringView format)
 {
-    QStringList sections;
-    QString current;
+    TSections sections;
+    qsizetype start = 0;
     QChar quote;
-    for (const QChar c : format) {
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (IsQuote(c)) {
             quote = c;
         } else if (c == u';') {
-            sections.append(current);
-            current.clear();
-            continue;
+            sections.parts[sections.count++] = format.sliced(start, i - start);
+            start = i + 1;
+            if (sections.count == 2)
+                break;  // a third ";" and what follows belong to the zero section
         }
-        current.append(c);
     }
-    sections.append(current);
+    sections.parts[sections.count++] = format.sliced(start);
     return sections;
 }
 
-/// One section of a number format, read once.
-struct TNumberSection {
-    QString prefix;
-    QString suffix;
+bool IsPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#' || c == u'.' || c == u',';
+}
+
+/// What the digit placeholders of a section ask for.
+struct TNumberShape {
     bool hasDigits = false;
     bool grouping = false;
     int minIntegerDigits = 0;
@@ -49,72 +57,63 @@ struct TNumberSection {
     int maxDecimals = 0;
 };
 
-TNumberSection ParseSection(const QString& section)
+TNumberShape ReadShape(QStringView section)
 {
-    TNumberSection result;
+    TNumberShape shape;
     bool inFraction = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
-        QString& literal = result.hasDigits ? result.suffix : result.prefix;
         if (IsQuote(c)) {
             const qsizetype end = section.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? section.size() : end;
-            literal += section.mid(i + 1, stop - i - 1);
-            i = stop;
-        } else if (c == u'0' || c == u'#') {
-            result.hasDigits = true;
-            if (inFraction) {
-                ++result.maxDecimals;
-                if (c == u'0')
-                    result.minDecimals = result.maxDecimals;
-            } else if (c == u'0') {
-                ++result.minIntegerDigits;
-            }
-        } else if (c == u'.') {
-            result.hasDigits = true;
+            i = end < 0 ? section.size() : end;
+            continue;
+        }
+        if (!IsPlaceholder(c))
+            continue;
+        shape.hasDigits = true;
+        if (c == u'.') {
             inFraction = true;
         } else if (c == u',') {
-            result.hasDigits = true;
-            if (!inFraction)
-                result.grouping = true;
-        } else {
-            literal.append(c);
+            shape.grouping = shape.grouping || !inFraction;
+        } else if (inFraction) {
+            ++shape.maxDecimals;
+            if (c == u'0')
+                shape.minDecimals = shape.maxDecimals;
+        } else if (c == u'0') {
+            ++shape.minIntegerDigits;
         }
     }
-    return result;
+    return shape;
 }
 
 /// The decimal digits of a non-negative value: the value is 0.d1d2d3... times
 /// 10 to the power `integerDigits`.
 struct TDecimal {
-    QByteArray digits;
+    char digits[24] = {};
+    int count = 0;
     int integerDigits = 0;
 
-    bool IsZero() const
-    {
-        for (const char d : digits)
-            if (d != '0')
-                return false;
-        return true;
-    }
+    bool IsZero() const { return std::all_of(digits, digits + count, [](char d) { return d == '0'; }); }
+    char At(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
 };
 
 /// The value with 15 significant digits, as a double carries, so that 12.555
 /// rounds the way it reads rather than by its binary neighbour.
 TDecimal ToDecimal(double value)
 {
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific, 14);
-    const std::string_view text(buffer, result.ptr - buffer);
-    const std::size_t e = text.find('e');
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific, 14);
     TDecimal decimal;
-    for (const char c : text.substr(0, e))
-        if (c != '.')
-            decimal.digits.append(c);
+    const char* p = buffer;
+    for (; p < result.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            decimal.digits[decimal.count++] = *p;
     int exponent = 0;
-    const std::string_view exponentText = text.substr(e + 1);
-    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
-                    exponentText.data() + exponentText.size(), exponent);
+    ++p;  // the 'e'
+    if (p < result.ptr && *p == '+')
+        ++p;
+    std::from_chars(p, result.ptr, exponent);
     decimal.integerDigits = exponent + 1;
     return decimal;
 }
@@ -123,73 +122,78 @@ TDecimal ToDecimal(double value)
 void RoundDecimal(TDecimal& decimal, int decimals)
 {
     const int keep = decimal.integerDigits + decimals;
-    if (keep >= decimal.digits.size())
+    if (keep >= decimal.count)
         return;
     if (keep < 0) {
-        decimal.digits.clear();
+        decimal.count = 0;
         return;
     }
-    const bool up = decimal.digits.at(keep) >= '5';
-    decimal.digits.truncate(keep);
+    const bool up = decimal.digits[keep] >= '5';
+    decimal.count = keep;
     if (!up)
         return;
-    qsizetype i = decimal.digits.size() - 1;
-    while (i >= 0 && decimal.digits.at(i) == '9') {
+    int i = decimal.count - 1;
+    while (i >= 0 && decimal.digits[i] == '9') {
         decimal.digits[i] = '0';
         --i;
     }
-    if (i < 0) {
-        decimal.digits.prepend('1');
-        ++decimal.integerDigits;
-    } else {
+    if (i >= 0) {
         ++decimal.digits[i];
+        return;
     }
+    // All nines: the carry makes one more integer digit.
+    std::memmove(decimal.digits + 1, decimal.digits, decimal.count);
+    decimal.digits[0] = '1';
+    ++decimal.count;
+    ++decimal.integerDigits;
 }
 
-char DigitAt(const TDecimal& decimal, int position)
+/// Appends the digits of an already rounded value in the given shape.
+void AppendNumber(QString& out, const TNumberShape& shape, const TDecimal& decimal, const QLocale& locale)
 {
-    return position >= 0 && position < decimal.digits.size() ? decimal.digits.at(position) : '0';
-}
-
-/// The digits of an already rounded value in the shape of `section`.
-QString FormatDigits(const TNumberSection& section, const TDecimal& decimal, const QLocale& locale)
-{
-    QString integer;
-    for (int p = 0; p < decimal.integerDigits; ++p) {
-        const char d = DigitAt(decimal, p);
-        if (!integer.isEmpty() || d != '0')
-            integer.append(QLatin1Char(d));
+    int first = 0;  // the first integer digit that is not a leading zero
+    while (first < decimal.integerDigits && decimal.At(first) == '0')
+        ++first;
+    const int digits = std::max(decimal.integerDigits - first, 0);
+    const int shown = std::max(digits, shape.minIntegerDigits);
+    const QString separator = shape.grouping && shown > 3 ? locale.groupSeparator() : QString();
+    for (int i = 0; i < shown; ++i) {
+        if (i > 0 && !separator.isEmpty() && (shown - i) % 3 == 0)
+            out += separator;
+        const int position = decimal.integerDigits - shown + i;
+        out += QLatin1Char(decimal.At(position));
     }
-    if (integer.size() < section.minIntegerDigits)
-        integer.prepend(QString(section.minIntegerDigits - integer.size(), u'0'));
-    if (section.grouping) {
-        const QString separator = locale.groupSeparator();
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, separator);
+
+    int decimals = shape.maxDecimals;
+    while (decimals > shape.minDecimals && decimal.At(decimal.integerDigits + decimals - 1) == '0')
+        --decimals;
+    if (decimals == 0)
+        return;
+    out += locale.decimalPoint();
+    for (int q = 0; q < decimals; ++q)
+        out += QLatin1Char(decimal.At(decimal.integerDigits + q));
+}
+
+/// Appends a section: its text before and after the digit placeholders, the
+/// number in their place.
+void AppendSection(QString& out, QStringView section, const TNumberShape& shape, const TDecimal& decimal,
+                   const QLocale& locale)
+{
+    bool numberWritten = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (IsQuote(c)) {
+            const qsizetype end = section.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            out += section.sliced(i + 1, stop - i - 1);
+            i = stop;
+        } else if (!IsPlaceholder(c)) {
+            out += c;
+        } else if (!numberWritten) {
+            AppendNumber(out, shape, decimal, locale);
+            numberWritten = true;
+        }
     }
-
-    QString fraction;
-    for (int q = 0; q < section.maxDecimals; ++q)
-        fraction.append(QLatin1Char(DigitAt(decimal, decimal.integerDigits + q)));
-    while (fraction.size() > section.minDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-
-    return fraction.isEmpty() ? integer : integer + locale.decimalPoint() + fraction;
-}
-
-QString FormatSection(const TNumberSection& section, const TDecimal& decimal, const QLocale& locale)
-{
-    if (!section.hasDigits)
-        return section.prefix + section.suffix;
-    return section.prefix + FormatDigits(section, decimal, locale) + section.suffix;
-}
-
-/// A section given in the format, or nothing when it is missing or empty.
-std::optional<TNumberSection> OptionalSection(const QStringList& sections, int index)
-{
-    if (index >= sections.size() || sections.at(index).isEmpty())
-        return std::nullopt;
-    return ParseSection(sections.at(index));
 }
 
 QString MonthName(int month, int count, const QLocale& locale)
@@ -231,26 +235,37 @@ QString YearText(int year, int count)
 
 QString FormatFloat(const QString& format, double value, const QLocale& locale)
 {
-    if (format.isEmpty() || !std::isfinite(value))
-        return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+    if (format.isEmpty() || !std::isfinite(value)) {
+        QLocale plain = locale;
+        plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return plain.toString(value, 'g', QLocale::FloatingPointShortest);
+    }
 
-    const QStringList sections = SplitSections(format);
-    const TNumberSection positive = ParseSection(sections.first());
-    const std::optional<TNumberSection> negative = OptionalSection(sections, 1);
-    const std::optional<TNumberSection> zero = OptionalSection(sections, 2);
+    const TSections sections = SplitSections(format);
+    auto present = [&sections](int index) { return index < sections.count && !sections.parts[index].isEmpty(); };
 
+    QString out;
+    out.reserve(format.size() + 16);
+    const QStringView positive = sections.parts[0];
+    const TNumberShape positiveShape = ReadShape(positive);
     TDecimal decimal = ToDecimal(value);
-    RoundDecimal(decimal, positive.maxDecimals);
-    if (decimal.IsZero())
-        return FormatSection(zero ? *zero : positive, TDecimal{}, locale);
-    if (value > 0)
-        return FormatSection(positive, decimal, locale);
-    if (!negative)
-        return locale.negativeSign() + FormatSection(positive, decimal, locale);
-
-    decimal = ToDecimal(value);
-    RoundDecimal(decimal, negative->maxDecimals);
-    return FormatSection(*negative, decimal, locale);
+    RoundDecimal(decimal, positiveShape.maxDecimals);
+    if (decimal.IsZero()) {
+        const QStringView zero = present(2) ? sections.parts[2] : positive;
+        AppendSection(out, zero, ReadShape(zero), TDecimal{}, locale);
+    } else if (value > 0) {
+        AppendSection(out, positive, positiveShape, decimal, locale);
+    } else if (!present(1)) {
+        out += locale.negativeSign();
+        AppendSection(out, positive, positiveShape, decimal, locale);
+    } else {
+        const QStringView negative = sections.parts[1];
+        const TNumberShape negativeShape = ReadShape(negative);
+        decimal = ToDecimal(value);
+        RoundDecimal(decimal, negativeShape.maxDecimals);
+        AppendSection(out, negative, negativeShape, decimal, locale);
+    }
+    return out;
 }
 
 QString FormatDate(const QString& format, const QDate& date, const QLocale& locale)

@@ -25,7 +25,7 @@ namespace DisplayFormat {
 /// section, and with a negative section the number is shown without its sign
 /// (the section's text carries it). With a single section, negative values
 /// get the locale's minus sign in front. An empty format gives the shortest
-/// plain form of the value.
+/// form of the value without group separators.
 QString FormatFloat(const QString& format, double value, const QLocale& locale = QLocale());
 
 /// Formats `date` by a date format such as "mmm,yy", "mmmmmm, yyyy" or "yyyy".

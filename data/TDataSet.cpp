@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -56,7 +57,7 @@ int CompareNumbers(const QVariant& a, const QVariant& b)
 class TRecordOrder
 {
 public:
-    TRecordOrder(const std::vector<TField>& fields, const std::vector<QVector<QVariant>>& records,
+    TRecordOrder(const std::deque<TField>& fields, const std::vector<QVector<QVariant>>& records,
                  const QString& fieldList, bool descending)
         : m_records(records), m_descending(descending)
     {
@@ -170,6 +171,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type)
     field.FieldName = name;
     field.DataType = type;
     m_fields.push_back(std::move(field));
+    m_orderValid = false;  // the sort list may name the new field
     return m_fields.back();
 }
 
@@ -213,6 +215,7 @@ void TDataSet::ClearFields()
     TResetScope reset(*this);
     m_fields.clear();
     m_records.clear();
+    m_order.clear();
     m_view.clear();
     SetCurrentRow(-1);
 }
@@ -221,6 +224,7 @@ void TDataSet::TruncateFields(int count)
 {
     if (count < FieldCount())
         m_fields.resize(std::max(count, 0));
+    m_orderValid = false;
 }
 
 // Records ------------------------------------------------------------------
@@ -233,15 +237,18 @@ int TDataSet::AppendRecord(const QVector<QVariant>& values)
         record[f] = ToFieldType(values[f], f);
     m_records.push_back(std::move(record));
     const int index = static_cast<int>(m_records.size()) - 1;
-    if (!PassesFilter(index))
-        return index;
+    const bool visible = PassesFilter(index);
 
     // The new record sorts after its equals, as a stable sort of storage order would put it.
-    auto position = m_view.end();
     const TRecordOrder order(m_fields, m_records, m_sortFields, m_sortDescending);
-    if (!order.IsEmpty())
-        position = std::upper_bound(m_view.begin(), m_view.end(), index,
-                                    [&order](int a, int b) { return order.Less(a, b); });
+    auto less = [&order](int a, int b) { return order.Less(a, b); };
+    if (order.IsEmpty() || !m_orderValid)
+        m_order.push_back(index);
+    else
+        m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), index, less), index);
+    if (!visible)
+        return index;
+    const auto position = order.IsEmpty() ? m_view.end() : std::upper_bound(m_view.begin(), m_view.end(), index, less);
     const int row = static_cast<int>(position - m_view.begin());
     m_view.insert(position, index);
     SetCurrentRow(row);
@@ -263,6 +270,7 @@ void TDataSet::SetRecords(std::vector<QVector<QVariant>> records)
 void TDataSet::ReplaceRecords(std::vector<QVector<QVariant>>&& records, int row)
 {
     m_records = std::move(records);
+    m_orderValid = false;
     RebuildView(-1);
     SetCurrentRow(m_view.empty() ? -1 : std::clamp(row, 0, RecordCount() - 1));
 }
@@ -271,6 +279,7 @@ void TDataSet::ClearRecords()
 {
     TResetScope reset(*this);
     m_records.clear();
+    m_order.clear();
     m_view.clear();
     SetCurrentRow(-1);
 }
@@ -283,9 +292,11 @@ void TDataSet::DeleteCurrent()
     const int record = m_view[m_current];
     m_records.erase(m_records.begin() + record);
     m_view.erase(m_view.begin() + m_current);
-    for (int& r : m_view)
-        if (r > record)
-            --r;
+    std::erase(m_order, record);
+    for (std::vector<int>* indexes : {&m_view, &m_order})
+        for (int& r : *indexes)
+            if (r > record)
+                --r;
     SetCurrentRow(m_view.empty() ? -1 : std::min(m_current, RecordCount() - 1));
 }
 
@@ -334,6 +345,7 @@ void TDataSet::SetValue(int fieldIndex, const QVariant& value)
     if (values.size() < FieldCount())
         values.resize(FieldCount());
     values[fieldIndex] = ToFieldType(value, fieldIndex);
+    m_orderValid = false;  // the next sort or filter change puts the record in its new place
     if (inReset)
         EndReset();
     else
@@ -514,6 +526,7 @@ void TDataSet::Sort(const QString& fieldList, bool descending)
     TResetScope reset(*this);
     m_sortFields = fieldList;
     m_sortDescending = descending;
+    m_orderValid = false;
     RebuildView(CurrentRecord());
 }
 
@@ -560,23 +573,28 @@ bool TDataSet::PassesFilter(int record) const
 
 void TDataSet::RebuildView(int keepRecord)
 {
+    UpdateOrder();
     m_view.clear();
     m_view.reserve(m_records.size());
-    for (int r = 0; r < StoredRecordCount(); ++r)
+    for (const int r : m_order)
         if (PassesFilter(r))
             m_view.push_back(r);
-    SortView();
     const int row = keepRecord < 0 ? -1 : RowOfRecord(keepRecord);
     SetCurrentRow(row >= 0 ? row : (IsEmpty() ? -1 : 0));
 }
 
-void TDataSet::SortView()
+void TDataSet::UpdateOrder()
 {
+    if (m_orderValid && m_order.size() == m_records.size())
+        return;
+    m_order.resize(m_records.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_orderValid = true;
     TRecordOrder order(m_fields, m_records, m_sortFields, m_sortDescending);
     if (order.IsEmpty())
         return;
-    order.PrepareKeys(m_view);
-    std::stable_sort(m_view.begin(), m_view.end(), [&order](int a, int b) { return order.Less(a, b); });
+    order.PrepareKeys(m_order);
+    std::stable_sort(m_order.begin(), m_order.end(), [&order](int a, int b) { return order.Less(a, b); });
 }
 
 // Display updates ----------------------------------------------------------

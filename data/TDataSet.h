@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -47,7 +48,8 @@ public:
 
     // Fields ---------------------------------------------------------------
 
-    /// Appends a field; gives it for setting labels and formats.
+    /// Appends a field; gives it for setting labels and formats. The reference
+    /// stays valid until the field is removed (ClearFields, a closing query).
     TField& AddField(const QString& name, TFieldType type);
     int FieldCount() const;
     TField& Field(int index);
@@ -159,6 +161,19 @@ public:
     void EnableControls();
     bool ControlsDisabled() const;
 
+    /// DisableControls for a scope, EnableControls when it is left, also by an exception.
+    class TControlsDisabled
+    {
+    public:
+        explicit TControlsDisabled(TDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.DisableControls(); }
+        ~TControlsDisabled() { m_dataSet.EnableControls(); }
+        TControlsDisabled(const TControlsDisabled&) = delete;
+        TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+    private:
+        TDataSet& m_dataSet;
+    };
+
 Q_SIGNALS:
     /// Rows or fields are about to change as a whole.
     void AboutToReset();
@@ -200,7 +215,7 @@ protected:
 
 private:
     void RebuildView(int keepRecord);
-    void SortView();
+    void UpdateOrder();
     bool PassesFilter(int record) const;
     void SetCurrentRow(int row);
     void NotifyCurrent();
@@ -208,8 +223,10 @@ private:
     int CurrentRecord() const;
     QVariant ToFieldType(const QVariant& value, int fieldIndex) const;
 
-    std::vector<TField> m_fields;  // fields are appended, or removed from the end by a closing query
+    std::deque<TField> m_fields;  // a deque: a field given by AddField stays valid while others are added
     std::vector<QVector<QVariant>> m_records;
+    std::vector<int> m_order;  // every record index in sort order; a filter change only walks it
+    bool m_orderValid = false;
     std::vector<int> m_view;
     int m_current = -1;
     bool m_eof = true;

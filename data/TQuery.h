@@ -47,8 +47,8 @@ public:
     /// has no such parameter.
     bool SetParam(const QString& name, const QVariant& value);
 
-    /// Runs the text and loads every row; moves to the first. Throws TDbError;
-    /// a failed Open leaves the query closed.
+    /// Runs the text and loads every row; moves to the first. An open query is
+    /// closed first. Throws TDbError; a failed Open leaves the query closed.
     void Open();
     /// Runs the text again with the current parameters, staying on the row
     /// with the same position where there still is one, else on the last row.

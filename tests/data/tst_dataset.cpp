@@ -331,6 +331,13 @@ void tst_DataSet::fieldLookupIgnoresCase()
     QCOMPARE(m_ds->Value(QStringLiteral("Name")).toString(), QStringLiteral("Food"));
     QVERIFY(!m_ds->Value(QStringLiteral("nothing")).isValid());
 
+    // A field given by AddField stays valid while more are added.
+    TField& first = m_ds->AddField(QStringLiteral("extra"), TFieldType::Text);
+    for (int i = 0; i < 100; ++i)
+        m_ds->AddField(QStringLiteral("f%1").arg(i), TFieldType::Integer);
+    first.DisplayLabel = QStringLiteral("Extra");
+    QCOMPARE(m_ds->FindField(QStringLiteral("EXTRA"))->Label(), QStringLiteral("Extra"));
+
     m_ds->ClearFields();
     QCOMPARE(m_ds->FieldCount(), 0);
     QCOMPARE(m_ds->StoredRecordCount(), 0);

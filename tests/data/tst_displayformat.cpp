@@ -70,7 +70,7 @@ void tst_DisplayFormat::formatFloat_data()
     QTest::newRow("groups half away from zero") << ",0" << -1234.5 << "-1,235" << "-1.235";
     QTest::newRow("quoted text") << "0.00' kg'" << 2.5 << "2.50 kg" << "2,50 kg";
     QTest::newRow("optional integer digit") << "#.##" << 0.5 << ".5" << ",5";
-    QTest::newRow("empty format") << "" << 2.25 << "2.25" << "2,25";
+    QTest::newRow("empty format") << "" << 1234567.25 << "1234567.25" << "1234567,25";
 }
 
 void tst_DisplayFormat::formatFloat()

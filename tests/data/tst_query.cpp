@@ -182,7 +182,8 @@ void tst_Query::openPeriod()
 void tst_Query::autoFieldsTypedFromDeclaredTypes()
 {
     TQuery query(m_db.get(),
-                 QStringLiteral("select t.*, c.name, (select count(*) from transactions) as n, iif(t.tid = 1, 1, 0.5) as mixed, "
+                 QStringLiteral("select t.*, c.name, (select count(*) from transactions) as n, "
+                                "iif(t.tid = 1, 1, 0.5) as mixed, "
                                 "iif(t.catid is null, null, 'x') as label from transactions t "
                                 "left join categories c on c.catid=t.catid order by tid"));
     query.Open();

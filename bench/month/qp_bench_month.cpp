@@ -1,0 +1,373 @@
+// Times the data module on a budget file written by qp_generate_budget:
+//   qp_bench_month <file> [--runs 50] [--month YYYY-MM]
+// Each operation runs next to its floor, the same work done through the
+// engine alone (prepare, step every row, read every column) or, for the
+// in-memory steps, a plain loop over the same rows. Targets: every operation
+// within 1.5 times its floor, and a month's loads (transactions and category
+// totals) under 30 ms together. Prints the medians and exits with 1 when a
+// target is missed.
+
+#include "DisplayFormat.h"
+#include "TDbConnection.h"
+#include "TScriptedDialogs.h"
+#include "Tdm.h"
+
+#include <QCollator>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int WarmUpRuns = 3;
+constexpr double RatioTarget = 1.5;
+constexpr double MonthLoadsTargetMs = 30;
+
+/// One side of a measurement: `work` is timed, `prepare` runs untimed before
+/// it. Both get the run's number (negative for the warm-up runs).
+struct TSide {
+    std::function<void(int)> prepare;
+    std::function<void(int)> work;
+};
+
+struct TMedians {
+    double moduleMs = 0;
+    double floorMs = 0;
+};
+
+double Median(std::vector<double>& times)
+{
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+/// Median times in milliseconds of `runs` runs of the data module and of its
+/// floor, after a few warm-up runs. The two take turns, each going first every
+/// other run, so that what else the machine does meanwhile weighs on both alike.
+TMedians Measure(int runs, const TSide& module, const TSide& floor)
+{
+    std::vector<double> moduleTimes;
+    std::vector<double> floorTimes;
+    auto time = [](const TSide& side, int run, std::vector<double>& times) {
+        side.prepare(run);
+        const auto start = std::chrono::steady_clock::now();
+        side.work(run);
+        const auto end = std::chrono::steady_clock::now();
+        if (run >= 0)
+            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    };
+    for (int run = -WarmUpRuns; run < runs; ++run) {
+        if (run % 2 == 0) {
+            time(module, run, moduleTimes);
+            time(floor, run, floorTimes);
+        } else {
+            time(floor, run, floorTimes);
+            time(module, run, moduleTimes);
+        }
+    }
+    return {Median(moduleTimes), Median(floorTimes)};
+}
+
+void Nothing(int) {}
+
+/// Steps every row of `sql`, reading every column; gives the number of rows.
+int StepAll(TDbConnection& connection, const QString& sql, const TDbParams& params = {})
+{
+    TDbStatement statement = connection.Prepare(sql, params);
+    const int columns = statement.ColumnCount();
+    int rows = 0;
+    while (statement.Next()) {
+        for (int c = 0; c < columns; ++c)
+            static_cast<void>(statement.Value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+/// The current parameter values of a query, as the engine binds them.
+TDbParams ParamsOf(const TQuery& query)
+{
+    TDbParams params;
+    for (const QString& name : query.ParamNames())
+        params.insert(name, query.ParamValue(name));
+    return params;
+}
+
+/// One row of the month table, copied out of the data set for the plain loops.
+struct TPlainRow {
+    qint64 tid = 0;
+    QString name;  ///< null when the category does not exist
+    QString notes;
+    std::optional<double> inflow;
+    std::optional<double> outflow;
+};
+
+std::vector<TPlainRow> PlainRows(const TDataSet& table)
+{
+    const int tid = table.FieldIndex(QStringLiteral("tid"));
+    const int name = table.FieldIndex(QStringLiteral("name"));
+    const int notes = table.FieldIndex(QStringLiteral("notes"));
+    const int inflow = table.FieldIndex(QStringLiteral("inflow"));
+    const int outflow = table.FieldIndex(QStringLiteral("outflow"));
+    auto amount = [](const QVariant& value) {
+        return value.isNull() ? std::optional<double>() : std::optional<double>(value.toDouble());
+    };
+    std::vector<TPlainRow> rows;
+    for (int record = 0; record < table.StoredRecordCount(); ++record) {
+        rows.push_back({table.RecordValue(record, tid).toLongLong(), table.RecordValue(record, name).toString(),
+                        table.RecordValue(record, notes).toString(), amount(table.RecordValue(record, inflow)),
+                        amount(table.RecordValue(record, outflow))});
+    }
+    return rows;
+}
+
+/// The search of the month table written as a plain loop: the rows whose
+/// category name and notes contain `text`, or whose amount in "0.##" begins
+/// with it when it is a number.
+int PlainSearch(const std::vector<TPlainRow>& rows, const QString& text, std::vector<int>& passed)
+{
+    const QString search = text.trimmed().toLower();
+    const QLocale locale;
+    const QString amountFormat = QStringLiteral("0.##");
+    bool isNumber = false;
+    const double number = DisplayFormat::ParseNumber(search, locale, &isNumber);
+    const QString prefix = isNumber ? DisplayFormat::FormatFloat(amountFormat, number, locale) : QString();
+    auto amountMatches = [&](const std::optional<double>& amount) {
+        return amount && DisplayFormat::FormatFloat(amountFormat, *amount, locale).startsWith(prefix);
+    };
+    const QString separator = QStringLiteral("_@_");
+    passed.clear();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const TPlainRow& row = rows[i];
+        const QString rowText = (row.name + separator + row.notes + separator).toLower();
+        if (rowText.contains(search) || (isNumber && (amountMatches(row.inflow) || amountMatches(row.outflow))))
+            passed.push_back(i);
+    }
+    return static_cast<int>(passed.size());
+}
+
+/// The sort of the month table by category name, then key, as a plain
+/// stable sort of row indices: names by the locale with letter case
+/// significant (sort keys made once per row), missing names first.
+void PlainSort(const std::vector<TPlainRow>& rows, bool descending, std::vector<int>& order)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<std::optional<QCollatorSortKey>> keys;
+    keys.reserve(rows.size());
+    for (const TPlainRow& row : rows)
+        keys.push_back(row.name.isNull() ? std::nullopt : std::optional(collator.sortKey(row.name)));
+    order.resize(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto compare = [&](int a, int b) {
+        const bool aNull = !keys[a];
+        const bool bNull = !keys[b];
+        if (aNull || bNull) {
+            if (aNull != bNull)
+                return aNull ? -1 : 1;
+        } else if (const int c = keys[a]->compare(*keys[b]); c != 0) {
+            return c;
+        }
+        return rows[a].tid < rows[b].tid ? -1 : (rows[b].tid < rows[a].tid ? 1 : 0);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? compare(a, b) > 0 : compare(a, b) < 0; });
+}
+
+/// One line of the results table.
+struct TResult {
+    QString operation;
+    int rows = 0;
+    double moduleMs = 0;
+    double floorMs = 0;
+    /// A limit in milliseconds in place of the ratio to the floor.
+    double limitMs = 0;
+
+    double Ratio() const { return floorMs > 0 ? moduleMs / floorMs : 0; }
+    bool Passed() const { return limitMs > 0 ? moduleMs < limitMs : Ratio() <= RatioTarget; }
+};
+
+void PrintResults(const std::vector<TResult>& results)
+{
+    std::printf("\n%-40s %7s %12s %10s %7s %10s  %s\n", "Operation", "Rows", "Module ms", "Floor ms", "Ratio",
+                "Target", "Result");
+    std::printf("%s\n", QString(100, u'-').toUtf8().constData());
+    for (const TResult& result : results) {
+        const QString target = result.limitMs > 0 ? QStringLiteral("< %1 ms").arg(result.limitMs)
+                                                  : QStringLiteral("<= %1x").arg(RatioTarget, 0, 'f', 1);
+        std::printf("%-40s %7d %12.3f %10.3f %6.2fx %10s  %s\n", qPrintable(result.operation), result.rows,
+                    result.moduleMs, result.floorMs, result.Ratio(), qPrintable(target),
+                    result.Passed() ? "PASS" : "FAIL");
+    }
+}
+
+/// Fails the benchmark when the module and its floor did not do the same work.
+void RequireSameRows(const char* what, int module, int floor)
+{
+    if (module != floor) {
+        std::fprintf(stderr, "%s: the data module gave %d rows, the floor %d.\n", what, module, floor);
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the data module's month loads, search and sort."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A budget file from qp_generate_budget."));
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."), QStringLiteral("n"),
+                      QStringLiteral("50")});
+    parser.addOption({QStringLiteral("month"), QStringLiteral("The month to load (default: the one before the last "
+                                                              "month of data)."),
+                      QStringLiteral("YYYY-MM")});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+    const QString path = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    if (!QFileInfo(path).isFile()) {
+        std::fprintf(stderr, "No budget file %s.\n", qPrintable(path));
+        return 2;
+    }
+
+    QTemporaryDir settingsDir;
+    TScriptedDialogs dialogs;
+    Tdm module(settingsDir.filePath(QStringLiteral("quillpurse.ini")));
+    module.SetDialogs(&dialogs);
+    dm = &module;
+    TBudgetFile file{path, QStringLiteral("Benchmark")};
+    module.SetCurrentFile(&file);
+    TDbConnection engine;  // the floors' own connection
+
+    std::vector<TResult> results;
+    auto record = [&results](TResult result, const TMedians& medians) {
+        result.moduleMs = medians.moduleMs;
+        result.floorMs = medians.floorMs;
+        results.push_back(result);
+    };
+    auto timed = [](std::function<void(int)> work) { return TSide{Nothing, std::move(work)}; };
+
+    // Opening: the data module connects, synchronises the schema and loads the
+    // categories; the floor opens and reads the catalog and the categories.
+    int categoryRows = 0;
+    record({QStringLiteral("Open with schema synchronisation")},
+           Measure(runs,
+                   {[&](int) { module.CloseDatabase(); }, [&](int) { module.OpenBudgetDatabase(); }},
+                   {[&](int) { engine.Close(); }, [&](int) {
+                        engine.Open(path, {});
+                        for (const QString& table : engine.TableNames()) {
+                            engine.Columns(table);
+                            engine.Indexes(table);
+                        }
+                        categoryRows = StepAll(engine, QStringLiteral("select * from categories"));
+                    }}));
+    results.back().rows = categoryRows;
+    if (!module.IsConnected() || !dialogs.messages.isEmpty()) {
+        std::fprintf(stderr, "The budget file did not open: %s\n", qPrintable(dialogs.messages.join(u' ')));
+        return 1;
+    }
+    RequireSameRows("categories", module.AllCategories.Count(), categoryRows);
+
+    QDate month = QDate::fromString(parser.value(QStringLiteral("month")) + QStringLiteral("-01"), Qt::ISODate);
+    if (!month.isValid()) {
+        const QDate last = QDate::fromString(
+            module.QueryValue(QStringLiteral("select max(tdate) from transactions"), QString()).toString(),
+            Qt::ISODate);
+        month = (last.isValid() ? last : QDate::currentDate()).addMonths(-1);
+    }
+    module.SetMonth(month);
+    module.LoadMonthTransactions(0);
+    module.LoadCategoryTotals(-1);
+    const TDbParams monthParams = ParamsOf(module.quTransactions);
+    const TDbParams totalsParams = ParamsOf(module.quCategories);
+    const TDbParams categoryParams = ParamsOf(module.quTransCat);
+    const int monthRows = module.tmTransactions.RecordCount();
+    const int totalsRows = module.quCategories.RecordCount() + module.quTransCat.RecordCount();
+
+    // The month's loads: the floors run the data sets' own SQL with their parameters.
+    int floorRows = 0;
+    auto monthFloor = [&] { return StepAll(engine, module.quTransactions.SQL(), monthParams); };
+    auto totalsFloor = [&] {
+        return StepAll(engine, module.quCategories.SQL(), totalsParams) +
+               StepAll(engine, module.quTransCat.SQL(), categoryParams);
+    };
+    record({QStringLiteral("LoadMonthTransactions"), monthRows},
+           Measure(runs, timed([&](int) { module.LoadMonthTransactions(0); }),
+                   timed([&](int) { floorRows = monthFloor(); })));
+    RequireSameRows("month", monthRows, floorRows);
+    record({QStringLiteral("LoadCategoryTotals (with quTransCat)"), totalsRows},
+           Measure(runs, timed([&](int) { module.LoadCategoryTotals(-1); }),
+                   timed([&](int) { floorRows = totalsFloor(); })));
+    RequireSameRows("category totals", totalsRows, floorRows);
+    record({QStringLiteral("Month loads together"), monthRows + totalsRows, 0, 0, MonthLoadsTargetMs},
+           Measure(runs, timed([&](int) {
+                       module.LoadMonthTransactions(0);
+                       module.LoadCategoryTotals(-1);
+                   }),
+                   timed([&](int) { floorRows = monthFloor() + totalsFloor(); })));
+
+    // The in-memory steps work on the month table as loaded above; their
+    // floors are plain loops over a copy of its rows.
+    const std::vector<TPlainRow> plainRows = PlainRows(module.tmTransactions);
+    std::vector<int> passed;
+    struct TKeystroke {
+        const char* before;
+        const char* typed;
+    };
+    for (const TKeystroke keystroke : {TKeystroke{"fo", "foo"}, TKeystroke{"12", "12.5"}}) {
+        const QString before = QString::fromUtf8(keystroke.before);
+        const QString typed = QString::fromUtf8(keystroke.typed);
+        int found = 0;
+        record({QStringLiteral("Search keystroke \"%1\" -> \"%2\"").arg(before, typed)},
+               Measure(runs,
+                       {[&](int) { module.SetSearchText(Tdm::slTransactions, before); },
+                        [&](int) { module.SetSearchText(Tdm::slTransactions, typed); }},
+                       {[&](int) { PlainSearch(plainRows, before, passed); },
+                        [&](int) { found = PlainSearch(plainRows, typed, passed); }}));
+        results.back().rows = found;
+        RequireSameRows("search", module.tmTransactions.RecordCount(), found);
+    }
+    module.SetSearchText(Tdm::slTransactions, QString());
+
+    std::vector<int> order;
+    record({QStringLiteral("Sort \"name;tid\" (ascending, descending)"), monthRows},
+           Measure(runs, timed([&](int run) { module.SortTransactions(QStringLiteral("name;tid"), run % 2 != 0); }),
+                   timed([&](int run) { PlainSort(plainRows, run % 2 != 0, order); })));
+    module.SortTransactions(QStringLiteral("name;tid"), false);
+    PlainSort(plainRows, false, order);
+    RequireSameRows("sort", module.tmTransactions.RecordCount(), static_cast<int>(order.size()));
+    for (int row = 0; row < monthRows; ++row) {
+        if (module.tmTransactions.RecordOfRow(row) != order[row]) {
+            std::fprintf(stderr, "sort: the data module and the floor differ at row %d.\n", row);
+            return 1;
+        }
+    }
+    module.SortTransactions(QString(), false);
+
+    std::printf("Month benchmark on %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    std::printf("Month %s: %d transactions; %d categories; locale %s; median of %d runs after %d warm-up runs.\n",
+                qPrintable(month.toString(QStringLiteral("yyyy-MM"))), monthRows, module.AllCategories.Count(),
+                qPrintable(QLocale().name()), runs, WarmUpRuns);
+    PrintResults(results);
+    const bool allPassed = std::all_of(results.begin(), results.end(), [](const TResult& r) { return r.Passed(); });
+    std::printf("\n%s\n", allPassed ? "All targets met." : "Some targets missed.");
+    dm = nullptr;
+    return allPassed ? 0 : 1;
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "DomainRecords.h"
+#include "TDataSet.h"
+#include "TDbConnection.h"
+#include "TDialogSeam.h"
+#include "TIniStorage.h"
+#include "TQuery.h"
+#include "TUniStringList.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <memory>
+
+/// The data module: the one owner of everything that is not a window.
+///
+/// It holds the connection to the open budget database, every data set the
+/// windows show, the current period, the category lists, the month totals and
+/// the settings store. Windows never reach the database themselves; they call
+/// operations here and then refresh what they show. The module never shows
+/// anything: where it needs the user it asks its dialog seam.
+///
+/// Its implementation is split by concern: TdmConnection.cpp (connection,
+/// period, helpers), TdmTransactions.cpp, TdmCategories.cpp.
+class Tdm : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Search lists of SetSearchText.
+    enum TSearchList { slTransactions = 0, slCategories = 1, slSchedules = 3 };
+
+    /// The connection parameters of a budget file: the path and the password
+    /// the engine opens it with. The password is the engine's key and is never
+    /// put into any text that is shown or kept.
+    struct TConnectionParams {
+        QString path;
+        QByteArray password;
+    };
+
+    /// Creates the data module over the settings file `settingsFileName`
+    /// (empty: the user's settings file). It does not choose or open a budget
+    /// file; start-up does that.
+    explicit Tdm(const QString& settingsFileName = QString(), QObject* parent = nullptr);
+    ~Tdm() override;
+
+    /// The seam through which the module asks the user; must be set before
+    /// any operation that may ask. Not owned.
+    void SetDialogs(TDialogSeam* dialogs) { m_dialogs = dialogs; }
+    TDialogSeam* Dialogs() const { return m_dialogs; }
+
+    /// Today's date: the local date, unless a test has set another.
+    QDate Today() const;
+    void SetToday(const QDate& today) { m_today = today; }
+
+    // Components ------------------------------------------------------------
+
+    TDbConnection dbConnection;
+    TQuery quTransactions;
+    TDataSet tmTransactions;
+    TQuery tbCategories;
+    TQuery quCategories;
+    TQuery quTransCat;
+    TIniStorage Storage;
+
+    QStringList ScheduleKindNames;
+    TDailyTotals DailyTotals;
+    TCategoryImportPatterns ImportPatterns;
+    TUniStringList<TCategory> AllCategories;
+    TUniStringList<TCategory> ExpenseCategories;
+    TUniStringList<TCategory> IncomeCategories;
+    TUniStringList<TBudgetFile> BudgetFiles;
+
+    // Connection ------------------------------------------------------------
+
+    bool IsConnected() const { return dbConnection.IsOpen(); }
+    static TConnectionParams BuildConnectionString(const QString& path, const QString& password);
+    /// Opens CurrentFile with the password prompt, then synchronises the schema.
+    void ConnectDatabase();
+    /// ConnectDatabase, then the schedule kind names and the categories.
+    void OpenBudgetDatabase();
+    void CloseDatabase();
+    /// The chosen budget file (not owned), or nullptr.
+    TBudgetFile* CurrentFile() const { return m_currentFile; }
+    void SetCurrentFile(TBudgetFile* file) { m_currentFile = file; }
+    QString CurrentFileName() const;
+    /// Writes an empty database file; on failure shows the engine's message and gives false.
+    bool CreateDatabaseFile(const QString& path);
+    /// Writes a compacted copy of `source` to `destination` with the current
+    /// password; on failure shows the engine's message and gives false.
+    bool CompactDatabaseFile(const QString& source, const QString& destination);
+    /// Brings the open database to the expected schema.
+    void SynchronizeSchema();
+    /// Whether the last failed connection attempt failed for a wrong password.
+    bool IsWrongPasswordError() const { return m_lastOpenWrongPassword; }
+    /// The password prompt; true with the entered text, false on Cancel.
+    bool AskDatabasePassword(QString& password);
+    QString DatabasePassword() const { return m_databasePassword; }
+    void SetDatabasePassword(const QString& password) { m_databasePassword = password; }
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // Period ----------------------------------------------------------------
+
+    QDate PeriodStart() const { return m_periodStart; }
+    /// The day after the period's last day.
+    QDate PeriodEnd() const { return m_periodEnd; }
+    /// Makes the month of `date` the period.
+    void SetMonth(const QDate& date);
+    /// Makes `first` to `last` (both included) the period; a null `last` gives the single day `first`.
+    void SetPeriod(const QDate& first, const QDate& last);
+    /// Sets a date parameter of `query`; false when it has none or the value is unchanged.
+    bool SetParamValue(TQuery& query, const QString& name, const QDate& value);
+    /// Sets "from_date" and "to_date" of `query`; true when either changed.
+    bool SetQueryPeriod(TQuery& query, const QDate& from, const QDate& to);
+
+    // Helpers for the stores -------------------------------------------------
+
+    /// The value of `fieldName` (the first field when empty) in the first row
+    /// of `sql`, or a null value when there is no row.
+    QVariant QueryValue(const QString& sql, const QString& fieldName, const TDbParams& params = {});
+    /// A new open query on the row of `table` whose `keyField` equals `key`.
+    std::unique_ptr<TQuery> OpenRowByKey(const QString& table, const QString& keyField, int key);
+    /// The key of the row after the current one, or before it when it is the
+    /// last; 0 on an empty data set. Moves the cursor.
+    int NeighbourKey(TDataSet& dataSet, const QString& fieldName);
+    /// Stores the trimmed, lower-cased search text of a list and applies it.
+    void SetSearchText(TSearchList list, const QString& text);
+    QString SearchText(TSearchList list) const { return m_searchTexts.at(list); }
+    /// Switches the record filter of `dataSet` off, then on when `text` is not empty.
+    void ApplySearchFilter(TDataSet& dataSet, const QString& text);
+
+    // Transactions ----------------------------------------------------------
+
+    /// Reloads the month table for the current period, positioned on `tid`
+    /// (0: the current row).
+    void LoadMonthTransactions(int tid);
+    void FillMonthTable(int tid);
+    /// Fills `record` from the current row of `dataSet` (the month table when nullptr).
+    bool ReadTransaction(TTransaction& record, const TDataSet* dataSet = nullptr) const;
+    bool ReadBaseTransaction(TBaseTransaction& record, const TDataSet* dataSet = nullptr) const;
+    /// Writes `record` into the current row of `dataSet`, the category name too
+    /// when `withName` is set; false only when there is no data set.
+    bool WriteTransactionFields(const TTransaction& record, TDataSet* dataSet, bool withName) const;
+    bool WriteBaseTransactionFields(const TBaseTransaction& record, TDataSet* dataSet, bool withName) const;
+    /// Builds a transaction from the quick-add inputs.
+    void FillTransaction(TTransaction& record, int typeId, const QString& notes, double amount, int categoryIndex,
+                         const QDate& date) const;
+    /// Stores a new transaction and appends it to the month table.
+    bool AddTransaction(TTransaction& record);
+    /// Inserts the record's row; gives the new `tid`.
+    int InsertTransactionRow(const TTransaction& record);
+    /// Writes the record to its row and to the current row of `dataSet`.
+    bool UpdateTransaction(TTransaction& record, TDataSet* dataSet);
+    void UpdateTransactionRow(const TTransaction& record);
+    void DeleteTransaction(int tid);
+    void SetTransactionCategory(int tid, int catid);
+    bool EditTransactionDialog(TTransaction& record);
+    /// The transactions dated `from` through `to` of category `catid` (0: none, negative: all).
+    std::unique_ptr<TQuery> OpenTransactionList(int catid, const QDate& from, const QDate& to);
+    void LocateTransactionDate(const QDate& date);
+    void SortTransactions(const QString& fieldNames, bool descending);
+    void SetLastChange(int tid, int catid);
+    int LastChangedTid() const { return m_lastChangedTid; }
+    int LastChangedCatid() const { return m_lastChangedCatid; }
+
+    // Categories ------------------------------------------------------------
+
+    void LoadCategories();
+    /// Asks for a new category of `typeId` and stores it; its catid, or -1.
+    int AddCategory(int typeId);
+    void UpdateCategory(const TCategory& category);
+    void DeleteCategory(int catid);
+    bool CategoryHasTransactions(int catid);
+    void LoadCategoryTotals(int catid);
+    void LocateCategory(int catid);
+    void RefreshCategoryTransactions(int tid);
+    bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories);
+
+    /// The category list of a type: 0 all, 1 and 3 expense, 2 income; nullptr otherwise.
+    TUniStringList<TCategory>* CategoryList(int type);
+    const TUniStringList<TCategory>* CategoryList(int type) const;
+    int IndexOfCategory(int type, int catid) const;
+    TCategory* CategoryAt(int type, int index) const;
+    int CategoryIdAt(int type, int index) const;
+    TCategory* FindCategory(int type, int catid) const;
+    QString CategoryName(int type, int catid) const;
+    int CategoryType(int type, int catid) const;
+    TColor CategoryBackColor(int type, int catid) const;
+
+    /// "Expense" for 1, "Income" for 2, nothing for any other kind.
+    static QString TypeText(const QVariant& typeId);
+
+    // Schedules -------------------------------------------------------------
+
+    /// Fills ScheduleKindNames with the twelve kind names in list order.
+    void LoadScheduleKindNames();
+
+private:
+    bool TransactionsFilterRecord(const TDataSet& dataSet, int record) const;
+    bool CategoriesFilterRecord(const TDataSet& dataSet, int record) const;
+    void SetupTransactionComponents();
+    void SetupCategoryComponents();
+    /// Points quTransCat at the category of the current row of quCategories.
+    void CategoriesCurrentChanged();
+    void ConnectionExecuted(int rowsAffected);
+
+    TDialogSeam* m_dialogs = nullptr;
+    TBudgetFile* m_currentFile = nullptr;
+    QString m_databasePassword;
+    bool m_modified = false;
+    bool m_lastOpenWrongPassword = false;
+    QDate m_periodStart;
+    QDate m_periodEnd;
+    QDate m_today;
+    std::array<QString, 4> m_searchTexts;
+    QString m_sortFields;
+    bool m_sortDescending = false;
+    int m_lastChangedTid = 0;
+    int m_lastChangedCatid = -1;
+};
+
+/// The program's one data module, created first at start-up.
+extern Tdm* dm;

@@ -1,0 +1,373 @@
+// The transactions store: the period query, the in-memory month table and
+// every write on table `transactions`.
+
+#include "SearchFilter.h"
+#include "StoredValues.h"
+#include "Tdm.h"
+
+namespace {
+
+const QString MoneyFormat = QStringLiteral(",0.00;-,0.00; ");
+
+/// Transactions and schedules share the base fields; a data set with a `tid`
+/// holds transactions, any other one schedules.
+bool HoldsTransactions(const TDataSet& dataSet)
+{
+    return dataSet.FieldIndex(QStringLiteral("tid")) >= 0;
+}
+
+QString KeyFieldName(const TDataSet& dataSet)
+{
+    return HoldsTransactions(dataSet) ? QStringLiteral("tid") : QStringLiteral("atid");
+}
+
+QString DateFieldName(const TDataSet& dataSet)
+{
+    return HoldsTransactions(dataSet) ? QStringLiteral("tdate") : QStringLiteral("tnext");
+}
+
+/// Hands every base field of `record` to `put` (field name, value), the
+/// category name too when `withName` is set. The one list of what a row gets.
+template <typename Put>
+void PutBaseValues(const Tdm& module, const TBaseTransaction& record, const QString& dateField, bool withName,
+                   Put&& put)
+{
+    put(dateField, record.date);
+    put(QStringLiteral("inflow"), record.inflow);
+    put(QStringLiteral("outflow"), record.outflow);
+    put(QStringLiteral("catid"), record.catid);
+    put(QStringLiteral("notes"), record.notes);
+    put(QStringLiteral("typeid"), record.typeId);
+    if (withName)
+        put(QStringLiteral("name"), module.CategoryName(0, record.catid));
+}
+
+template <typename Put>
+void PutTransactionValues(const Tdm& module, const TTransaction& record, bool withName, Put&& put)
+{
+    PutBaseValues(module, record, QStringLiteral("tdate"), withName, put);
+    put(QStringLiteral("atid"), record.atid);
+    put(QStringLiteral("reference"), record.reference);
+}
+
+/// The bound values of a row of table `transactions`, money in its stored form.
+TDbParams TransactionParams(const TTransaction& record)
+{
+    return {{QStringLiteral("tdate"), record.date},
+            {QStringLiteral("inflow"), StoredValues::MoneyToStored(record.inflow)},
+            {QStringLiteral("outflow"), StoredValues::MoneyToStored(record.outflow)},
+            {QStringLiteral("catid"), record.catid},
+            {QStringLiteral("typeid"), record.typeId},
+            {QStringLiteral("atid"), record.atid},
+            {QStringLiteral("notes"), record.notes},
+            {QStringLiteral("reference"), record.reference}};
+}
+
+}  // namespace
+
+void Tdm::SetupTransactionComponents()
+{
+    quTransactions.SetConnection(&dbConnection);
+    quTransactions.SetSQL(
+        QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
+                       "where tdate >= :from_date and tdate < :to_date\r\norder by tdate"));
+
+    tmTransactions.AddField(QStringLiteral("tid"), TFieldType::Integer).Visible = false;
+    TField& tdate = tmTransactions.AddField(QStringLiteral("tdate"), TFieldType::Date);
+    tdate.DisplayLabel = QStringLiteral("Date");
+    tdate.DisplayWidth = 10;
+    TField& name = tmTransactions.AddField(QStringLiteral("name"), TFieldType::Text);
+    name.DisplayLabel = QStringLiteral("Category");
+    name.Size = 31;
+    name.DisplayWidth = 15;
+    TField& notes = tmTransactions.AddField(QStringLiteral("notes"), TFieldType::Text);
+    notes.DisplayLabel = QStringLiteral("Notes");
+    notes.Size = 50;
+    notes.DisplayWidth = 20;
+    TField& inflow = tmTransactions.AddField(QStringLiteral("inflow"), TFieldType::Money);
+    inflow.DisplayLabel = QStringLiteral("In");
+    inflow.DisplayFormat = MoneyFormat;
+    inflow.DisplayWidth = 10;
+    TField& outflow = tmTransactions.AddField(QStringLiteral("outflow"), TFieldType::Money);
+    outflow.DisplayLabel = QStringLiteral("Out");
+    outflow.DisplayFormat = MoneyFormat;
+    outflow.DisplayWidth = 10;
+    tmTransactions.AddField(QStringLiteral("atid"), TFieldType::Integer).Visible = false;
+    tmTransactions.AddField(QStringLiteral("catid"), TFieldType::Integer).Visible = false;
+    TField& typeId = tmTransactions.AddField(QStringLiteral("typeid"), TFieldType::Integer);
+    typeId.Visible = false;
+    typeId.OnGetText = [](const TDataSet& dataSet, int record) {
+        return TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
+    };
+    TField& reference = tmTransactions.AddField(QStringLiteral("reference"), TFieldType::Text);
+    reference.Visible = false;
+    reference.Size = 51;
+    tmTransactions.SetOnFilterRecord(
+        [this](const TDataSet& dataSet, int record) { return TransactionsFilterRecord(dataSet, record); });
+}
+
+QString Tdm::TypeText(const QVariant& typeId)
+{
+    switch (typeId.toInt()) {
+    case TransactionType::Expense:
+        return QStringLiteral("Expense");
+    case TransactionType::Income:
+        return QStringLiteral("Income");
+    default:
+        return {};
+    }
+}
+
+void Tdm::LoadMonthTransactions(int tid)
+{
+    if (!IsConnected())
+        return;
+    SetQueryPeriod(quTransactions, m_periodStart, m_periodEnd);
+    FillMonthTable(tid);
+}
+
+void Tdm::FillMonthTable(int tid)
+{
+    if (!IsConnected())
+        return;
+    const TDataSet::TControlsDisabled queryDisabled(quTransactions);
+    if (quTransactions.Active())
+        quTransactions.Requery();
+    else
+        quTransactions.Open();
+
+    const TDataSet::TControlsDisabled tableDisabled(tmTransactions);
+    if (tid == 0 && !tmTransactions.IsEmpty())
+        tid = static_cast<int>(tmTransactions.AsInteger(QStringLiteral("tid")));
+
+    // Copy column by column in the month table's field order, all rows in one go.
+    const int fieldCount = tmTransactions.FieldCount();
+    std::vector<int> sourceOf(fieldCount);
+    for (int f = 0; f < fieldCount; ++f)
+        sourceOf[f] = quTransactions.FieldIndex(tmTransactions.Field(f).FieldName);
+    const int tidSource = quTransactions.FieldIndex(QStringLiteral("tid"));
+
+    std::vector<QVector<QVariant>> records;
+    records.reserve(quTransactions.RecordCount());
+    int wanted = -1;
+    for (int row = 0; row < quTransactions.RecordCount(); ++row) {
+        const int source = quTransactions.RecordOfRow(row);
+        QVector<QVariant> values(fieldCount);
+        for (int f = 0; f < fieldCount; ++f)
+            values[f] = quTransactions.RecordValue(source, sourceOf[f]);
+        if (tid > 0 && wanted < 0 && quTransactions.RecordValue(source, tidSource).toLongLong() == tid)
+            wanted = static_cast<int>(records.size());
+        records.push_back(std::move(values));
+    }
+    tmTransactions.SetRecords(std::move(records));
+
+    // The data set keeps its sort across SetRecords; sort again only when another one was set on it meanwhile.
+    if (!m_sortFields.isEmpty() &&
+        (tmTransactions.SortFields() != m_sortFields || tmTransactions.SortDescending() != m_sortDescending))
+        tmTransactions.Sort(m_sortFields, m_sortDescending);
+    if (wanted >= 0)
+        tmTransactions.SetRecNo(tmTransactions.RowOfRecord(wanted));
+}
+
+bool Tdm::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
+{
+    const TDataSet& source = dataSet ? *dataSet : tmTransactions;
+    if (!ReadBaseTransaction(record, &source))
+        return false;
+    record.atid = static_cast<int>(source.AsInteger(QStringLiteral("atid")));
+    record.reference = source.AsString(QStringLiteral("reference"));
+    return true;
+}
+
+bool Tdm::ReadBaseTransaction(TBaseTransaction& record, const TDataSet* dataSet) const
+{
+    const TDataSet& source = dataSet ? *dataSet : tmTransactions;
+    if (source.RecNo() < 0)
+        return false;
+    record.id = static_cast<int>(source.AsInteger(KeyFieldName(source)));
+    record.date = source.AsDate(DateFieldName(source));
+    record.typeId = static_cast<int>(source.AsInteger(QStringLiteral("typeid")));
+    // Only the amount the kind uses is read; a null amount of an old file reads as 0.
+    record.inflow = 0;
+    record.outflow = 0;
+    switch (record.typeId) {
+    case TransactionType::Expense:
+        record.outflow = source.AsFloat(QStringLiteral("outflow"));
+        break;
+    case TransactionType::Income:
+    case TransactionType::Refund:
+        record.inflow = source.AsFloat(QStringLiteral("inflow"));
+        break;
+    default:
+        break;
+    }
+    record.catid = static_cast<int>(source.AsInteger(QStringLiteral("catid")));
+    record.notes = source.AsString(QStringLiteral("notes"));
+    return true;
+}
+
+bool Tdm::WriteTransactionFields(const TTransaction& record, TDataSet* dataSet, bool withName) const
+{
+    if (!WriteBaseTransactionFields(record, dataSet, withName))
+        return false;
+    dataSet->SetValue(QStringLiteral("atid"), record.atid);
+    dataSet->SetValue(QStringLiteral("reference"), record.reference);
+    return true;
+}
+
+bool Tdm::WriteBaseTransactionFields(const TBaseTransaction& record, TDataSet* dataSet, bool withName) const
+{
+    if (!dataSet)
+        return false;
+    PutBaseValues(*this, record, DateFieldName(*dataSet), withName,
+                  [dataSet](const QString& field, const QVariant& value) { dataSet->SetValue(field, value); });
+    return true;
+}
+
+void Tdm::FillTransaction(TTransaction& record, int typeId, const QString& notes, double amount, int categoryIndex,
+                          const QDate& date) const
+{
+    record.date = date;
+    record.typeId = typeId;
+    record.catid = CategoryIdAt(typeId, categoryIndex);
+    record.inflow = 0;
+    record.outflow = 0;
+    if (typeId == TransactionType::Income || typeId == TransactionType::Refund)
+        record.inflow = amount;
+    else
+        record.outflow = amount;
+    record.notes = notes;
+}
+
+bool Tdm::AddTransaction(TTransaction& record)
+{
+    if (!IsConnected())
+        return false;
+    record.id = InsertTransactionRow(record);
+    // The month-table row gets all its values at once: a blank row appended
+    // first would be sorted to the top, or hidden by an active search.
+    QVector<QVariant> values(tmTransactions.FieldCount());
+    auto put = [this, &values](const QString& field, const QVariant& value) {
+        const int index = tmTransactions.FieldIndex(field);
+        if (index >= 0)
+            values[index] = value;
+    };
+    put(QStringLiteral("tid"), record.id);
+    PutTransactionValues(*this, record, true, put);
+    tmTransactions.AppendRecord(values);
+    m_modified = true;
+    SetLastChange(record.id, record.catid);
+    return true;
+}
+
+int Tdm::InsertTransactionRow(const TTransaction& record)
+{
+    if (!IsConnected())
+        return 0;
+    dbConnection.Execute(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
+                                        "reference) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, :atid, :notes, "
+                                        ":reference)"),
+                         TransactionParams(record));
+    return static_cast<int>(dbConnection.LastInsertId());
+}
+
+bool Tdm::UpdateTransaction(TTransaction& record, TDataSet* dataSet)
+{
+    if (!IsConnected() || !dataSet)
+        return false;
+    // No data set writes back by itself, so the database row is written for
+    // every one of them; the data set's row is then brought up to date in memory.
+    UpdateTransactionRow(record);
+    WriteTransactionFields(record, dataSet, dataSet == &tmTransactions);
+    m_modified = true;
+    SetLastChange(record.id, record.catid);
+    return true;
+}
+
+void Tdm::UpdateTransactionRow(const TTransaction& record)
+{
+    if (!IsConnected() || record.id <= 0)
+        return;
+    dbConnection.Execute(QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
+                                        "catid=:catid, typeid=:typeid, atid=:atid, notes=:notes, reference=:reference "
+                                        "WHERE tid=%1")
+                             .arg(record.id),
+                         TransactionParams(record));
+}
+
+void Tdm::DeleteTransaction(int tid)
+{
+    if (!IsConnected())
+        return;
+    dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
+    SetLastChange(0, -1);
+    m_modified = true;
+}
+
+void Tdm::SetTransactionCategory(int tid, int catid)
+{
+    if (!IsConnected())
+        return;
+    dbConnection.Execute(QStringLiteral("UPDATE transactions SET catid=%1 where tid=%2").arg(catid).arg(tid));
+    m_modified = true;
+}
+
+bool Tdm::EditTransactionDialog(TTransaction& record)
+{
+    return m_dialogs && m_dialogs->EditTransaction(record);
+}
+
+std::unique_ptr<TQuery> Tdm::OpenTransactionList(int catid, const QDate& from, const QDate& to)
+{
+    if (!IsConnected())
+        return nullptr;
+    QString sql = QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
+                                 "where tdate>=:from_date and tdate<:to_date");
+    if (catid == 0)
+        sql += QStringLiteral(" and (t.catid=0 or t.catid is null)");
+    else if (catid > 0)
+        sql += QStringLiteral(" and t.catid=%1").arg(catid);
+    sql += QStringLiteral(" order by t.tdate");
+
+    auto query = std::make_unique<TQuery>(&dbConnection, sql);
+    query->SetParam(QStringLiteral("from_date"), from);
+    query->SetParam(QStringLiteral("to_date"), to.addDays(1));
+    query->Open();
+    for (const QString& name : {QStringLiteral("inflow"), QStringLiteral("outflow")}) {
+        if (TField* field = query->FindField(name))
+            field->DisplayFormat = MoneyFormat;
+    }
+    return query;
+}
+
+void Tdm::LocateTransactionDate(const QDate& date)
+{
+    if (!IsConnected())
+        return;
+    // Locate compares dates as days and stays put when no row matches.
+    const TDataSet::TControlsDisabled disabled(tmTransactions);
+    tmTransactions.Locate(QStringLiteral("tdate"), date);
+}
+
+void Tdm::SortTransactions(const QString& fieldNames, bool descending)
+{
+    m_sortFields = fieldNames;
+    m_sortDescending = descending;
+    tmTransactions.Sort(fieldNames, descending);
+}
+
+void Tdm::SetLastChange(int tid, int catid)
+{
+    m_lastChangedTid = tid;
+    m_lastChangedCatid = catid;
+}
+
+bool Tdm::TransactionsFilterRecord(const TDataSet& dataSet, int record) const
+{
+    const QString separator = QStringLiteral("_@_");
+    const QString rowText = dataSet.RecordValue(record, QStringLiteral("name")).toString() + separator +
+                            dataSet.RecordValue(record, QStringLiteral("notes")).toString() + separator;
+    return SearchFilter::Matches(m_searchTexts.at(slTransactions), rowText,
+                                 dataSet.RecordValue(record, QStringLiteral("inflow")),
+                                 dataSet.RecordValue(record, QStringLiteral("outflow")));
+}

@@ -1,0 +1,206 @@
+#include "ColorText.h"
+#include "TBudgetFixture.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QStringList Names(const TUniStringList<TCategory>& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.append(list.Strings(i));
+    return names;
+}
+
+}  // namespace
+
+class TestDmCategories : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void listsAfterLoading()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        QCOMPARE(Names(module.ExpenseCategories), QStringList({"Unknown", "Add new..."}));
+        QCOMPARE(Names(module.IncomeCategories), QStringList({"Unknown", "Add new..."}));
+        QCOMPARE(module.AllCategories.Count(), 0);
+
+        fixture.AddCategoryRow(QStringLiteral("cherry"), 1);
+        const int banana = fixture.AddCategoryRow(QStringLiteral("Banana"), 1);
+        fixture.AddCategoryRow(QStringLiteral("apple"), 1);
+        fixture.AddCategoryRow(QStringLiteral("Salary"), 2);
+        fixture.AddCategoryRow(QStringLiteral("Returns"), 3);
+        fixture.AddCategoryRow(QStringLiteral("Untyped"), 0);
+        fixture.AddCategoryRow(QStringLiteral("Strange"), 4);
+        module.dbConnection.Execute(QStringLiteral("INSERT INTO categories (name) VALUES ('Null type')"));
+        module.LoadCategories();
+
+        QCOMPARE(Names(module.ExpenseCategories),
+                 QStringList({"Unknown", "apple", "Banana", "cherry", "Returns", "Add new..."}));
+        QCOMPARE(Names(module.IncomeCategories), QStringList({"Unknown", "Salary", "Add new..."}));
+        QCOMPARE(Names(module.AllCategories),
+                 QStringList({"apple", "Banana", "cherry", "Null type", "Returns", "Salary", "Untyped"}));
+
+        // Lookups, with the "Unknown" entry's catid 0 found by position only.
+        QCOMPARE(module.IndexOfCategory(1, 0), 0);
+        QVERIFY(module.FindCategory(1, 0) == nullptr);
+        QCOMPARE(module.IndexOfCategory(1, banana), 2);
+        QCOMPARE(module.FindCategory(0, banana), module.FindCategory(1, banana));
+        QCOMPARE(module.CategoryName(3, banana), QStringLiteral("Banana"));
+        QCOMPARE(module.CategoryType(0, banana), 1);
+        QVERIFY(module.CategoryAt(2, 3) == nullptr);
+        QCOMPARE(module.CategoryIdAt(2, 3), 0);
+        QCOMPARE(module.CategoryIdAt(2, 2), -1);
+        QVERIFY(module.CategoryList(4) == nullptr);
+        QCOMPARE(module.IndexOfCategory(5, banana), -1);
+        // Colours the database does not hold read as the window's colours.
+        QCOMPARE(module.FindCategory(0, banana)->color, Colors::clWindowText);
+        QCOMPARE(module.CategoryBackColor(0, banana), Colors::clWindow);
+        QCOMPARE(module.CategoryBackColor(0, 999), Colors::clWindow);
+    }
+
+    void addUpdateDelete()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        QCOMPARE(module.AddCategory(1), -1);  // no editor answer: cancelled
+        QCOMPARE(module.AddCategory(0), -1);
+        QVERIFY(!module.Modified());
+
+        TCategory offered;
+        fixture.dialogs.editCategory = [&offered](TCategory& category) {
+            offered = category;
+            category.name = QStringLiteral("Groceries");
+            category.backcolor = 0x04CCFF99;
+            category.color = Colors::clRed;  // the text colour is not stored
+            return true;
+        };
+        const int catid = module.AddCategory(1);
+        QVERIFY(catid > 0);
+        QCOMPARE(offered.typeId, 1);
+        QCOMPARE(offered.color, Colors::clWindowText);
+        QCOMPARE(offered.backcolor, Colors::clWindow);
+        QVERIFY(module.Modified());
+        QCOMPARE(module.CategoryName(1, catid), QStringLiteral("Groceries"));
+        QCOMPARE(module.FindCategory(1, catid)->backcolor, TColor(0x04CCFF99));
+        QCOMPARE(module.FindCategory(1, catid)->color, Colors::clWindowText);
+        QCOMPARE(module.QueryValue(QStringLiteral("SELECT backcolor FROM categories"), QString()).toString(),
+                 QStringLiteral("$04CCFF99"));
+
+        TCategory changed = *module.FindCategory(0, catid);
+        changed.name = QStringLiteral("Food & Drink");
+        changed.typeId = 2;
+        changed.backcolor = Colors::clYellow;
+        module.UpdateCategory(changed);
+        module.LoadCategories();
+        QCOMPARE(module.CategoryName(2, catid), QStringLiteral("Food & Drink"));
+        QCOMPARE(module.CategoryBackColor(0, catid), Colors::clYellow);
+
+        QVERIFY(!module.CategoryHasTransactions(catid));
+        fixture.AddTransactionRow(QDate(2026, 1, 2), 2, 5, catid);
+        QVERIFY(module.CategoryHasTransactions(catid));
+        module.DeleteCategory(catid);
+        module.LoadCategories();
+        QVERIFY(module.FindCategory(0, catid) == nullptr);
+    }
+
+    void totalsOfTheMonthAndYear()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        const int salary = fixture.AddCategoryRow(QStringLiteral("Salary"), 2);
+        const int unused = fixture.AddCategoryRow(QStringLiteral("Unused"), 1);
+        fixture.AddTransactionRow(QDate(2026, 1, 10), 1, 100, food);     // earlier in the year
+        fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 12.5, food);
+        const int refund = fixture.AddTransactionRow(QDate(2026, 3, 31), 3, 2.25, food);
+        fixture.AddTransactionRow(QDate(2026, 4, 1), 1, 1000, food);     // after the month
+        fixture.AddTransactionRow(QDate(2025, 12, 31), 1, 1000, food);   // before the year
+        fixture.AddTransactionRow(QDate(2026, 3, 15), 2, 2000, salary);
+        fixture.AddTransactionRow(QDate(2026, 2, 15), 2, 2000, salary);
+        fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 7, 4242);       // its category is gone
+        module.LoadCategories();
+
+        module.SetPeriod(QDate(2026, 3, 31), QDate());  // a single day still gives the whole month
+        module.LoadCategoryTotals(food);
+        TQuery& totals = module.quCategories;
+        QCOMPARE(totals.RecordCount(), 4);
+        QCOMPARE(totals.AsInteger(QStringLiteral("catid")), food);
+        QCOMPARE(totals.AsInteger(QStringLiteral("tcount")), 2);
+        QCOMPARE(totals.AsFloat(QStringLiteral("outflow")), 12.5);
+        QCOMPARE(totals.AsFloat(QStringLiteral("inflow")), 2.25);
+        QCOMPARE(totals.AsFloat(QStringLiteral("outflowYTD")), 112.5);
+        QCOMPARE(totals.AsFloat(QStringLiteral("YTDNet")), 112.5 - 2.25);
+        QCOMPARE(totals.DisplayText(totals.RecNo(), totals.FieldIndex(QStringLiteral("outflowYTD"))),
+                 QStringLiteral("112.50"));
+        QCOMPARE(totals.Field(totals.FieldIndex(QStringLiteral("YTDNet"))).Tag, 100);
+
+        // The transactions of the selected category follow it.
+        QCOMPARE(module.quTransCat.RecordCount(), 2);
+        QVERIFY(module.quTransCat.Locate(QStringLiteral("tid"), refund));
+
+        QVERIFY(totals.Locate(QStringLiteral("catid"), salary));
+        QCOMPARE(totals.AsFloat(QStringLiteral("YTDNet")), 4000.0);
+        QCOMPARE(totals.DisplayText(totals.RecNo(), totals.FieldIndex(QStringLiteral("ctypeid"))),
+                 QStringLiteral("Income"));
+        QCOMPARE(module.quTransCat.RecordCount(), 1);
+
+        QVERIFY(totals.Locate(QStringLiteral("catid"), unused));
+        QCOMPARE(totals.AsInteger(QStringLiteral("tcount")), 0);
+        QCOMPARE(totals.DisplayText(totals.RecNo(), totals.FieldIndex(QStringLiteral("tcount"))), QStringLiteral(" "));
+        QCOMPARE(module.quTransCat.RecordCount(), 0);
+
+        // A category deleted behind the program's back: a row without a name, with the expense sign.
+        QVERIFY(totals.Locate(QStringLiteral("catid"), 4242));
+        QVERIFY(totals.AsString(QStringLiteral("name")).isEmpty());
+        QCOMPARE(totals.AsFloat(QStringLiteral("YTDNet")), 7.0);
+
+        // Reloading with -1 keeps the current row.
+        module.LoadCategoryTotals(-1);
+        QCOMPARE(totals.AsInteger(QStringLiteral("catid")), 4242);
+    }
+
+    void searchFilter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("empty") << QString() << QStringList({"Food", "Fuel", "Salary"});
+        QTest::newRow("name, any case") << "  FU " << QStringList({"Fuel"});
+        QTest::newRow("amount prefix") << "12" << QStringList({"Food", "Fuel", "Salary"});
+        QTest::newRow("longer prefix") << "1234" << QStringList({"Salary"});
+        QTest::newRow("decimals") << "12.50" << QStringList({"Food"});
+        QTest::newRow("nothing") << "zzz" << QStringList();
+    }
+
+    void searchFilter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 12.55, fixture.AddCategoryRow(QStringLiteral("Food"), 1));
+        fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 125, fixture.AddCategoryRow(QStringLiteral("Fuel"), 1));
+        fixture.AddTransactionRow(QDate(2026, 3, 1), 2, 1234.56, fixture.AddCategoryRow(QStringLiteral("Salary"), 2));
+        module.SetMonth(QDate(2026, 3, 1));
+        module.LoadCategoryTotals(-1);
+        module.SetSearchText(Tdm::slCategories, text);
+        QStringList names;
+        for (module.quCategories.First(); !module.quCategories.Eof(); module.quCategories.Next())
+            names.append(module.quCategories.AsString(QStringLiteral("name")));
+        names.sort();
+        QCOMPARE(names, shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDmCategories)
+#include "tst_dmcategories.moc"

@@ -1,0 +1,80 @@
+#include "TfmDBPassword.h"
+#include "TPrompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
+// a dialog left open so that a failed check cannot hang the suite.
+template <class Action>
+void WhenModal(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(dialog);
+    });
+    QTimer::singleShot(5000, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+}
+
+class TestFmDBPassword : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void looksAsDescribed()
+    {
+        TfmDBPassword dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Database is protected"));
+        QVERIFY(dialog.findChild<QLabel*>()->text() == QStringLiteral("Please enter the password for your database:"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))->echoMode(), QLineEdit::Password);
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btOk"));
+        QCOMPARE(ok->text(), QStringLiteral("Ok"));
+        QVERIFY(ok->isDefault());
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btCancel"))->text(), QStringLiteral("Cancel"));
+    }
+
+    void okGivesTheTypedText()
+    {
+        WhenModal([](QDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+            QTest::keyClicks(edit, QStringLiteral("s3cr"));
+            edit->insert(QStringLiteral("\u00e9t"));  // typed keys are ASCII only
+            dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+        });
+        QString password = QStringLiteral("unchanged");
+        QVERIFY(TfmDBPassword::Execute(nullptr, password));
+        QCOMPARE(password, QStringLiteral("s3cr\u00e9t"));
+    }
+
+    void escapeCancelsAndKeepsTheOutput()
+    {
+        WhenModal([](QDialog* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("edPassword")), QStringLiteral("typed"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QString password = QStringLiteral("unchanged");
+        QVERIFY(!TfmDBPassword::Execute(nullptr, password));
+        QCOMPARE(password, QStringLiteral("unchanged"));
+    }
+
+    void promptTakesQueuedAnswers()
+    {
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        TPrompt::setNextAnswer(TPrompt::TAnswer::No);
+        QVERIFY(TPrompt::YesNo(nullptr, QStringLiteral("Delete?")));
+        QVERIFY(!TPrompt::YesNo(nullptr, QStringLiteral("Really?")));
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete?"), QStringLiteral("Really?")}));
+    }
+};
+
+QTEST_MAIN(TestFmDBPassword)
+#include "tst_fmdbpassword.moc"
