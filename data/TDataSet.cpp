@@ -52,8 +52,36 @@ int CompareNumbers(const QVariant& a, const QVariant& b)
     return Compare(a.toDouble(), b.toDouble());
 }
 
+/// Whether `value` is already in the form a field of `type` keeps (see
+/// TDataSet::ToFieldType), so that storing it needs no conversion.
+bool HasFieldType(const QVariant& value, TFieldType type)
+{
+    if (!value.isValid())
+        return true;
+    if (value.isNull())
+        return false;
+    switch (type) {
+    case TFieldType::Integer:
+        return value.typeId() == QMetaType::LongLong;
+    case TFieldType::Float:
+    case TFieldType::Money:
+        return value.typeId() == QMetaType::Double;
+    case TFieldType::Text:
+        return value.typeId() == QMetaType::QString;
+    case TFieldType::Date:
+        return value.typeId() == QMetaType::QDate && value.toDate().isValid();
+    case TFieldType::Boolean:
+        return value.typeId() == QMetaType::Bool;
+    case TFieldType::Unknown:
+        break;
+    }
+    return true;
+}
+
 /// The order of a sort list over the records: resolves the field names once
-/// and, for a whole-view sort, the locale's sort keys of the texts.
+/// and, for a whole-view sort, turns the values into plain sort keys (numbers,
+/// days, the locale's sort keys of texts), so that comparing two records reads
+/// no QVariant.
 class TRecordOrder
 {
 public:
@@ -76,25 +104,20 @@ public:
 
     bool IsEmpty() const { return m_columns.empty(); }
 
-    /// Computes the sort keys of the texts of `records`, for many comparisons.
+    /// Computes the sort keys of `records`, for many comparisons.
     void PrepareKeys(const std::vector<int>& records)
     {
         for (TColumn& column : m_columns) {
-            if (!UsesText(column))
-                continue;
-            column.keys.assign(m_records.size(), std::nullopt);
-            for (const int record : records) {
-                const QVariant& value = Value(record, column.field);
-                if (!IsNullValue(value) && value.typeId() != QMetaType::QDate && !IsNumber(value))
-                    column.keys[record] = m_collator.sortKey(value.toString());
-            }
+            column.keys.assign(m_records.size(), TKey());
+            for (const int record : records)
+                column.keys[record] = MakeKey(column.type, Value(record, column.field));
         }
     }
 
     bool Less(int a, int b) const
     {
         for (const TColumn& column : m_columns) {
-            const int c = CompareColumn(column, a, b);
+            const int c = column.keys.empty() ? CompareValues(column, a, b) : CompareKeys(column, a, b);
             if (c != 0)
                 return m_descending ? c > 0 : c < 0;
         }
@@ -102,15 +125,58 @@ public:
     }
 
 private:
+    /// A value made ready for comparing: a number, a day or a text's sort key.
+    struct TKey {
+        enum TKind : unsigned char { Null, Integer, Real, Day, Text };
+        TKind kind = Null;
+        qint64 integer = 0;  // Integer; the Julian day of a Day
+        double real = 0;     // Real, and Integer as a real number
+        std::optional<QCollatorSortKey> text;
+    };
+
     struct TColumn {
         int field;
         TFieldType type;
-        std::vector<std::optional<QCollatorSortKey>> keys;  // by record, texts only
+        std::vector<TKey> keys;  // by record, once prepared
     };
 
-    static bool UsesText(const TColumn& column)
+    TKey MakeKey(TFieldType type, const QVariant& value) const
     {
-        return column.type == TFieldType::Text || column.type == TFieldType::Unknown;
+        TKey key;
+        if (IsNullValue(value))
+            return key;
+        switch (type) {
+        case TFieldType::Integer:
+        case TFieldType::Boolean:
+            key.kind = TKey::Integer;
+            key.integer = value.toLongLong();
+            key.real = static_cast<double>(key.integer);
+            return key;
+        case TFieldType::Float:
+        case TFieldType::Money:
+            key.kind = TKey::Real;
+            key.real = value.toDouble();
+            return key;
+        case TFieldType::Date:
+            key.kind = TKey::Day;
+            key.integer = value.toDate().toJulianDay();
+            return key;
+        case TFieldType::Text:
+        case TFieldType::Unknown:
+            break;
+        }
+        if (IsNumber(value)) {
+            key.kind = IsInteger(value) ? TKey::Integer : TKey::Real;
+            key.integer = value.toLongLong();
+            key.real = value.toDouble();
+        } else if (value.typeId() == QMetaType::QDate) {
+            key.kind = TKey::Day;
+            key.integer = value.toDate().toJulianDay();
+        } else {
+            key.kind = TKey::Text;
+            key.text = m_collator.sortKey(value.toString());
+        }
+        return key;
     }
 
     const QVariant& Value(int record, int field) const
@@ -120,7 +186,36 @@ private:
         return field < values.size() ? values[field] : null;
     }
 
-    int CompareColumn(const TColumn& column, int a, int b) const
+    /// As CompareValues, on the prepared keys.
+    int CompareKeys(const TColumn& column, int a, int b) const
+    {
+        const TKey& x = column.keys[a];
+        const TKey& y = column.keys[b];
+        const bool xNull = x.kind == TKey::Null;
+        const bool yNull = y.kind == TKey::Null;
+        if (xNull || yNull)
+            return Compare(!xNull, !yNull);
+        if (x.kind == y.kind) {
+            switch (x.kind) {
+            case TKey::Integer:
+            case TKey::Day:
+                return Compare(x.integer, y.integer);
+            case TKey::Real:
+                return Compare(x.real, y.real);
+            case TKey::Text:
+                return x.text->compare(*y.text);
+            case TKey::Null:
+                break;
+            }
+        }
+        const bool xNumber = x.kind == TKey::Integer || x.kind == TKey::Real;
+        const bool yNumber = y.kind == TKey::Integer || y.kind == TKey::Real;
+        if (xNumber && yNumber)
+            return Compare(x.real, y.real);
+        return CompareValues(column, a, b);
+    }
+
+    int CompareValues(const TColumn& column, int a, int b) const
     {
         const QVariant& x = Value(a, column.field);
         const QVariant& y = Value(b, column.field);
@@ -145,8 +240,6 @@ private:
             return CompareNumbers(x, y);
         if (x.typeId() == QMetaType::QDate && y.typeId() == QMetaType::QDate)
             return Compare(x.toDate(), y.toDate());
-        if (!column.keys.empty() && column.keys[a] && column.keys[b])
-            return column.keys[a]->compare(*column.keys[b]);
         return m_collator.compare(x.toString(), y.toString());
     }
 
@@ -258,10 +351,14 @@ int TDataSet::AppendRecord(const QVector<QVariant>& values)
 void TDataSet::SetRecords(std::vector<QVector<QVariant>> records)
 {
     TResetScope reset(*this);
+    const int fieldCount = FieldCount();
     for (QVector<QVariant>& record : records) {
-        record.resize(FieldCount());
-        for (int f = 0; f < FieldCount(); ++f)
-            record[f] = ToFieldType(record[f], f);
+        if (record.size() != fieldCount)
+            record.resize(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            if (!HasFieldType(std::as_const(record)[f], m_fields[f].DataType))
+                record[f] = ToFieldType(record[f], f);
+        }
     }
     ReplaceRecords(std::move(records), 0);
     m_bof = true;

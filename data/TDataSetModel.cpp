@@ -18,6 +18,19 @@ TDataSet* TDataSetModel::DataSet() const
     return m_dataSet;
 }
 
+void TDataSetModel::SetColumns(const QList<TColumn>& columns)
+{
+    // Inside the data set's own reset the columns are rebuilt when it ends.
+    if (m_resetting) {
+        m_columnDefs = columns;
+        return;
+    }
+    beginResetModel();
+    m_columnDefs = columns;
+    RebuildColumns();
+    endResetModel();
+}
+
 int TDataSetModel::FieldOfColumn(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column) : -1;
@@ -25,9 +38,16 @@ int TDataSetModel::FieldOfColumn(int column) const
 
 int TDataSetModel::ColumnOfField(const QString& fieldName) const
 {
+    if (!m_columnDefs.isEmpty()) {
+        for (int column = 0; column < m_columnDefs.size(); ++column)
+            if (m_columnDefs.at(column).FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+                return column;
+        return -1;
+    }
     if (!m_dataSet)
         return -1;
-    return static_cast<int>(m_columns.indexOf(m_dataSet->FieldIndex(fieldName)));
+    const int field = m_dataSet->FieldIndex(fieldName);
+    return field < 0 ? -1 : static_cast<int>(m_columns.indexOf(field));
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
@@ -54,6 +74,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return m_dataSet->RecordValue(m_dataSet->RecordOfRow(index.row()), field);
     case Qt::TextAlignmentRole:
+        if (index.column() < m_columnDefs.size() && m_columnDefs.at(index.column()).Alignment != Qt::Alignment())
+            return static_cast<int>(m_columnDefs.at(index.column()).Alignment);
         switch (m_dataSet->Field(field).DataType) {
         case TFieldType::Integer:
         case TFieldType::Float:
@@ -70,7 +92,14 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section >= 0 && section < m_columnDefs.size()) {
+            const TColumn& column = m_columnDefs.at(section);
+            if (!column.Title.isEmpty())
+                return column.Title;
+        }
         const int field = FieldOfColumn(section);
+        if (field < 0 && section >= 0 && section < m_columnDefs.size())
+            return m_columnDefs.at(section).FieldName;
         if (!m_dataSet || field < 0 || field >= m_dataSet->FieldCount())
             return {};
         return m_dataSet->Field(field).Label();
@@ -81,6 +110,11 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 void TDataSetModel::RebuildColumns()
 {
     m_columns.clear();
+    if (!m_columnDefs.isEmpty()) {
+        for (const TColumn& column : std::as_const(m_columnDefs))
+            m_columns.append(m_dataSet ? m_dataSet->FieldIndex(column.FieldName) : -1);
+        return;
+    }
     if (!m_dataSet)
         return;
     for (int f = 0; f < m_dataSet->FieldCount(); ++f)
@@ -117,7 +151,8 @@ void TDataSetModel::DataSetDestroyed()
 {
     if (!m_resetting)
         beginResetModel();
-    m_columns.clear();
+    m_dataSet.clear();
+    RebuildColumns();
     m_resetting = false;
     endResetModel();
 }

@@ -17,6 +17,8 @@ Tdm::Tdm(const QString& settingsFileName, QObject* parent)
     connect(&dbConnection, &TDbConnection::Executed, this, &Tdm::ConnectionExecuted);
     SetupTransactionComponents();
     SetupCategoryComponents();
+    SetupScheduleComponents();
+    SetupTotalsComponents();
 }
 
 Tdm::~Tdm()
@@ -33,20 +35,4 @@ void Tdm::ConnectionExecuted(int rowsAffected)
 {
     if (rowsAffected > 0)
         m_modified = true;
-}
-
-void Tdm::LoadScheduleKindNames()
-{
-    ScheduleKindNames = {QStringLiteral("Random"),
-                         QStringLiteral("Daily"),
-                         QStringLiteral("Weekly"),
-                         QStringLiteral("Bi-Weekly"),
-                         QStringLiteral("Semi-Monthly"),
-                         QStringLiteral("Every four weeks"),
-                         QStringLiteral("Monthly"),
-                         QStringLiteral("Yearly"),
-                         QStringLiteral("Every two months"),
-                         QStringLiteral("Every three months"),
-                         QStringLiteral("Every four months"),
-                         QStringLiteral("Every half-year")};
 }

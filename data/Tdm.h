@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 /// The data module: the one owner of everything that is not a window.
@@ -26,7 +27,8 @@
 /// anything: where it needs the user it asks its dialog seam.
 ///
 /// Its implementation is split by concern: TdmConnection.cpp (connection,
-/// period, helpers), TdmTransactions.cpp, TdmCategories.cpp.
+/// period, helpers), TdmTransactions.cpp, TdmCategories.cpp, TdmSchedules.cpp
+/// (kinds, date rules, schedule rows, due occurrences), TdmTotals.cpp.
 class Tdm : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ class Tdm : public QObject
 public:
     /// Search lists of SetSearchText.
     enum TSearchList { slTransactions = 0, slCategories = 1, slSchedules = 3 };
+
+    /// Takes each due occurrence of a schedule, with its ownership.
+    using TOccurrenceSink = std::function<void(std::unique_ptr<TTransaction> occurrence)>;
 
     /// The connection parameters of a budget file: the path and the password
     /// the engine opens it with. The password is the engine's key and is never
@@ -66,6 +71,13 @@ public:
     TQuery tbCategories;
     TQuery quCategories;
     TQuery quTransCat;
+    TQuery tbSchedule;
+    TQuery quSchedule;
+    TQuery quNetIncome;
+    TQuery quRunningTotal;
+    TQuery quInitialRunning;
+    TQuery quCategoriesReport;
+    TQuery quRunTotalReport;
     TIniStorage Storage;
 
     QStringList ScheduleKindNames;
@@ -197,16 +209,74 @@ public:
     /// "Expense" for 1, "Income" for 2, nothing for any other kind.
     static QString TypeText(const QVariant& typeId);
 
-    // Schedules -------------------------------------------------------------
+    // Schedule kinds and date rules ------------------------------------------
 
     /// Fills ScheduleKindNames with the twelve kind names in list order.
     void LoadScheduleKindNames();
+    /// The day of the occurrence after `date` for kind `stype`; a null date for
+    /// "Random" and unlisted kinds.
+    static QDate NextScheduleDate(int stype, const QDate& date);
+    /// `date` moved on by `months` months, keeping month ends at month ends.
+    static QDate ShiftMonths(int months, const QDate& date);
+    /// Position of a kind in ScheduleKindNames, or -1 for an unlisted kind.
+    static int ScheduleKindIndex(int stype);
+    /// The kind at a position; "Random" (6) for position 0 and any position outside 1..11.
+    static int ScheduleKindAt(int position);
+    /// The name of a kind, empty for an unlisted kind.
+    QString ScheduleKindName(int stype) const;
+
+    // Schedules -------------------------------------------------------------
+
+    /// Expands the due occurrences of schedule `atid` (0: every schedule) into
+    /// `sink`; gives how many it handed over.
+    int CollectDueOccurrences(int atid, const TOccurrenceSink& sink);
+    /// Expands the due occurrences of the row of `table` with key `atid`.
+    int ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink);
+    /// Writes an approved occurrence as a transaction and moves its schedule on.
+    void ApproveOccurrence(TTransaction& occurrence);
+    /// Fills `record` from the current row of `dataSet` (quSchedule when nullptr).
+    bool ReadSchedule(TSchedule& record, const TDataSet* dataSet = nullptr) const;
+    /// Writes the schedule's fields into the current row of `dataSet`.
+    bool WriteScheduleFields(const TSchedule& record, TDataSet& dataSet) const;
+    /// Stores a new schedule; its `id` becomes the new `atid`.
+    bool InsertSchedule(TSchedule& record);
+    /// Writes the schedule to its row.
+    bool UpdateSchedule(const TSchedule& record);
+    /// Copies what a transaction takes from a schedule into `transaction`.
+    static void ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction);
+    /// Re-runs quSchedule positioned on `atid` (0: the current row's).
+    void ReloadSchedules(int atid);
+    void DeleteSchedule(int atid);
+
+    // Totals ----------------------------------------------------------------
+
+    /// The actual totals, day totals and running total of the current month.
+    void ComputeMonthTotals();
+    /// The expected totals of the current month from the schedules.
+    void ComputeExpectedTotals();
+    /// The balance of every transaction dated before `date`.
+    double InitialRunningTotal(const QDate& date);
+    /// Opens quCategoriesReport with the monthly sums of category `catid` from `from` up to, not including,
+    /// `to`, one row per month number `ym`, sorted by it.
+    void OpenCategoriesReport(int catid, const QDate& from, const QDate& to);
+    /// Opens quRunTotalReport with the monthly inflow and outflow from `from` up to, not including, `to`,
+    /// one row per month number `ym`, sorted by it.
+    void OpenRunTotalReport(const QDate& from, const QDate& to);
+    double ActualIncome() const { return m_actualIncome; }
+    double ActualExpense() const { return m_actualExpense; }
+    double ActualNet() const { return m_actualNet; }
+    double ExpectedIncome() const { return m_expectedIncome; }
+    double ExpectedExpense() const { return m_expectedExpense; }
+    double RunningTotal() const { return m_runningTotal; }
 
 private:
     bool TransactionsFilterRecord(const TDataSet& dataSet, int record) const;
     bool CategoriesFilterRecord(const TDataSet& dataSet, int record) const;
     void SetupTransactionComponents();
     void SetupCategoryComponents();
+    void SetupScheduleComponents();
+    void SetupTotalsComponents();
+    bool ScheduleFilterRecord(const TDataSet& dataSet, int record) const;
     /// Points quTransCat at the category of the current row of quCategories.
     void CategoriesCurrentChanged();
     void ConnectionExecuted(int rowsAffected);
@@ -224,6 +294,12 @@ private:
     bool m_sortDescending = false;
     int m_lastChangedTid = 0;
     int m_lastChangedCatid = -1;
+    double m_actualIncome = 0;
+    double m_actualExpense = 0;
+    double m_actualNet = 0;
+    double m_expectedIncome = 0;
+    double m_expectedExpense = 0;
+    double m_runningTotal = 0;
 };
 
 /// The program's one data module, created first at start-up.

@@ -63,6 +63,13 @@ void Tdm::CloseDatabase()
     quTransactions.Close();
     tbCategories.Close();
     tmTransactions.ClearRecords();
+    tbSchedule.Close();
+    quSchedule.Close();
+    quNetIncome.Close();
+    quRunningTotal.Close();
+    quInitialRunning.Close();
+    quCategoriesReport.Close();
+    quRunTotalReport.Close();
     dbConnection.Close();
 }
 
@@ -180,6 +187,7 @@ void Tdm::SetSearchText(TSearchList list, const QString& text)
         ApplySearchFilter(quCategories, m_searchTexts.at(list));
         break;
     case slSchedules:
+        ApplySearchFilter(quSchedule, m_searchTexts.at(list));
         break;
     }
 }

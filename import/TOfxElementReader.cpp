@@ -1,7 +1,6 @@
 #include "TOfxElementReader.h"
 
 #include <QIODevice>
-
 #include <algorithm>
 
 namespace {
@@ -9,15 +8,9 @@ namespace {
 constexpr qsizetype ChunkBytes = 64 * 1024;
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 
-bool IsElementEnd(char c)
-{
-    return c == '<' || c == '\n' || c == '\r';
-}
-
-bool IsBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
+// Lambdas rather than functions, so that the scans over every byte of the file inline them.
+constexpr auto IsElementEnd = [](char c) { return c == '<' || c == '\n' || c == '\r'; };
+constexpr auto IsBlankOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
 
 QByteArrayView Trimmed(QByteArrayView text)
 {
@@ -52,15 +45,14 @@ QByteArray XmlDeclarationEncoding(QByteArrayView declaration)
     return text.mid(pos + 1, end - pos - 1).trimmed();
 }
 
-}  // namespace
+} // namespace
 
 TOfxElementReader::TOfxElementReader(QIODevice& device)
-    : m_device(device)
-    , m_decoder("windows-1252", QStringConverter::Flag::Stateless)
+    : m_device(device), m_decoder("windows-1252", QStringConverter::Flag::Stateless)
 {
 }
 
-bool TOfxElementReader::ReadElement(QString& element)
+bool TOfxElementReader::ReadElement(QByteArrayView& element)
 {
     QByteArrayView raw;
     while (ReadRawElement(raw)) {
@@ -77,36 +69,56 @@ bool TOfxElementReader::ReadElement(QString& element)
             continue;
         if (m_inHeader)
             ReadHeaderLine(raw);
-        element = m_decoder.decode(raw);
+        element = raw;
         return true;
     }
     return false;
 }
 
-// Sets `raw` to the bytes of the next element, which stay valid until the next call. An element
-// ends before a "<" that is not its own first byte, or at a line break, which it consumes.
+QString TOfxElementReader::Decode(QByteArrayView bytes)
+{
+    // Most statement text is ASCII, which reads the same in every encoding here.
+    unsigned char allBits = 0;
+    for (const char c : bytes)
+        allBits |= static_cast<unsigned char>(c);
+    if (allBits < 0x80)
+        return QString::fromLatin1(bytes);
+    return m_decoder.decode(bytes);
+}
+
+// Sets `raw` to the bytes of the next element, from its first byte that is not blank; they stay
+// valid until the next call. An element ends before a "<" that is not its own first byte, or at a line
+// break. Blanks, control characters and line breaks between elements belong to none.
 bool TOfxElementReader::ReadRawElement(QByteArrayView& raw)
 {
-    m_pending.clear();
+    if (!m_pending.isEmpty())
+        m_pending.resize(0);
     bool begun = false;
     while (m_pos < m_chunk.size() || ReadChunk()) {
-        const char* data = m_chunk.constData();
-        const qsizetype start = m_pos;
-        qsizetype end = start;
-        if (!begun && data[end] == '<')
-            ++end;
-        end = std::find_if(data + end, data + m_chunk.size(), IsElementEnd) - data;
-        begun = true;
-        if (end == m_chunk.size()) {
-            AppendPending(data + start, end - start);
-            m_pos = end;
+        const char* const data = m_chunk.constData();
+        const char* const chunkEnd = data + m_chunk.size();
+        const char* start = data + m_pos;
+        const char* scan = start;
+        if (!begun) {
+            start = std::find_if_not(start, chunkEnd, IsBlankOrControl);
+            if (start == chunkEnd) {
+                m_pos = m_chunk.size();
+                continue;
+            }
+            begun = true;
+            scan = *start == '<' ? start + 1 : start;
+        }
+        const char* const end = std::find_if(scan, chunkEnd, IsElementEnd);
+        if (end == chunkEnd) {
+            AppendPending(start, end - start);
+            m_pos = m_chunk.size();
             continue;
         }
-        m_pos = data[end] == '<' ? end : end + 1;
+        m_pos = end - data + (*end == '<' ? 0 : 1);
         if (m_pending.isEmpty()) {
-            raw = QByteArrayView(data + start, end - start);
+            raw = QByteArrayView(start, end);
         } else {
-            AppendPending(data + start, end - start);
+            AppendPending(start, end - start);
             raw = m_pending;
         }
         return true;

@@ -3,59 +3,159 @@
 #include "TOfxElementReader.h"
 
 #include <QFile>
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool IsBlankOrControl(QChar c)
+enum class TTag {
+    Other,
+    Stmtrs,
+    StmtrsEnd,
+    CcStmtrs,
+    CcStmtrsEnd,
+    Acctid,
+    Stmttrn,
+    StmttrnEnd,
+    Dtposted,
+    Trnamt,
+    Fitid,
+    Trntype,
+    Name,
+    Memo,
+};
+
+// Whether `tag` is `upperTag` in any letter case: some banks write tags in lower case.
+bool SameTag(QByteArrayView tag, QByteArrayView upperTag)
 {
-    return c.unicode() <= u' ';
+    if (tag.size() != upperTag.size())
+        return false;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const char c = tag[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upperTag[i])
+            return false;
+    }
+    return true;
+}
+
+// The tags the reader knows, looked up by length first: every element of the file passes here.
+TTag Recognise(QByteArrayView tag)
+{
+    const auto is = [tag](QByteArrayView upperTag) { return SameTag(tag, upperTag); };
+    switch (tag.size()) {
+    case 6:
+        return is("<NAME>") ? TTag::Name : is("<MEMO>") ? TTag::Memo : TTag::Other;
+    case 7:
+        return is("<FITID>") ? TTag::Fitid : TTag::Other;
+    case 8:
+        return is("<TRNAMT>")   ? TTag::Trnamt
+               : is("<ACCTID>") ? TTag::Acctid
+               : is("<STMTRS>") ? TTag::Stmtrs
+                                : TTag::Other;
+    case 9:
+        return is("<STMTTRN>")   ? TTag::Stmttrn
+               : is("<TRNTYPE>") ? TTag::Trntype
+               : is("</STMTRS>") ? TTag::StmtrsEnd
+                                 : TTag::Other;
+    case 10:
+        return is("<DTPOSTED>")   ? TTag::Dtposted
+               : is("</STMTTRN>") ? TTag::StmttrnEnd
+               : is("<CCSTMTRS>") ? TTag::CcStmtrs
+                                  : TTag::Other;
+    case 11:
+        return is("</CCSTMTRS>") ? TTag::CcStmtrsEnd : TTag::Other;
+    default:
+        return TTag::Other;
+    }
+}
+
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// The number in `length` characters from `pos`; 0 when they are missing or not all digits.
+int DatePart(QByteArrayView text, qsizetype pos, qsizetype length)
+{
+    if (pos >= text.size())
+        return 0;
+    int number = 0;
+    for (const char c : text.sliced(pos, std::min(length, text.size() - pos))) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 // The date of the first eight characters, yyyymmdd; whatever follows (time of day, fraction, time
-// zone) does not matter. A part that is missing or not a number counts as 0, so the date is invalid.
-QDate PostingDate(QStringView text)
+// zone) does not matter. A part that is missing or not a number counts as 0, which makes the date
+// invalid (there is no year 0).
+QDate PostingDate(QByteArrayView text)
 {
-    const int year = text.mid(0, 4).toInt();
-    const int month = text.mid(4, 2).toInt();
-    const int day = text.mid(6, 2).toInt();
-    if (year < 1 || !QDate::isValid(year, month, day))
-        return {};
-    return QDate(year, month, day);
+    return QDate(DatePart(text, 0, 4), DatePart(text, 4, 2), DatePart(text, 6, 2));
+}
+
+QByteArrayView TrimmedBlanks(QByteArrayView text)
+{
+    while (!text.isEmpty() && IsBlankOrControl(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && IsBlankOrControl(text.back()))
+        text.chop(1);
+    return text;
 }
 
 // Banks write amounts with "." or "," as the decimal mark whatever the user's locale says, so both
-// count here; anything else, a grouping mark among it, does not convert.
-std::optional<double> Amount(QString text)
+// count here; anything else, a grouping mark among it, does not convert. Blanks around the number and
+// a plus sign are allowed.
+std::optional<double> Amount(QByteArrayView text)
 {
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double amount = text.toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
+    text = TrimmedBlanks(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text = text.sliced(1);
+    std::string number(text.data(), text.size());
+    std::replace(number.begin(), number.end(), ',', '.');
+    double amount = 0;
+    const char* const end = number.data() + number.size();
+    const auto [last, error] = std::from_chars(number.data(), end, amount);
+    if (number.empty() || error != std::errc() || last != end || !std::isfinite(amount))
         return std::nullopt;
     return amount;
 }
 
-QString JoinNotes(const QString& name, const QString& memo)
+// NAME and MEMO as the notes: "NAME: MEMO" when both are there, else the one that is. Joined before
+// decoding and before "&amp;" is replaced, which gives the same text as doing both on each part: no
+// character or entity can reach across ": ".
+void JoinNotes(std::string& notes, const std::string& name, const std::string& memo)
 {
-    if (!name.isEmpty() && !memo.isEmpty())
-        return name + u": "_s + memo;
-    return name.isEmpty() ? memo : name;
+    notes = name;
+    if (!name.empty() && !memo.empty())
+        notes += ": ";
+    notes += memo;
 }
 
-// The texts of the statement line being read.
+// The texts of the statement line being read, as bytes of the file: only a finished line is decoded.
+// TRNTYPE is not kept: the sign of the amount gives the direction of money.
 struct TStatementLineTexts {
-    QString dtposted;
-    QString trnamt;
-    QString fitid;
-    QString trntype;  // read and not used: the sign of the amount gives the direction of money
-    QString name;
-    QString memo;
-    bool seen = false;  // whether any of the six was found
+    std::string dtposted;
+    std::string trnamt;
+    std::string fitid;
+    std::string name;
+    std::string memo;
+    bool seen = false; // whether any of the six tags was found
+
+    // Keeps the buffers: every statement line of a file needs them again.
+    void Clear()
+    {
+        for (std::string* text : {&dtposted, &trnamt, &fitid, &name, &memo})
+            text->clear();
+        seen = false;
+    }
 };
 
 // Reads one statement file: three nested levels (file, statement, statement line), each reading the
@@ -64,33 +164,31 @@ struct TStatementLineTexts {
 class TOfxReader
 {
 public:
-    TOfxReader(QIODevice& device, const TStatementLineSink& sink)
-        : m_elements(device)
-        , m_sink(sink)
-    {
-    }
+    TOfxReader(QIODevice& device, const TStatementLineSink& sink) : m_elements(device), m_sink(sink) {}
 
     void ReadFile()
     {
         while (ReadLine()) {
-            if (m_line.Tag == u"<STMTRS>")
+            if (m_tag == TTag::Stmtrs)
                 ReadStatement(1);
-            else if (m_line.Tag == u"<CCSTMTRS>")
+            else if (m_tag == TTag::CcStmtrs)
                 ReadStatement(2);
         }
     }
 
 private:
+    // Reads the next element into m_line and m_tag, unless the current one is to be read again.
     bool ReadLine()
     {
         if (m_readAgain) {
             m_readAgain = false;
             return true;
         }
-        QString element;
+        QByteArrayView element;
         if (!m_elements.ReadElement(element))
             return false;
         m_line = SplitTagLine(element);
+        m_tag = Recognise(m_line.Tag);
         return true;
     }
 
@@ -98,16 +196,22 @@ private:
     {
         m_statementKind = statementKind;
         while (ReadLine()) {
-            const QString& tag = m_line.Tag;
-            if (tag == u"<ACCTID>") {
-                m_account = m_line.Value;
-            } else if (tag == u"<STMTTRN>") {
+            switch (m_tag) {
+            case TTag::Acctid:
+                m_account = m_elements.Decode(m_line.Value);
+                break;
+            case TTag::Stmttrn:
                 ReadStatementLine();
-            } else if (tag == u"</STMTRS>" || tag == u"</CCSTMTRS>") {
+                break;
+            case TTag::StmtrsEnd:
+            case TTag::CcStmtrsEnd:
                 return;
-            } else if (tag == u"<STMTRS>" || tag == u"<CCSTMTRS>") {
+            case TTag::Stmtrs:
+            case TTag::CcStmtrs:
                 m_readAgain = true;
                 return;
+            default:
+                break;
             }
         }
     }
@@ -116,25 +220,36 @@ private:
     // change the statement's account.
     void ReadStatementLine()
     {
-        m_texts = {};
-        while (ReadLine()) {
-            const QString& tag = m_line.Tag;
-            if (tag == u"<DTPOSTED>") {
-                Store(m_texts.dtposted, m_line.Value);
-            } else if (tag == u"<TRNAMT>") {
-                Store(m_texts.trnamt, m_line.Value);
-            } else if (tag == u"<FITID>") {
-                Store(m_texts.fitid, m_line.Value);
-            } else if (tag == u"<TRNTYPE>") {
-                Store(m_texts.trntype, m_line.Value);
-            } else if (tag == u"<NAME>") {
-                Store(m_texts.name, ReplaceAmpEntity(m_line.Value));
-            } else if (tag == u"<MEMO>") {
-                Store(m_texts.memo, ReplaceAmpEntity(m_line.Value));
-            } else if (tag == u"</STMTTRN>") {
+        m_texts.Clear();
+        bool ended = false;
+        while (!ended && ReadLine()) {
+            switch (m_tag) {
+            case TTag::Dtposted:
+                Store(m_texts.dtposted);
                 break;
-            } else if (tag == u"<STMTTRN>") {
+            case TTag::Trnamt:
+                Store(m_texts.trnamt);
+                break;
+            case TTag::Fitid:
+                Store(m_texts.fitid);
+                break;
+            case TTag::Trntype:
+                m_texts.seen = true;
+                break;
+            case TTag::Name:
+                Store(m_texts.name);
+                break;
+            case TTag::Memo:
+                Store(m_texts.memo);
+                break;
+            case TTag::StmttrnEnd:
+                ended = true;
+                break;
+            case TTag::Stmttrn:
                 m_readAgain = true;
+                ended = true;
+                break;
+            default:
                 break;
             }
         }
@@ -142,9 +257,9 @@ private:
             HandOnLine();
     }
 
-    void Store(QString& text, const QString& value)
+    void Store(std::string& text)
     {
-        text = value;
+        text.assign(m_line.Value.data(), m_line.Value.size());
         m_texts.seen = true;
     }
 
@@ -160,8 +275,9 @@ private:
             else if (*amount < 0)
                 line->outflow = -*amount;
         }
-        line->notes = JoinNotes(m_texts.name, m_texts.memo);
-        line->reference = m_texts.fitid;
+        JoinNotes(m_notes, m_texts.name, m_texts.memo);
+        line->notes = ReplaceAmpEntity(m_elements.Decode(m_notes));
+        line->reference = m_elements.Decode(m_texts.fitid);
         line->account = m_account;
         line->statementkind = m_statementKind;
         m_sink(std::move(line));
@@ -170,28 +286,29 @@ private:
     TOfxElementReader m_elements;
     const TStatementLineSink& m_sink;
     TagValue m_line;
+    TTag m_tag = TTag::Other;
     bool m_readAgain = false;
     int m_statementKind = 0;
-    QString m_account;  // lives for the whole file: a statement without an ACCTID keeps the one before
+    QString m_account; // lives for the whole file: a statement without an ACCTID keeps the one before
     TStatementLineTexts m_texts;
+    std::string m_notes; // kept for its buffer, like the texts
 };
 
-}  // namespace
+} // namespace
 
-TagValue SplitTagLine(QStringView line)
+TagValue SplitTagLine(QByteArrayView line)
 {
-    while (!line.isEmpty() && IsBlankOrControl(line.front()))
-        line = line.sliced(1);
-    while (!line.isEmpty() && IsBlankOrControl(line.back()))
-        line.chop(1);
-    const qsizetype close = line.indexOf(u'>');
-    if (close < 0)
-        return {line.toString(), QString()};
-    return {line.first(close + 1).toString().toUpper(), line.sliced(close + 1).toString()};
+    line = TrimmedBlanks(line);
+    const char* const close = std::find(line.begin(), line.end(), '>');
+    if (close == line.end())
+        return {line, QByteArrayView()};
+    return {QByteArrayView(line.begin(), close + 1), QByteArrayView(close + 1, line.end())};
 }
 
 QString ReplaceAmpEntity(const QString& text)
 {
+    if (!text.contains(u'&'))
+        return text;
     return QString(text).replace(u"&amp;"_s, u"&"_s, Qt::CaseInsensitive);
 }
 
@@ -204,7 +321,7 @@ void ReadStatementFile(const QString& fileName, const TStatementLineSink& sink)
 void ReadOfxStatement(const QString& fileName, const TStatementLineSink& sink)
 {
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         ReadOfxStatement(file, sink);
 }
 

@@ -5,27 +5,28 @@
 
 #include "DomainRecords.h"
 
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
-
 #include <functional>
 #include <memory>
 
 class QIODevice;
 
-/// One element of a statement file split into its tag and the text after it.
+/// One element of a statement file split into its tag and the text after it; both view the
+/// element's bytes.
 struct TagValue {
-    QString Tag;
-    QString Value;
+    QByteArrayView Tag;   ///< up to and including the first ">", in the letter case written
+    QByteArrayView Value; ///< everything after that ">"
 };
 
 /// Receives each statement line as it is read and takes ownership of it.
 using TStatementLineSink = std::function<void(std::unique_ptr<TTransaction>)>;
 
-/// Splits `line` after its first ">": the tag up to and including the ">", upper-cased, and the
-/// text after it unchanged. Blanks and control characters around the line are dropped first; a line
-/// without ">" is all tag, in its own letter case, with an empty value.
-TagValue SplitTagLine(QStringView line);
+/// Splits `line` after its first ">": the tag up to and including the ">", and the text after it
+/// unchanged (a blank after the ">" stays, and so does a closing tag later on the line). Blanks and
+/// control characters around the line are dropped first; a line without ">" is all tag, with an empty
+/// value. The reader recognises tags ignoring letter case.
+TagValue SplitTagLine(QByteArrayView line);
 
 /// `text` with every "&amp;", in any letter case, replaced by "&".
 QString ReplaceAmpEntity(const QString& text);

@@ -1,6 +1,9 @@
 #include "TPrompt.h"
 
+#include "ColorConvert.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 
 namespace {
@@ -9,6 +12,8 @@ namespace {
 struct TScript {
     QQueue<TPrompt::TAnswer> answers;
     QStringList shown;
+    QQueue<std::optional<TColor>> colors;
+    QList<TColor> colorsShown;
 };
 
 TScript& Script()
@@ -46,14 +51,41 @@ bool TPrompt::YesNo(QWidget* parent, const QString& text)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TPrompt::ChooseColor(QWidget* parent, TColor initial, TColor& result)
+{
+    Script().colorsShown.append(initial);
+    if (!Script().colors.isEmpty()) {
+        const std::optional<TColor> color = Script().colors.dequeue();
+        if (color)
+            result = *color;
+        return color.has_value();
+    }
+    const QPalette palette = parent != nullptr ? parent->palette() : QPalette();
+    QColorDialog dialog(ColorConvert::ToQColor(initial, palette), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    result = ColorConvert::FromQColor(dialog.selectedColor());
+    return true;
+}
+
 void TPrompt::setNextAnswer(TAnswer answer)
 {
     Script().answers.enqueue(answer);
 }
 
+void TPrompt::setNextColor(std::optional<TColor> color)
+{
+    Script().colors.enqueue(color);
+}
+
 QStringList& TPrompt::Shown()
 {
     return Script().shown;
+}
+
+QList<TColor>& TPrompt::ColorsShown()
+{
+    return Script().colorsShown;
 }
 
 void TPrompt::Reset()

@@ -10,13 +10,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -49,7 +46,6 @@ struct TScheduleSpec {
     const char* notes;
 };
 
-
 constexpr double YearlyInflation = 0.02;
 constexpr double RefundShare = 0.015;
 constexpr double ImportedShare = 0.55;
@@ -60,9 +56,9 @@ constexpr int DeletedCategoryRows = 150;
 // Background colours: plain colours, palette colours of the category editor
 // (high byte 4) and a few named ones, as users pick them.
 constexpr TColor BackColors[] = {
-    0x00CCE5FF, 0x00B3DEF5, 0x00D8F0D8, 0x00F5E6C8, 0x00E6D8F0, 0x00C8F0F0, 0x00DDDDFF, 0x00F0F0C8,
-    0x04CCE5FF, 0x04D8F0D8, 0x04F0CAA6, Colors::clMoneyGreen, Colors::clSkyBlue, Colors::clCream,
-    Colors::clWindow, Colors::clInfoBk,
+    0x00CCE5FF,        0x00B3DEF5,      0x00D8F0D8,       0x00F5E6C8,       0x00E6D8F0, 0x00C8F0F0,
+    0x00DDDDFF,        0x00F0F0C8,      0x04CCE5FF,       0x04D8F0D8,       0x04F0CAA6, Colors::clMoneyGreen,
+    Colors::clSkyBlue, Colors::clCream, Colors::clWindow, Colors::clInfoBk,
 };
 
 /// Opens the file straight through the engine's C interface: the generator
@@ -101,10 +97,7 @@ private:
 class TRowStatement
 {
 public:
-    TRowStatement(sqlite3* db, const char* sql) : m_db(db)
-    {
-        Check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr));
-    }
+    TRowStatement(sqlite3* db, const char* sql) : m_db(db) { Check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr)); }
     ~TRowStatement() { sqlite3_finalize(m_stmt); }
     TRowStatement(const TRowStatement&) = delete;
     TRowStatement& operator=(const TRowStatement&) = delete;
@@ -149,8 +142,6 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
-
-const std::vector<TCategorySpec>& CategorySpecs();
 
 QDate LastDayOfMonth(const QDate& date)
 {
@@ -214,11 +205,8 @@ QDate NextOccurrence(int stype, const QDate& date)
     }
 }
 
-const QStringList MonthNames = {
-    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),     QStringLiteral("April"),
-    QStringLiteral("May"),     QStringLiteral("June"),     QStringLiteral("July"),      QStringLiteral("August"),
-    QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December"),
-};
+constexpr const char* MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
 
 const std::vector<TScheduleSpec>& ScheduleSpecs()
 {
@@ -270,7 +258,11 @@ const std::vector<TScheduleSpec>& ScheduleSpecs()
 const std::vector<TCategorySpec>& CategorySpecs()
 {
     static const std::vector<TCategorySpec> specs = {
-        {"Groceries", 1, 110, 42, 0.7,
+        {"Groceries",
+         1,
+         110,
+         42,
+         0.7,
          {"Lidl", "Aldi Süd", "Rewe", "Edeka", "Tesco Express", "Whole Foods", "Farmers market", "Bäckerei Schäfer",
           "Metzgerei Löffler", "weekly shop", "", ""}},
         {"Rent", 1, 0, 0, 0, {}},
@@ -283,13 +275,25 @@ const std::vector<TCategorySpec>& CategorySpecs()
         {"Health Insurance", 1, 0, 0, 0, {}},
         {"Car Insurance", 1, 0, 0, 0, {}},
         {"Home Insurance", 1, 0, 0, 0, {}},
-        {"Fuel", 1, 22, 55, 0.3,
-         {"Shell", "Aral", "BP", "Esso", "Total", "Jet Tankstelle", "Raststätte Würzburg", ""}},
-        {"Car Maintenance", 1, 0.8, 180, 0.9,
+        {"Fuel", 1, 22, 55, 0.3, {"Shell", "Aral", "BP", "Esso", "Total", "Jet Tankstelle", "Raststätte Würzburg", ""}},
+        {"Car Maintenance",
+         1,
+         0.8,
+         180,
+         0.9,
          {"ATU oil change", "tyres", "TÜV inspection", "car wash", "Werkstatt Kühn", ""}},
-        {"Public Transport", 1, 50, 3.2, 0.5, {"BVG ticket", "Deutsche Bahn", "Bahn ticket to Köln", "Uber", "Taxi", "tram"}},
+        {"Public Transport",
+         1,
+         50,
+         3.2,
+         0.5,
+         {"BVG ticket", "Deutsche Bahn", "Bahn ticket to Köln", "Uber", "Taxi", "tram"}},
         {"Parking", 1, 20, 4, 0.6, {"parking", "Parkhaus Mitte", "meter", ""}},
-        {"Restaurants", 1, 30, 38, 0.6,
+        {"Restaurants",
+         1,
+         30,
+         38,
+         0.6,
          {"Pizzeria Da Luigi", "Sushi Bar Yoko", "Crêperie Bretonne", "Thai Orchid", "Zum Goldenen Löwen",
           "birthday dinner", "Brasserie Żubrówka", ""}},
         {"Coffee", 1, 60, 3.8, 0.35, {"Café Müller", "Starbucks", "espresso bar", "Kaffeehaus Würzburg", "", ""}},
@@ -303,12 +307,20 @@ const std::vector<TCategorySpec>& CategorySpecs()
         {"Books", 1, 5, 16, 0.5, {"Thalia", "Hugendubel", "Amazon", "used books", "Kindle"}},
         {"Music", 1, 2, 11, 0.6, {"iTunes", "concert ticket", "vinyl shop", ""}},
         {"Cinema", 1, 3, 12, 0.3, {"Kino International", "Cinemaxx", "Yorck Kino", ""}},
-        {"Holidays", 1, 1.5, 350, 1.0,
+        {"Holidays",
+         1,
+         1.5,
+         350,
+         1.0,
          {"Hotel in Lisbon", "Ferienhaus Ostsee", "ski pass", "Camping Côte d'Azur", "Airbnb Kraków", ""}},
         {"Flights", 1, 0.6, 220, 0.7, {"Lufthansa", "Ryanair booking %N", "Eurowings", ""}},
         {"Gifts", 1, 4, 35, 0.8, {"birthday present Anna", "Christmas presents", "wedding gift", "flowers", ""}},
         {"Charity", 1, 0.5, 25, 0.7, {"UNICEF", "church collection", ""}},
-        {"Household", 1, 40, 18, 0.8,
+        {"Household",
+         1,
+         40,
+         18,
+         0.8,
          {"IKEA", "Bauhaus", "OBI", "Tchibo", "light bulbs", "cleaning stuff", "Müller Drogerie", ""}},
         {"Furniture", 1, 0.5, 300, 1.0, {"IKEA sofa", "Höffner", "desk chair", ""}},
         {"Garden", 1, 3, 25, 0.8, {"Dehner Gartencenter", "plants", "soil", ""}},
@@ -330,7 +342,12 @@ const std::vector<TCategorySpec>& CategorySpecs()
         {"Sports", 1, 2, 25, 0.8, {"Decathlon", "swimming pool", "football club", ""}},
         {"Salary", 2, 0, 0, 0, {}},
         {"Bonus", 2, 0.08, 1500, 0.5, {"Christmas bonus", "performance bonus %Y"}},
-        {"Freelance", 2, 0.8, 600, 0.7, {"Invoice %Y-%N client Meyer", "Invoice %Y-%N Schäfer & Söhne", "translation job"}},
+        {"Freelance",
+         2,
+         0.8,
+         600,
+         0.7,
+         {"Invoice %Y-%N client Meyer", "Invoice %Y-%N Schäfer & Söhne", "translation job"}},
         {"Interest", 2, 0, 0, 0, {}},
         {"Dividends", 2, 0.2, 60, 0.6, {"Dividend ACME Corp", "Dividend Nestlé", ""}},
         {"Rental Income", 2, 0, 0, 0, {}},
@@ -360,7 +377,7 @@ void SetAmount(qint64 amount, int typeId, qint64& inflow, qint64& outflow)
     outflow = isInflow ? 0 : amount;
 }
 
-}  // namespace
+} // namespace
 
 TBudgetGenerator::TBudgetGenerator(const TSettings& settings) : m_settings(settings), m_random(settings.seed)
 {
@@ -531,8 +548,8 @@ void TBudgetGenerator::AddRandomTransactions(int count)
         qint64 amount = Amount(spec.median, spec.spread, row.date);
         // Small cash payments come in whole units.
         if (spec.typeId == TransactionType::Expense && amount < StoredValues::MoneyToStored(50) && Chance(0.1))
-            amount = std::max<qint64>(StoredValues::MoneyScale, amount / StoredValues::MoneyScale *
-                                                                    StoredValues::MoneyScale);
+            amount = std::max<qint64>(StoredValues::MoneyScale,
+                                      amount / StoredValues::MoneyScale * StoredValues::MoneyScale);
         const QString shop = Pick(spec.notes);
         row.notes = ExpandNotes(shop, row.date);
         if (spec.typeId == TransactionType::Expense && Chance(RefundShare)) {
@@ -556,13 +573,15 @@ void TBudgetGenerator::AddRandomTransactions(int count)
 void TBudgetGenerator::MarkImported(TRow& row, const QString& memo)
 {
     // Statement identifiers: the booking day and a running number, as banks write them.
-    row.reference = QStringLiteral("%1%2").arg(row.date.toString(QStringLiteral("yyyyMMdd"))).arg(++m_referenceCount, 9, 10, QLatin1Char('0'));
+    row.reference = QStringLiteral("%1%2")
+                        .arg(row.date.toString(QStringLiteral("yyyyMMdd")))
+                        .arg(++m_referenceCount, 9, 10, QLatin1Char('0'));
     // Statements are imported twice a month.
     const QDate importDay = row.date.day() < 16 ? QDate(row.date.year(), row.date.month(), 16)
                                                 : QDate(row.date.year(), row.date.month(), 1).addMonths(1);
     row.entered = std::max(row.entered, importDay);
     if (memo.isEmpty() || Chance(0.4))
-        return;  // the user kept or typed the notes
+        return; // the user kept or typed the notes
     const QString bank = QStringLiteral("CARD %1 %2").arg(1000 + UniformInt(9000)).arg(memo.toUpper());
     row.notes = bank.left(50);
     if (m_patterns.size() < PatternCount && !m_patterns.contains(memo.toUpper()))
@@ -658,7 +677,7 @@ QString TBudgetGenerator::ExpandNotes(const QString& text, const QDate& date)
     if (!text.contains(u'%'))
         return text;
     QString notes = text;
-    notes.replace(QStringLiteral("%M"), MonthNames.at(date.month() - 1));
+    notes.replace(QStringLiteral("%M"), QString::fromLatin1(MonthNames[date.month() - 1]));
     notes.replace(QStringLiteral("%Y"), QString::number(date.year()));
     notes.replace(QStringLiteral("%Q"), QString::number((date.month() - 1) / 3 + 1));
     notes.replace(QStringLiteral("%N"), QString::number(100 + UniformInt(9900)));

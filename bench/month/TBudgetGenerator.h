@@ -1,11 +1,8 @@
 #pragma once
 
-#include "TColor.h"
-
 #include <QDate>
 #include <QMap>
 #include <QString>
-
 #include <random>
 #include <vector>
 
@@ -48,10 +45,10 @@ private:
     /// One generated transaction before it is written.
     struct TRow {
         QDate date;
-        QDate entered;  ///< when the user typed or imported it: the order of the keys
+        QDate entered; ///< when the user typed or imported it: the order of the keys
         qint64 inflow = 0;
         qint64 outflow = 0;
-        int catid = 0;  ///< 0 with nullCategory unset: "no category"
+        int catid = 0; ///< 0 with nullCategory unset: "no category"
         bool nullCategory = false;
         int typeId = 1;
         int atid = 0;
@@ -81,9 +78,9 @@ private:
     std::mt19937 m_random;
     QDate m_first;
     QDate m_last;
-    QDate m_importsFrom;  ///< statements were imported from this day on
-    std::vector<int> m_catids;  ///< by position in the category table
+    QDate m_importsFrom;       ///< statements were imported from this day on
+    std::vector<int> m_catids; ///< by position in the category table
     std::vector<TRow> m_rows;
-    QMap<QString, int> m_patterns;  ///< learned import patterns: text and catid
+    QMap<QString, int> m_patterns; ///< learned import patterns: text and catid
     int m_referenceCount = 0;
 };

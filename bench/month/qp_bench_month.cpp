@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +80,9 @@ TMedians Measure(int runs, const TSide& module, const TSide& floor)
     return {Median(moduleTimes), Median(floorTimes)};
 }
 
-void Nothing(int) {}
+void Nothing(int)
+{
+}
 
 /// Steps every row of `sql`, reading every column; gives the number of rows.
 int StepAll(TDbConnection& connection, const QString& sql, const TDbParams& params = {})
@@ -109,7 +110,7 @@ TDbParams ParamsOf(const TQuery& query)
 /// One row of the month table, copied out of the data set for the plain loops.
 struct TPlainRow {
     qint64 tid = 0;
-    QString name;  ///< null when the category does not exist
+    QString name; ///< null when the category does not exist
     QString notes;
     std::optional<double> inflow;
     std::optional<double> outflow;
@@ -202,8 +203,8 @@ struct TResult {
 
 void PrintResults(const std::vector<TResult>& results)
 {
-    std::printf("\n%-40s %7s %12s %10s %7s %10s  %s\n", "Operation", "Rows", "Module ms", "Floor ms", "Ratio",
-                "Target", "Result");
+    std::printf("\n%-40s %7s %12s %10s %7s %10s  %s\n", "Operation", "Rows", "Module ms", "Floor ms", "Ratio", "Target",
+                "Result");
     std::printf("%s\n", QString(100, u'-').toUtf8().constData());
     for (const TResult& result : results) {
         const QString target = result.limitMs > 0 ? QStringLiteral("< %1 ms").arg(result.limitMs)
@@ -223,7 +224,7 @@ void RequireSameRows(const char* what, int module, int floor)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -234,8 +235,9 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A budget file from qp_generate_budget."));
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."), QStringLiteral("n"),
                       QStringLiteral("50")});
-    parser.addOption({QStringLiteral("month"), QStringLiteral("The month to load (default: the one before the last "
-                                                              "month of data)."),
+    parser.addOption({QStringLiteral("month"),
+                      QStringLiteral("The month to load (default: the one before the last "
+                                     "month of data)."),
                       QStringLiteral("YYYY-MM")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -254,7 +256,7 @@ int main(int argc, char* argv[])
     dm = &module;
     TBudgetFile file{path, QStringLiteral("Benchmark")};
     module.SetCurrentFile(&file);
-    TDbConnection engine;  // the floors' own connection
+    TDbConnection engine; // the floors' own connection
 
     std::vector<TResult> results;
     auto record = [&results](TResult result, const TMedians& medians) {
@@ -268,9 +270,9 @@ int main(int argc, char* argv[])
     // categories; the floor opens and reads the catalog and the categories.
     int categoryRows = 0;
     record({QStringLiteral("Open with schema synchronisation")},
-           Measure(runs,
-                   {[&](int) { module.CloseDatabase(); }, [&](int) { module.OpenBudgetDatabase(); }},
-                   {[&](int) { engine.Close(); }, [&](int) {
+           Measure(runs, {[&](int) { module.CloseDatabase(); }, [&](int) { module.OpenBudgetDatabase(); }},
+                   {[&](int) { engine.Close(); },
+                    [&](int) {
                         engine.Open(path, {});
                         for (const QString& table : engine.TableNames()) {
                             engine.Columns(table);

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
 #include <cstdio>
 
 namespace {
@@ -26,7 +25,7 @@ int NumberOption(const QCommandLineParser& parser, const QString& name, int mini
     return value;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -35,8 +34,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Writes a realistic budget file for the month benchmark."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The budget file to write; must not exist."));
-    parser.addOption({QStringLiteral("years"), QStringLiteral("Years of data."), QStringLiteral("n"),
-                      QStringLiteral("20")});
+    parser.addOption(
+        {QStringLiteral("years"), QStringLiteral("Years of data."), QStringLiteral("n"), QStringLiteral("20")});
     parser.addOption({QStringLiteral("transactions"), QStringLiteral("Number of transactions."), QStringLiteral("n"),
                       QStringLiteral("200000")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the random numbers."), QStringLiteral("n"),
@@ -53,8 +52,8 @@ int main(int argc, char* argv[])
     settings.transactions = NumberOption(parser, QStringLiteral("transactions"), 0, &ok);
     settings.seed = static_cast<quint32>(NumberOption(parser, QStringLiteral("seed"), 0, &ok));
     if (parser.isSet(QStringLiteral("month"))) {
-        settings.lastMonth = QDate::fromString(parser.value(QStringLiteral("month")) + QStringLiteral("-01"),
-                                               Qt::ISODate);
+        settings.lastMonth =
+            QDate::fromString(parser.value(QStringLiteral("month")) + QStringLiteral("-01"), Qt::ISODate);
         if (!settings.lastMonth.isValid()) {
             std::fprintf(stderr, "--month wants a month such as 2026-11.\n");
             ok = false;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <libofx/libofx.h>
 
 namespace {
@@ -13,7 +12,7 @@ int CountTransaction(const OfxTransactionData, void* lineCount)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void SilenceLibofx()
 {

@@ -2,7 +2,9 @@
 // in two layouts banks use: one element per line, and a whole statement line per line. The floor is
 // reading the same file line by line without looking at the lines; the reader should reach at least
 // a third of the floor's speed. libofx, which most other budget programs use, runs beside it on the
-// same files. Prints a table and exits with 1 when the reader misses its target anywhere.
+// same files; its time grows with the square of the file, so it reads the 100,000-line files (about
+// ten minutes each) only when the benchmark is started with --libofx-all. Prints a table and exits
+// with 1 when the reader misses its target anywhere.
 
 #include "ReadWithLibofx.h"
 #include "TOfxReader.h"
@@ -10,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,13 +21,15 @@
 namespace {
 
 constexpr int Runs = 5;
+// libofx takes minutes on the largest files: no more runs once a measurement has taken this long.
+constexpr qint64 RunBudgetMs = 10'000;
 constexpr double TargetSpeed = 1.0 / 3.0;
 
 enum class TLayout { OneElementPerLine, OneStatementLinePerLine };
 
 const std::array<const char*, 8> Payees = {
-    "CORNER GROCERY #112", "AT&amp;T WIRELESS",  "CITY WATER DEPT", "ACME PAYROLL",
-    "Joe's Bald Hairstyles", "SHELL OIL 5731", "ONLINE TRANSFER", "PHARMACY 0042",
+    "CORNER GROCERY #112",   "AT&amp;T WIRELESS", "CITY WATER DEPT", "ACME PAYROLL",
+    "Joe's Bald Hairstyles", "SHELL OIL 5731",    "ONLINE TRANSFER", "PHARMACY 0042",
 };
 
 // The elements of statement line `index`: varied types, amounts, payees and memos.
@@ -37,7 +40,9 @@ std::vector<QByteArray> StatementLineElements(int index)
     const int cents = (index * 7919) % 250'000 + 1;
     std::vector<QByteArray> elements = {
         "<STMTTRN>",
-        "<TRNTYPE>" + QByteArray(credit ? "CREDIT" : check ? "CHECK" : "POS"),
+        "<TRNTYPE>" + QByteArray(credit  ? "CREDIT"
+                                 : check ? "CHECK"
+                                         : "POS"),
         "<DTPOSTED>2024" + QByteArray::number(index % 12 + 1).rightJustified(2, '0') +
             QByteArray::number(index % 28 + 1).rightJustified(2, '0') + "120000.000[-5:EST]",
         "<TRNAMT>" + QByteArray(credit ? "" : "-") + QByteArray::number(cents / 100) + '.' +
@@ -111,11 +116,12 @@ struct TTiming {
     int lineCount = 0;
 };
 
-template <typename TRead>
-TTiming BestOf(const QString& fileName, TRead read)
+template <typename TRead> TTiming BestOf(const QString& fileName, TRead read)
 {
     TTiming best{std::numeric_limits<double>::max(), 0};
-    for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer budget;
+    budget.start();
+    for (int run = 0; run < Runs && (run == 0 || budget.elapsed() < RunBudgetMs); ++run) {
         QElapsedTimer timer;
         timer.start();
         best.lineCount = read(fileName);
@@ -124,20 +130,22 @@ TTiming BestOf(const QString& fileName, TRead read)
     return best;
 }
 
-}  // namespace
+} // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    const bool libofxOnAll = argc > 1 && qstrcmp(argv[1], "--libofx-all") == 0;
     SilenceLibofx();
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
 
-    std::printf("Statement reader: best of %d runs, milliseconds. Speed is the floor's time over the reader's;\n"
-                "target: at least %.2f (a third of the floor's speed).\n\n",
-                Runs, TargetSpeed);
-    std::printf("%-24s %8s %9s %9s %10s %10s %8s %8s %7s  %s\n", "layout", "lines", "size KiB", "floor ms",
-                "reader ms", "libofx ms", "read", "libofx", "speed", "target");
+    std::printf(
+        "Statement reader: best of %d runs (fewer once a measurement has taken %lld s), in milliseconds.\n"
+        "Speed is the floor's time over the reader's; target: at least %.2f (a third of the floor's speed).\n\n",
+        Runs, RunBudgetMs / 1000, TargetSpeed);
+    std::printf("%-26s %7s %9s %9s %10s %10s %8s %8s %7s  %s\n", "layout", "lines", "size KiB", "floor ms", "reader ms",
+                "libofx ms", "read", "libofx", "speed", "target");
     bool allMet = true;
     for (const TLayout layout : {TLayout::OneElementPerLine, TLayout::OneStatementLinePerLine}) {
         for (const int lineCount : {1'000, 10'000, 100'000}) {
@@ -145,16 +153,21 @@ int main()
             WriteStatement(fileName, lineCount, layout);
             const TTiming floor = BestOf(fileName, ReadLinesOnly);
             const TTiming reader = BestOf(fileName, ReadWithReader);
-            const TTiming libofx = BestOf(fileName, ReadWithLibofx);
+            const bool withLibofx = libofxOnAll || lineCount <= 10'000;
+            const TTiming libofx = withLibofx ? BestOf(fileName, ReadWithLibofx) : TTiming{};
             const double speed = floor.milliseconds / reader.milliseconds;
             const bool met = speed >= TargetSpeed && reader.lineCount == lineCount;
             allMet = allMet && met;
-            std::printf("%-24s %8d %9lld %9.2f %10.2f %10.2f %8d %8d %7.2f  %s\n",
+            std::printf("%-26s %7d %9lld %9.2f %10.2f %10s %8d %8s %7.2f  %s\n",
                         layout == TLayout::OneElementPerLine ? "one element per line" : "a statement line per line",
                         lineCount, QFile(fileName).size() / 1024, floor.milliseconds, reader.milliseconds,
-                        libofx.milliseconds, reader.lineCount, libofx.lineCount, speed, met ? "met" : "MISSED");
+                        withLibofx ? qPrintable(QString::number(libofx.milliseconds, 'f', 2)) : "-", reader.lineCount,
+                        withLibofx ? qPrintable(QString::number(libofx.lineCount)) : "-", speed,
+                        met ? "met" : "MISSED");
+            std::fflush(stdout);
         }
     }
-    std::printf("\n\"read\" and \"libofx\" are the statement lines each found.\n");
+    std::printf("\n\"read\" and \"libofx\" are the statement lines each found; \"-\": libofx not run (see "
+                "--libofx-all).\n");
     return allMet ? 0 : 1;
 }

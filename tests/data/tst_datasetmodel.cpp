@@ -41,6 +41,8 @@ private slots:
     void headersRolesAndHiddenFields();
     void modelMadeDuringDisabledSpan();
     void dataSetDestroyed();
+    void definedColumns();
+    void definedColumnsSurviveFieldChanges();
 
 private:
     void VerifyModelMatchesDataSet();
@@ -253,6 +255,68 @@ void tst_DataSetModel::dataSetDestroyed()
     QCOMPARE(m_model->columnCount(), 0);
     QVERIFY(m_model->DataSet() == nullptr);
     QCOMPARE(m_model->ColumnOfField(QStringLiteral("name")), -1);
+}
+
+void tst_DataSetModel::definedColumns()
+{
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+    m_model->SetColumns({{QStringLiteral("TDATE"), QStringLiteral("Date"), {}},
+                         {QStringLiteral("amount"), {}, Qt::AlignLeft | Qt::AlignVCenter},
+                         {QStringLiteral("tid"), QStringLiteral("Id"), {}},
+                         {QStringLiteral("nothing"), QStringLiteral("Missing"), {}}});
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(m_model->columnCount(), 4);
+    const QStringList headers{"Date", "Out", "Id", "Missing"};
+    for (int column = 0; column < headers.size(); ++column)
+        QCOMPARE(m_model->headerData(column, Qt::Horizontal).toString(), headers.at(column));
+
+    // A defined column shows its field even when the field is hidden from the default columns.
+    QCOMPARE(m_model->FieldOfColumn(2), 0);
+    QCOMPARE(m_model->index(3, 2).data().toString(), QStringLiteral("4"));
+    QCOMPARE(m_model->ColumnOfField(QStringLiteral("tid")), 2);
+    QCOMPARE(m_model->ColumnOfField(QStringLiteral("name")), -1);
+    QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("12/1/2026"));
+    QCOMPARE(m_model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(m_model->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // A column whose field is missing is there, and empty.
+    QCOMPARE(m_model->FieldOfColumn(3), -1);
+    QCOMPARE(m_model->ColumnOfField(QStringLiteral("NOTHING")), 3);
+    QVERIFY(!m_model->index(0, 3).data().isValid());
+
+    m_model->SetColumns({});
+    QCOMPARE(m_model->columnCount(), 4);
+    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Category"));
+    VerifyModelMatchesDataSet();
+}
+
+void tst_DataSetModel::definedColumnsSurviveFieldChanges()
+{
+    m_model->SetColumns({{QStringLiteral("name"), {}, {}}, {QStringLiteral("notes"), QStringLiteral("Notes"), {}}});
+    m_ds->ClearFields();
+    QCOMPARE(m_model->columnCount(), 2);
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
+
+    // Columns set while the data set is changing take effect when it is done.
+    m_ds->DisableControls();
+    m_ds->AddField(QStringLiteral("notes"), TFieldType::Text);
+    m_ds->AddField(QStringLiteral("name"), TFieldType::Text).DisplayLabel = QStringLiteral("Category");
+    m_ds->AppendRecord({QStringLiteral("rent"), QStringLiteral("Home")});
+    m_model->SetColumns({{QStringLiteral("name"), {}, {}}, {QStringLiteral("notes"), QStringLiteral("Notes"), {}},
+                         {QStringLiteral("tid"), {}, {}}});
+    m_ds->EnableControls();
+    QCOMPARE(m_model->columnCount(), 3);
+    QCOMPARE(m_model->FieldOfColumn(0), 1);
+    QCOMPARE(m_model->FieldOfColumn(1), 0);
+    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Category"));
+    QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("Home"));
+    QCOMPARE(m_model->index(0, 1).data().toString(), QStringLiteral("rent"));
+
+    m_ds.reset();
+    QCOMPARE(m_model->columnCount(), 3);
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->FieldOfColumn(0), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSetModel)

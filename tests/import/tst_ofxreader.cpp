@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +29,7 @@ QByteArray OneLine(const QByteArray& elements)
 
 const QByteArray SgmlHeader = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\n";
 
-}  // namespace
+} // namespace
 
 class TestOfxReader : public QObject
 {
@@ -90,42 +89,44 @@ QStringList TestOfxReader::Read(const QString& fileName)
     QStringList lines;
     ReadStatementFile(fileName, [&](std::unique_ptr<TTransaction> line) {
         QVERIFY(line);
+        QCOMPARE(line->typeId, 0);
         QCOMPARE(line->catid, 0);
         QCOMPARE(line->atid, 0);
         QCOMPARE(line->stype, 0);
         QCOMPARE(line->importstate, 0);
         const bool today = line->date >= before && line->date <= QDate::currentDate();
         lines << u"%1 | %2 | %3 | %4 | %5 | %6 | %7"_s.arg(today ? u"today"_s : line->date.toString(Qt::ISODate),
-                                                              QString::number(line->inflow),
-                                                              QString::number(line->outflow), line->notes,
-                                                              line->reference, line->account,
-                                                              QString::number(line->statementkind));
+                                                           QString::number(line->inflow),
+                                                           QString::number(line->outflow), line->notes, line->reference,
+                                                           line->account, QString::number(line->statementkind));
     });
     return lines;
 }
 
 void TestOfxReader::splitTagLine_data()
 {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("tag");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("value");
 
-    QTest::newRow("blanks and line end dropped") << u"\t<TRNAMT>-42.10\r\n"_s << u"<TRNAMT>"_s << u"-42.10"_s;
-    QTest::newRow("tag upper-cased, value kept") << u"<name>Corner Shop"_s << u"<NAME>"_s << u"Corner Shop"_s;
-    QTest::newRow("blank after > kept") << u"<NAME> Shop "_s << u"<NAME>"_s << u" Shop"_s;
-    QTest::newRow("closing tag stays in value") << u"<TRNAMT>-42.10</TRNAMT>"_s << u"<TRNAMT>"_s
-                                                << u"-42.10</TRNAMT>"_s;
-    QTest::newRow("no >: all tag, case kept") << u"<Stmtrs"_s << u"<Stmtrs"_s << QString();
-    QTest::newRow("header line") << u"OFXHEADER:100"_s << u"OFXHEADER:100"_s << QString();
-    QTest::newRow("control characters only") << u"\u0000\u0001 \r"_s << QString() << QString();
+    QTest::newRow("blanks and line end dropped")
+        << QByteArray("\t<TRNAMT>-42.10\r\n") << QByteArray("<TRNAMT>") << QByteArray("-42.10");
+    QTest::newRow("letter case kept") << QByteArray("<name>Corner Shop") << QByteArray("<name>")
+                                      << QByteArray("Corner Shop");
+    QTest::newRow("blank after > kept") << QByteArray("<NAME> Shop ") << QByteArray("<NAME>") << QByteArray(" Shop");
+    QTest::newRow("closing tag stays in value")
+        << QByteArray("<TRNAMT>-42.10</TRNAMT>") << QByteArray("<TRNAMT>") << QByteArray("-42.10</TRNAMT>");
+    QTest::newRow("no >: all tag") << QByteArray("<Stmtrs") << QByteArray("<Stmtrs") << QByteArray();
+    QTest::newRow("header line") << QByteArray("OFXHEADER:100") << QByteArray("OFXHEADER:100") << QByteArray();
+    QTest::newRow("control characters only") << QByteArray("\0\1 \r", 4) << QByteArray() << QByteArray();
 }
 
 void TestOfxReader::splitTagLine()
 {
-    QFETCH(QString, line);
+    QFETCH(QByteArray, line);
     const TagValue split = SplitTagLine(line);
-    QTEST(split.Tag, "tag");
-    QTEST(split.Value, "value");
+    QTEST(split.Tag.toByteArray(), "tag");
+    QTEST(split.Value.toByteArray(), "value");
 }
 
 void TestOfxReader::replaceAmpEntity_data()
@@ -181,6 +182,8 @@ void TestOfxReader::readsStatementLines_data()
                                        << QStringList{u"2024-02-29 | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED 20230229") << en << OneLine("<DTPOSTED>20230229")
                                        << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED not all digits")
+        << en << OneLine("<DTPOSTED>2024-3-15") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED empty") << en << OneLine("<DTPOSTED>") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED with time and zone")
         << en << OneLine("<DTPOSTED>20240315120000.000[-5:EST]") << QStringList{u"2024-03-15 | 0 | 0 |  |  | 1 | 1"_s};
@@ -190,15 +193,16 @@ void TestOfxReader::readsStatementLines_data()
                                     << QStringList{u"today | 0 | 0 | SHOP: POS 1234 |  | 1 | 1"_s};
     QTest::newRow("MEMO alone") << en << OneLine("<MEMO>POS 1234")
                                 << QStringList{u"today | 0 | 0 | POS 1234 |  | 1 | 1"_s};
-    QTest::newRow("a repeated tag overwrites") << en << OneLine("<NAME>FIRST\n<NAME>SECOND")
-                                               << QStringList{u"today | 0 | 0 | SECOND |  | 1 | 1"_s};
-    QTest::newRow("lower-case tags")
-        << en << Lines({"<stmtrs>", "<acctid>abc", "<stmttrn>", "<trnamt>-1", "<name>Corner Shop", "</stmttrn>", "</stmtrs>"})
-        << QStringList{u"today | 0 | 1 | Corner Shop |  | abc | 1"_s};
+    QTest::newRow("a repeated tag overwrites")
+        << en << OneLine("<NAME>FIRST\n<NAME>SECOND") << QStringList{u"today | 0 | 0 | SECOND |  | 1 | 1"_s};
+    QTest::newRow("lower-case tags") << en
+                                     << Lines({"<stmtrs>", "<acctid>abc", "<stmttrn>", "<trnamt>-1",
+                                               "<name>Corner Shop", "</stmttrn>", "</stmtrs>"})
+                                     << QStringList{u"today | 0 | 1 | Corner Shop |  | abc | 1"_s};
     QTest::newRow("XML-style closing tags")
         << en
-        << Lines({"<STMTRS><ACCTID>1</ACCTID>", "<STMTTRN>", "<TRNAMT>-42.10</TRNAMT>", "<NAME>Shop</NAME>", "</STMTTRN>",
-                  "</STMTRS>"})
+        << Lines({"<STMTRS><ACCTID>1</ACCTID>", "<STMTTRN>", "<TRNAMT>-42.10</TRNAMT>", "<NAME>Shop</NAME>",
+                  "</STMTTRN>", "</STMTRS>"})
         << QStringList{u"today | 0 | 42.1 | Shop |  | 1 | 1"_s};
     QTest::newRow("several elements on one line")
         << en
@@ -247,8 +251,7 @@ void TestOfxReader::readsStatementLines_data()
         << en
         << "<STMTRS>\n<ACCTID>1\n" + QByteArray(150'000, 'x') + "\n<STMTTRN>\n<NAME>" + longValue +
                "\n<FITID>a\n</STMTTRN>\n<STMTTRN><FITID>b</STMTTRN>\n</STMTRS>\n"
-        << QStringList{u"today | 0 | 0 | %1 | a | 1 | 1"_s.arg(cutValue),
-                       u"today | 0 | 0 |  | b | 1 | 1"_s};
+        << QStringList{u"today | 0 | 0 | %1 | a | 1 | 1"_s.arg(cutValue), u"today | 0 | 0 |  | b | 1 | 1"_s};
 }
 
 void TestOfxReader::readsStatementLines()
@@ -284,10 +287,11 @@ void TestOfxReader::decodesByTheHeader_data()
     QTest::newRow("XML declaration without encoding")
         << QByteArray("<?xml version=\"1.0\"?>\n") << QByteArray("Z\xc3\xbcrich") << u"Zürich"_s;
     QTest::newRow("UTF-8 byte order mark before a stock header")
-        << "\xef\xbb\xbf" + SgmlHeader + "ENCODING:USASCII\r\nCHARSET:1252\r\n\r\n" << QByteArray("Zo\xc3\xab")
-        << u"Zoë"_s;
+        << "\xef\xbb\xbf" + SgmlHeader + "ENCODING:USASCII\r\nCHARSET:1252\r\n\r\n"
+        << QByteArray("Zo\xc3\xab") << u"Zoë"_s;
     QTest::newRow("a header line inside the body is text")
-        << SgmlHeader + "ENCODING:USASCII\r\n\r\n<OFX>\nENCODING:UTF-8\n" << QByteArray("Caf\xe9") << u"Café"_s;
+        << SgmlHeader + "ENCODING:USASCII\r\n\r\n<OFX>\nENCODING:UTF-8\n"
+        << QByteArray("Caf\xe9") << u"Café"_s;
 }
 
 void TestOfxReader::decodesByTheHeader()
@@ -318,12 +322,13 @@ void TestOfxReader::readsRealStatements_data()
                "12300 000012345678 | 1"_s};
     QTest::newRow("one element per line, indented")
         << u"checking.ofx"_s
-        << QStringList{u"2011-03-31 | 0.01 | 0 | DIVIDEND EARNED FOR PERIOD OF 03: DIVIDEND EARNED FOR PERIOD OF "
-                       "03/01/2011 THROUGH 03/31/2011 ANNUAL PERCENTAGE YIELD EARNED IS 0.05% | 0000486 | 1452687~7 | 1"_s,
-                       u"2011-04-05 | 0 | 34.51 | AUTOMATIC WITHDRAWAL, ELECTRIC BILL: AUTOMATIC WITHDRAWAL, ELECTRIC "
-                       "BILL WEB(S ) | 0000487 | 1452687~7 | 1"_s,
-                       u"2011-04-07 | 0 | 25 | RETURNED CHECK FEE, CHECK # 319: RETURNED CHECK FEE, CHECK # 319 FOR "
-                       "$45.33 ON 04/07/11 | 0000488 | 1452687~7 | 1"_s};
+        << QStringList{
+               u"2011-03-31 | 0.01 | 0 | DIVIDEND EARNED FOR PERIOD OF 03: DIVIDEND EARNED FOR PERIOD OF "
+               "03/01/2011 THROUGH 03/31/2011 ANNUAL PERCENTAGE YIELD EARNED IS 0.05% | 0000486 | 1452687~7 | 1"_s,
+               u"2011-04-05 | 0 | 34.51 | AUTOMATIC WITHDRAWAL, ELECTRIC BILL: AUTOMATIC WITHDRAWAL, ELECTRIC "
+               "BILL WEB(S ) | 0000487 | 1452687~7 | 1"_s,
+               u"2011-04-07 | 0 | 25 | RETURNED CHECK FEE, CHECK # 319: RETURNED CHECK FEE, CHECK # 319 FOR "
+               "$45.33 ON 04/07/11 | 0000488 | 1452687~7 | 1"_s};
     QTest::newRow("XML with closing tags, no statement lines") << u"multiple_accounts.ofx"_s << QStringList{};
 }
 

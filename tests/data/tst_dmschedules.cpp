@@ -1,0 +1,441 @@
+#include "TBudgetFixture.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <vector>
+
+using DateList = QList<QDate>;
+
+class TestDmSchedules : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QDate D(int year, int month, int day) { return QDate(year, month, day); }
+
+    /// Inserts an expense schedule of 25.00 with the notes "gym" directly,
+    /// apart from the operations under test; gives its atid.
+    static int AddScheduleRow(TBudgetFixture& fixture, int stype, const QDate& tnext, const QDate& tend = {},
+                              int hold = 0, int catid = 0)
+    {
+        fixture.module->dbConnection.Execute(
+            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
+                           "VALUES (:tnext, :tend, :stype, 0, :outflow, :catid, 1, :notes, :hold)"),
+            {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
+             {QStringLiteral("tend"), StoredValues::DateToStored(tend)},
+             {QStringLiteral("stype"), stype},
+             {QStringLiteral("outflow"), StoredValues::MoneyToStored(25)},
+             {QStringLiteral("catid"), catid},
+             {QStringLiteral("notes"), QStringLiteral("gym")},
+             {QStringLiteral("hold"), hold}});
+        return static_cast<int>(fixture.module->dbConnection.LastInsertId());
+    }
+
+    static std::vector<std::unique_ptr<TTransaction>> Collect(Tdm& dm, int atid)
+    {
+        std::vector<std::unique_ptr<TTransaction>> occurrences;
+        dm.CollectDueOccurrences(atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) {
+            occurrences.push_back(std::move(occurrence));
+        });
+        return occurrences;
+    }
+
+    /// What CollectDueOccurrences says it handed over.
+    static int Count(Tdm& dm, int atid)
+    {
+        return dm.CollectDueOccurrences(atid, [](std::unique_ptr<TTransaction>) {});
+    }
+
+    static DateList Dates(const std::vector<std::unique_ptr<TTransaction>>& occurrences)
+    {
+        DateList dates;
+        for (const auto& occurrence : occurrences)
+            dates.append(occurrence->date);
+        return dates;
+    }
+
+    static QDate StoredNext(Tdm& dm, int atid)
+    {
+        return StoredValues::DateFromStored(
+            dm.QueryValue(QStringLiteral("SELECT tnext FROM schedule WHERE atid=%1").arg(atid), QString()));
+    }
+
+    /// The dates of the stored transactions made from schedule `atid`, in date order.
+    static DateList TransactionDates(Tdm& dm, int atid)
+    {
+        TQuery query(&dm.dbConnection,
+                     QStringLiteral("SELECT tdate FROM transactions WHERE atid=%1 ORDER BY tdate").arg(atid));
+        query.Open();
+        DateList dates;
+        for (query.First(); !query.Eof(); query.Next())
+            dates.append(query.AsDate(QStringLiteral("tdate")));
+        return dates;
+    }
+
+    static int TransactionCount(Tdm& dm)
+    {
+        return dm.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
+    }
+
+    static TSchedule StoredSchedule(Tdm& dm, int atid)
+    {
+        TSchedule record;
+        const auto query = dm.OpenRowByKey(QStringLiteral("schedule"), QStringLiteral("atid"), atid);
+        dm.ReadSchedule(record, query.get());
+        return record;
+    }
+
+    static void CompareSchedules(const TSchedule& actual, const TSchedule& expected)
+    {
+        QCOMPARE(actual.id, expected.id);
+        QCOMPARE(actual.date, expected.date);
+        QCOMPARE(actual.tend, expected.tend);
+        QCOMPARE(actual.stype, expected.stype);
+        QCOMPARE(actual.hold, expected.hold);
+        QCOMPARE(actual.typeId, expected.typeId);
+        QCOMPARE(actual.inflow, expected.inflow);
+        QCOMPARE(actual.outflow, expected.outflow);
+        QCOMPARE(actual.catid, expected.catid);
+        QCOMPARE(actual.notes, expected.notes);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void dueOccurrences_data()
+    {
+        QTest::addColumn<int>("stype");
+        QTest::addColumn<QDate>("tnext");
+        QTest::addColumn<QDate>("tend");
+        QTest::addColumn<int>("hold");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<DateList>("due");
+
+        QTest::newRow("monthly from 31 January, opened 1 April")
+            << 4 << D(2023, 1, 31) << QDate() << 0 << D(2023, 4, 1)
+            << DateList{D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)};
+        QTest::newRow("monthly from 31 January, leap year")
+            << 4 << D(2024, 1, 31) << QDate() << 0 << D(2024, 4, 1)
+            << DateList{D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31)};
+        QTest::newRow("weekly up to its end date")
+            << 1 << D(2024, 3, 1) << D(2024, 3, 10) << 0 << D(2024, 3, 30) << DateList{D(2024, 3, 1), D(2024, 3, 8)};
+        QTest::newRow("an occurrence on the end date")
+            << 1 << D(2024, 3, 1) << D(2024, 3, 8) << 0 << D(2024, 3, 30) << DateList{D(2024, 3, 1), D(2024, 3, 8)};
+        QTest::newRow("weekly 21 days in the past")
+            << 1 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 22)
+            << DateList{D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)};
+        QTest::newRow("semi-monthly past 15 February")
+            << 3 << D(2023, 2, 15) << QDate() << 0 << D(2023, 3, 14)
+            << DateList{D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 14)};
+        QTest::newRow("due today") << 5 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 1) << DateList{D(2024, 3, 1)};
+        QTest::newRow("next date tomorrow") << 0 << D(2024, 3, 2) << QDate() << 0 << D(2024, 3, 1) << DateList{};
+        QTest::newRow("ended") << 1 << D(2024, 3, 15) << D(2024, 3, 10) << 0 << D(2024, 3, 30) << DateList{};
+        QTest::newRow("held") << 4 << D(2020, 1, 1) << QDate() << 1 << D(2024, 3, 30) << DateList{};
+        QTest::newRow("random") << 6 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 30) << DateList{};
+        QTest::newRow("unlisted kind") << 12 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 30) << DateList{};
+        QTest::newRow("no next date") << 0 << QDate() << QDate() << 0 << D(2024, 3, 30) << DateList{};
+    }
+
+    void dueOccurrences()
+    {
+        QFETCH(int, stype);
+        QFETCH(QDate, tnext);
+        QFETCH(QDate, tend);
+        QFETCH(int, hold);
+        QFETCH(QDate, today);
+        QFETCH(DateList, due);
+
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(today);
+        const int catid = fixture.AddCategoryRow(QStringLiteral("Sport"), TransactionType::Expense);
+        const int atid = AddScheduleRow(fixture, stype, tnext, tend, hold, catid);
+
+        for (const int key : {0, atid}) {
+            QCOMPARE(Count(dm, key), static_cast<int>(due.size()));
+            const auto occurrences = Collect(dm, key);
+            QCOMPARE(Dates(occurrences), due);
+            for (const auto& occurrence : occurrences) {
+                QCOMPARE(occurrence->id, 0);
+                QCOMPARE(occurrence->atid, atid);
+                QCOMPARE(occurrence->stype, stype);
+                QCOMPARE(occurrence->typeId, TransactionType::Expense);
+                QCOMPARE(occurrence->outflow, 25.0);
+                QCOMPARE(occurrence->inflow, 0.0);
+                QCOMPARE(occurrence->catid, catid);
+                QCOMPARE(occurrence->notes, QStringLiteral("gym"));
+                QVERIFY(occurrence->reference.isEmpty());
+            }
+        }
+        // Collecting writes nothing and leaves its table closed.
+        QCOMPARE(StoredNext(dm, atid), tnext);
+        QVERIFY(!dm.tbSchedule.Active());
+    }
+
+    void collectByKey()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2024, 3, 22));
+        const int weekly = AddScheduleRow(fixture, 1, D(2024, 3, 1));
+        AddScheduleRow(fixture, 4, D(2024, 3, 1), {}, 1);
+        const int monthly = AddScheduleRow(fixture, 4, D(2024, 2, 1));
+
+        QCOMPARE(Count(dm, 0), 6);
+        QCOMPARE(Dates(Collect(dm, weekly)), DateList({D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)}));
+        QCOMPARE(Dates(Collect(dm, monthly)), DateList({D(2024, 2, 1), D(2024, 3, 1)}));
+        QCOMPARE(Count(dm, monthly + 100), 0);
+        QCOMPARE(Count(dm, -1), 0);
+
+        TQuery table(&dm.dbConnection, QStringLiteral("select * from schedule"));
+        table.Open();
+        QCOMPARE(dm.ProcessSchedule(table, monthly + 100, [](std::unique_ptr<TTransaction>) {}), 0);
+        QCOMPARE(dm.ProcessSchedule(table, monthly, [](std::unique_ptr<TTransaction>) {}), 2);
+
+        dm.CloseDatabase();
+        QCOMPARE(Count(dm, 0), 0);
+    }
+
+    void approveAll()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+        dm.SetModified(false);
+
+        for (const auto& occurrence : Collect(dm, 0))
+            dm.ApproveOccurrence(*occurrence);
+
+        QCOMPARE(TransactionDates(dm, atid), DateList({D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)}));
+        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
+        QVERIFY(dm.Modified());
+        QCOMPARE(Count(dm, 0), 0);
+    }
+
+    void approveOnlyTheSecond()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+
+        auto occurrences = Collect(dm, 0);
+        QCOMPARE(occurrences.size(), size_t(3));
+        dm.ApproveOccurrence(*occurrences.at(1));
+
+        QCOMPARE(TransactionDates(dm, atid), DateList{D(2023, 2, 28)});
+        QCOMPARE(StoredNext(dm, atid), D(2023, 3, 31));
+        // The first is skipped for good, the third is offered again.
+        QCOMPARE(Dates(Collect(dm, 0)), DateList{D(2023, 3, 31)});
+    }
+
+    void approveMovesForwardOnly()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+        auto occurrences = Collect(dm, 0);
+        QCOMPARE(occurrences.size(), size_t(3));
+
+        dm.ApproveOccurrence(*occurrences.at(2));
+        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
+        dm.ApproveOccurrence(*occurrences.at(0));
+        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
+        QCOMPARE(TransactionDates(dm, atid), DateList({D(2023, 1, 31), D(2023, 3, 31)}));
+
+        // An occurrence moved later in the editor carries the schedule on from its new date.
+        TTransaction edited = *occurrences.at(1);
+        edited.date = D(2023, 5, 10);
+        dm.ApproveOccurrence(edited);
+        QCOMPARE(StoredNext(dm, atid), D(2023, 6, 10));
+    }
+
+    void approveUpToTheEndDate()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2024, 3, 30));
+        const int atid = AddScheduleRow(fixture, 1, D(2024, 3, 1), D(2024, 3, 10));
+
+        for (const auto& occurrence : Collect(dm, 0))
+            dm.ApproveOccurrence(*occurrence);
+
+        QCOMPARE(TransactionDates(dm, atid), DateList({D(2024, 3, 1), D(2024, 3, 8)}));
+        QCOMPARE(StoredNext(dm, atid), D(2024, 3, 15));
+        QCOMPARE(Count(dm, 0), 0);
+        dm.ReloadSchedules(0);
+        QCOMPARE(dm.quSchedule.DisplayText(0, dm.quSchedule.FieldIndex(QStringLiteral("tnext"))), QString());
+    }
+
+    void approveWithoutDatabase()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+        auto occurrences = Collect(dm, 0);
+        QCOMPARE(occurrences.size(), size_t(3));
+
+        dm.CloseDatabase();
+        dm.SetModified(false);
+        dm.ApproveOccurrence(*occurrences.at(0));
+        QVERIFY(!dm.Modified());
+
+        dm.OpenBudgetDatabase();
+        QCOMPARE(TransactionCount(dm), 0);
+        QCOMPARE(StoredNext(dm, atid), D(2023, 1, 31));
+    }
+
+    void scheduleRoundTrip_data()
+    {
+        QTest::addColumn<QDate>("tend");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<int>("typeId");
+
+        QTest::newRow("no end date, not held") << QDate() << false << 1;
+        QTest::newRow("end date, held") << D(2024, 12, 31) << true << 1;
+        QTest::newRow("income") << D(2024, 6, 30) << false << 2;
+    }
+
+    void scheduleRoundTrip()
+    {
+        QFETCH(QDate, tend);
+        QFETCH(bool, hold);
+        QFETCH(int, typeId);
+
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), typeId);
+        dm.LoadCategories();
+
+        TSchedule schedule;
+        schedule.date = D(2024, 3, 15);
+        schedule.tend = tend;
+        schedule.stype = 4;
+        schedule.hold = hold;
+        schedule.typeId = typeId;
+        schedule.SetAmount(1234.5678);
+        schedule.catid = catid;
+        schedule.notes = QStringLiteral("flat \u00e9");
+        dm.SetModified(false);
+        QVERIFY(dm.InsertSchedule(schedule));
+        QVERIFY(schedule.id > 0);
+        QVERIFY(dm.Modified());
+        CompareSchedules(StoredSchedule(dm, schedule.id), schedule);
+        QCOMPARE(dm.QueryValue(QStringLiteral("SELECT tend IS NULL FROM schedule"), QString()).toBool(),
+                 !tend.isValid());
+
+        // The other way round: an end date dropped or set, the hold switched.
+        schedule.tend = tend.isValid() ? QDate() : D(2025, 1, 31);
+        schedule.hold = !hold;
+        schedule.stype = 11;
+        schedule.date = D(2024, 4, 1);
+        schedule.SetAmount(7);
+        schedule.notes.clear();
+        dm.SetModified(false);
+        QVERIFY(dm.UpdateSchedule(schedule));
+        QVERIFY(dm.Modified());
+        CompareSchedules(StoredSchedule(dm, schedule.id), schedule);
+
+        // The fields a data set row is given read back as they were.
+        dm.ReloadSchedules(schedule.id);
+        TSchedule inMemory = schedule;
+        inMemory.tend = tend;
+        inMemory.hold = hold;
+        QVERIFY(dm.WriteScheduleFields(inMemory, dm.quSchedule));
+        TSchedule readBack;
+        QVERIFY(dm.ReadSchedule(readBack));
+        CompareSchedules(readBack, inMemory);
+    }
+
+    void rowOperationsKeepTheListCurrent()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
+        dm.LoadCategories();
+        AddScheduleRow(fixture, 4, D(2024, 3, 1));
+        dm.ReloadSchedules(0);
+
+        TSchedule schedule;
+        schedule.date = D(2024, 3, 15);
+        schedule.stype = 4;
+        schedule.typeId = TransactionType::Expense;
+        schedule.SetAmount(800);
+        schedule.catid = catid;
+        QVERIFY(dm.InsertSchedule(schedule));
+        QCOMPARE(dm.quSchedule.RecordCount(), 2);
+        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(dm.quSchedule.AsString(QStringLiteral("name")), QStringLiteral("Rent"));
+
+        dm.quSchedule.First();
+        schedule.notes = QStringLiteral("changed");
+        QVERIFY(dm.UpdateSchedule(schedule));
+        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(dm.quSchedule.AsString(QStringLiteral("notes")), QStringLiteral("changed"));
+
+        TSchedule unstored;
+        QVERIFY(!dm.UpdateSchedule(unstored));
+        dm.CloseDatabase();
+        QVERIFY(!dm.InsertSchedule(schedule));
+        QVERIFY(!dm.UpdateSchedule(schedule));
+    }
+
+    void deleteScheduleKeepsItsTransactions()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        dm.SetToday(D(2024, 3, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2024, 3, 1));
+        const int other = AddScheduleRow(fixture, 4, D(2024, 3, 1));
+        for (const auto& occurrence : Collect(dm, atid))
+            dm.ApproveOccurrence(*occurrence);
+        dm.SetModified(false);
+
+        dm.DeleteSchedule(atid);
+
+        QVERIFY(dm.Modified());
+        QCOMPARE(dm.QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(), 1);
+        QCOMPARE(StoredNext(dm, other), D(2024, 3, 1));
+        QCOMPARE(TransactionDates(dm, atid), DateList{D(2024, 3, 1)});
+    }
+
+    void reloadSchedulesKeepsTheCurrentRow()
+    {
+        TBudgetFixture fixture;
+        Tdm& dm = *fixture.module;
+        const int first = AddScheduleRow(fixture, 4, D(2024, 3, 1));
+        const int second = AddScheduleRow(fixture, 4, D(2024, 3, 2));
+        const int third = AddScheduleRow(fixture, 4, D(2024, 3, 3));
+
+        dm.ReloadSchedules(0);
+        QVERIFY(dm.quSchedule.Active());
+        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), first);
+
+        // Sorted, so the row's place changes while it stays current.
+        dm.quSchedule.Sort(QStringLiteral("tnext"), true);
+        QVERIFY(dm.quSchedule.Locate(QStringLiteral("atid"), second));
+        AddScheduleRow(fixture, 4, D(2024, 3, 4));
+        dm.ReloadSchedules(0);
+        QCOMPARE(dm.quSchedule.RecordCount(), 4);
+        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), second);
+
+        dm.ReloadSchedules(third);
+        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), third);
+
+        dm.DeleteSchedule(third);
+        dm.ReloadSchedules(0);
+        QCOMPARE(dm.quSchedule.RecordCount(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDmSchedules)
+#include "tst_dmschedules.moc"

@@ -1,0 +1,293 @@
+#include "TBudgetFixture.h"
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "TWindowDialogs.h"
+#include "TfmTransaction.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
+// that dialog if it is left open, so that a failed check cannot hang the suite.
+void WhenModal(std::function<void(QDialog*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
+        action(dialog);
+    });
+}
+
+template <class T>
+T* Child(QDialog* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+void SelectCategory(QDialog* dialog, const QString& name)
+{
+    auto* combo = Child<TCategoryCombo>(dialog, "cbCategory");
+    combo->setCurrentIndex(combo->findText(name));
+}
+
+}  // namespace
+
+class TestFmTransaction : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Expense list: Unknown, Groceries, Rent, Add new...; income list: Unknown, Bonus, Salary, Add new...
+    std::unique_ptr<TBudgetFixture> m_budget;
+    QHash<QString, int> m_catids;
+
+    int Catid(const char* name) const { return m_catids.value(QString::fromLatin1(name)); }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_budget = std::make_unique<TBudgetFixture>();
+        for (const auto& [name, kind] : {std::pair{"Groceries", 1}, {"Rent", 1}, {"Salary", 2}, {"Bonus", 2}})
+            m_catids[QString::fromLatin1(name)] = m_budget->AddCategoryRow(QString::fromLatin1(name), kind);
+        dm->LoadCategories();
+        dm->SetToday(QDate(2024, 3, 15));
+    }
+    void cleanup() { m_budget.reset(); }
+
+    void looksAsDescribed()
+    {
+        TfmTransaction dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Transaction"));
+        QVERIFY(dialog.width() >= 299 && dialog.height() >= 224);
+        QCOMPARE(Child<QRadioButton>(&dialog, "rbOutFlow")->text(), QStringLiteral("&Expense"));
+        QCOMPARE(Child<QRadioButton>(&dialog, "rbInFlow")->text(), QStringLiteral("&Income"));
+        QCOMPARE(Child<QRadioButton>(&dialog, "rbRefund")->text(), QStringLiteral("&Refund"));
+        QVERIFY(Child<QRadioButton>(&dialog, "rbOutFlow")->isChecked());
+        auto* save = Child<QPushButton>(&dialog, "btSave");
+        QCOMPARE(save->text(), QStringLiteral("&Save"));
+        QVERIFY(save->isDefault());
+        QCOMPARE(Child<QPushButton>(&dialog, "btCancel")->text(), QStringLiteral("Cancel"));
+        auto* combo = Child<TCategoryCombo>(&dialog, "cbCategory");
+        QCOMPARE(combo->maxVisibleItems(), 10);
+        QCOMPARE(combo->ItemHeight(), std::max(13, combo->fontMetrics().height() + 2));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("shDecoration")));
+    }
+
+    void opensOnTheRecordsKind_data()
+    {
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("savedType");
+        QTest::addColumn<double>("savedInflow");
+        QTest::addColumn<double>("savedOutflow");
+
+        // Each record holds 12.00 in outflow and 30.00 in inflow; the kind picks one.
+        QTest::newRow("expense") << 1 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
+        QTest::newRow("income") << 2 << "rbInFlow" << "Salary" << 2 << 30.0 << 0.0;
+        QTest::newRow("refund") << 3 << "rbRefund" << "Groceries" << 3 << 30.0 << 0.0;
+        QTest::newRow("unknown kind 7") << 7 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
+        QTest::newRow("kind 0") << 0 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
+    }
+    void opensOnTheRecordsKind()
+    {
+        QFETCH(int, typeId);
+        QFETCH(QString, button);
+        QFETCH(QString, category);
+        QFETCH(int, savedType);
+        QFETCH(double, savedInflow);
+        QFETCH(double, savedOutflow);
+
+        TTransaction record;
+        record.typeId = typeId;
+        record.catid = m_catids.value(category);
+        record.inflow = 30;
+        record.outflow = 12;
+        record.date = QDate(2024, 3, 2);
+        WhenModal([&](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QRadioButton*>(button)->isChecked());
+            QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), category);
+            QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->Value(), savedType == 1 ? 12.0 : 30.0);
+            QCOMPARE(Child<TDateEdit>(dialog, "edDate")->date(), QDate(2024, 3, 2));
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        TfmTransaction editor;
+        QVERIFY(editor.Execute(record));
+        QCOMPARE(record.typeId, savedType);
+        QCOMPARE(record.catid, m_catids.value(category));
+        QCOMPARE(record.inflow, savedInflow);
+        QCOMPARE(record.outflow, savedOutflow);
+    }
+
+    void eachListKeepsItsEntry()
+    {
+        TTransaction record;
+        record.typeId = 2;
+        record.catid = Catid("Salary");
+        record.inflow = 1500;
+        QStringList seen;
+        WhenModal([&](QDialog* dialog) {
+            auto* combo = Child<TCategoryCombo>(dialog, "cbCategory");
+            auto note = [&] {
+                seen.append(QStringLiteral("%1:%2").arg(combo->ListNumber()).arg(combo->currentText()));
+            };
+            note();
+            Child<QRadioButton>(dialog, "rbOutFlow")->click();
+            note();
+            SelectCategory(dialog, QStringLiteral("Rent"));
+            Child<QRadioButton>(dialog, "rbInFlow")->click();
+            note();
+            Child<QRadioButton>(dialog, "rbOutFlow")->click();
+            note();
+            Child<QRadioButton>(dialog, "rbRefund")->click();  // the same list: the entry stays
+            note();
+            dialog->reject();
+        });
+        TfmTransaction editor;
+        QVERIFY(!editor.Execute(record));
+        QCOMPARE(seen, QStringList({"2:Salary", "1:Unknown", "2:Salary", "1:Rent", "1:Rent"}));
+    }
+
+    void refundGoesToInflow()
+    {
+        dm->SetMonth(dm->Today());
+        TTransaction record;
+        record.typeId = 3;
+        WhenModal([](QDialog* dialog) {
+            QCOMPARE(Child<TDateEdit>(dialog, "edDate")->date(), QDate(2024, 3, 15));
+            SelectCategory(dialog, QStringLiteral("Groceries"));
+            auto* amount = Child<TCalcEdit>(dialog, "edAmount");
+            amount->clear();
+            QTest::keyClicks(amount, QStringLiteral("20+5"));
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        TfmTransaction editor;
+        QVERIFY(editor.Execute(record));
+        QCOMPARE(record.typeId, 3);
+        QCOMPARE(record.inflow, 25.0);
+        QCOMPARE(record.outflow, 0.0);
+        QCOMPARE(record.catid, Catid("Groceries"));
+        QCOMPARE(record.date, QDate(2024, 3, 15));
+
+        QVERIFY(dm->AddTransaction(record));
+        dm->ComputeMonthTotals();
+        QCOMPARE(dm->ActualIncome(), 25.0);
+    }
+
+    void saveWritesCancelKeeps_data()
+    {
+        QTest::addColumn<QString>("close");
+        QTest::newRow("Save") << "save";
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Enter in the amount") << "enter";
+    }
+    void saveWritesCancelKeeps()
+    {
+        QFETCH(QString, close);
+
+        TTransaction record;
+        record.id = 41;
+        record.typeId = 1;
+        record.catid = Catid("Rent");
+        record.outflow = 800;
+        record.date = QDate(2024, 3, 1);
+        record.notes = QStringLiteral("March rent");
+        record.reference = QStringLiteral("REF-1");
+        const TTransaction before = record;
+        WhenModal([&](QDialog* dialog) {
+            Child<QRadioButton>(dialog, "rbInFlow")->click();
+            SelectCategory(dialog, QStringLiteral("Bonus"));
+            Child<TDateEdit>(dialog, "edDate")->setDate(QDate(2024, 3, 9));
+            Child<QPlainTextEdit>(dialog, "edNotes")->setPlainText(QStringLiteral("Spring bonus\nthanks"));
+            auto* amount = Child<TCalcEdit>(dialog, "edAmount");
+            amount->clear();
+            QTest::keyClicks(amount, QStringLiteral("250*2"));
+            if (close == QLatin1String("save"))
+                Child<QPushButton>(dialog, "btSave")->click();
+            else if (close == QLatin1String("cancel"))
+                Child<QPushButton>(dialog, "btCancel")->click();
+            else if (close == QLatin1String("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::keyClick(amount, Qt::Key_Return);
+        });
+        TfmTransaction editor;
+        const bool saved = editor.Execute(record);
+
+        QCOMPARE(saved, close == QLatin1String("save") || close == QLatin1String("enter"));
+        QCOMPARE(record.id, 41);
+        QCOMPARE(record.reference, QStringLiteral("REF-1"));
+        QCOMPARE(record.typeId, saved ? 2 : before.typeId);
+        QCOMPARE(record.catid, saved ? Catid("Bonus") : before.catid);
+        QCOMPARE(record.inflow, saved ? 500.0 : before.inflow);
+        QCOMPARE(record.outflow, saved ? 0.0 : before.outflow);
+        QCOMPARE(record.date, saved ? QDate(2024, 3, 9) : before.date);
+        QCOMPARE(record.notes, saved ? QStringLiteral("Spring bonus\nthanks") : before.notes);
+    }
+
+    void addNewFromRefundAsksForAnExpense_data()
+    {
+        QTest::addColumn<bool>("madeIncome");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("new expense category selected") << false << "Gifts";
+        QTest::newRow("income category: previous entry back") << true << "Rent";
+    }
+    void addNewFromRefundAsksForAnExpense()
+    {
+        QFETCH(bool, madeIncome);
+        QFETCH(QString, selected);
+
+        // The real editors, opened through the program's dialog seam.
+        TWindowDialogs dialogs;
+        int refreshed = 0;
+        dialogs.SetCategoriesChangedHandler([&refreshed] { ++refreshed; });
+        dm->SetDialogs(&dialogs);
+
+        TTransaction record;
+        record.typeId = 3;
+        record.catid = Catid("Rent");
+        record.inflow = 9;
+        bool openedOnExpense = false;
+        WhenModal([&](QDialog* dialog) {
+            WhenModal([&](QDialog* category) {
+                QCOMPARE(category->objectName(), QStringLiteral("fmCategory"));
+                openedOnExpense = Child<QRadioButton>(category, "rbExpense")->isChecked();
+                if (madeIncome)
+                    Child<QRadioButton>(category, "rbIncome")->click();
+                Child<QLineEdit>(category, "edName")->setText(QStringLiteral("Gifts"));
+                Child<QPushButton>(category, "btOk")->click();
+            });
+            QTest::keyClick(Child<TCategoryCombo>(dialog, "cbCategory"), Qt::Key_End);  // "Add new..."
+            QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), selected);
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        QVERIFY(dm->EditTransactionDialog(record));
+
+        QVERIFY(openedOnExpense);
+        QCOMPARE(refreshed, 1);
+        const TCategory* gifts = dm->AllCategories.Find(QStringLiteral("Gifts"));
+        QVERIFY(gifts);
+        QCOMPARE(gifts->typeId, madeIncome ? 2 : 1);
+        QCOMPARE(record.typeId, 3);
+        QCOMPARE(record.catid, madeIncome ? Catid("Rent") : gifts->catid);
+    }
+};
+
+QTEST_MAIN(TestFmTransaction)
+#include "tst_fmtransaction.moc"

@@ -1,0 +1,34 @@
+#include "Swatch.h"
+
+#include "ColorConvert.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+bool Swatch::Wanted(TColor color, TColor backcolor)
+{
+    return color != Colors::clWindowText || backcolor != Colors::clWindow;
+}
+
+int Swatch::Size(const QRect& cell)
+{
+    return std::min(cell.height() - 2, cell.width() - 2);
+}
+
+int Swatch::Paint(QPainter& painter, const QRect& cell, TColor color, TColor backcolor)
+{
+    const int size = Size(cell);
+    if (size <= 0)
+        return 0;
+    const int corner = std::clamp(size / 3, 1, 4);
+    // The square spans (right - size - 1, top + 1) to (right - 1, bottom - 1) of the cell.
+    const QRect square(cell.right() - size, cell.top() + 1, size, cell.height() - 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(ColorConvert::ToQColor(color));
+    painter.setBrush(ColorConvert::ToQColor(backcolor));
+    painter.drawRoundedRect(QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    painter.restore();
+    return size;
+}

@@ -1,0 +1,33 @@
+#include "TCategoryItemDelegate.h"
+
+#include "DomainRecords.h"
+#include "Swatch.h"
+#include "TCategoryCombo.h"
+
+#include <QPainter>
+
+TCategoryItemDelegate::TCategoryItemDelegate(TCategoryCombo* combo)
+    : QStyledItemDelegate(combo), m_combo(combo)
+{
+}
+
+void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+    if (const TCategory* category = m_combo->SwatchCategory(index.row()))
+        Swatch::Paint(*painter, option.rect, category->color, category->backcolor);
+}
+
+QSize TCategoryItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return {QStyledItemDelegate::sizeHint(option, index).width(), m_combo->ItemHeight()};
+}

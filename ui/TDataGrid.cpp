@@ -1,0 +1,556 @@
+#include "TDataGrid.h"
+
+#include "ColorConvert.h"
+#include "DomainRecords.h"
+#include "Swatch.h"
+#include "TDataGridDelegate.h"
+#include "TDataSet.h"
+#include "TIniStorage.h"
+#include "TPrompt.h"
+#include "Tdm.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
+
+namespace {
+
+// Room every fitted column gets beside its widest content: a 2-pixel margin on
+// each side of the text.
+constexpr int FitPadding = 2 * TDataGridDelegate::TextMargin;
+constexpr int FitMinimumWidth = 10;
+// A title double click this close to the right of a divider fits the column left of it.
+constexpr int FitDividerReach = 7;
+
+}  // namespace
+
+TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new TDataGridDelegate(*this));
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setAlternatingRowColors(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this, &TDataGrid::TitleClicked);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
+
+    m_menu = new QMenu(this);
+    QAction* changeBackground = m_menu->addAction(QStringLiteral("Change Background"));
+    changeBackground->setObjectName(QStringLiteral("mnChangeBackground"));
+    connect(changeBackground, &QAction::triggered, this, &TDataGrid::ChangeBackground);
+
+    ApplyPalette();
+    ApplyHeights();
+    SetSortMode(TSortMode::None);
+}
+
+TDataGrid::~TDataGrid() = default;
+
+// Set-up -------------------------------------------------------------------
+
+void TDataGrid::SetDataSet(TDataSet* dataSet)
+{
+    if (TDataSet* old = DataSet())
+        disconnect(old, nullptr, this, nullptr);
+    TDataSetModel* oldModel = m_model;
+    m_model = new TDataSetModel(dataSet, this);
+    setModel(m_model);
+    delete oldModel;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ViewCurrentChanged(current); });
+    if (dataSet != nullptr)
+        connect(dataSet, &TDataSet::CurrentChanged, this, &TDataGrid::DataSetCurrentChanged);
+    ApplyColumns();
+    for (int column = 0; column < m_columns.size(); ++column)
+        horizontalHeader()->resizeSection(column, m_columns.at(column).width);
+}
+
+TDataSet* TDataGrid::DataSet() const
+{
+    return m_model != nullptr ? m_model->DataSet() : nullptr;
+}
+
+void TDataGrid::AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment)
+{
+    m_columns.append({{fieldName, title, alignment}, width});
+    ApplyColumns();
+    if (m_model != nullptr)
+        horizontalHeader()->resizeSection(static_cast<int>(m_columns.size()) - 1, width);
+}
+
+QString TDataGrid::ColumnFieldName(int column) const
+{
+    if (column >= 0 && column < m_columns.size())
+        return m_columns.at(column).column.FieldName;
+    const int field = m_model != nullptr ? m_model->FieldOfColumn(column) : -1;
+    return field >= 0 ? DataSet()->Field(field).FieldName : QString();
+}
+
+int TDataGrid::ColumnOfField(const QString& fieldName) const
+{
+    return m_model != nullptr ? m_model->ColumnOfField(fieldName) : -1;
+}
+
+void TDataGrid::SetMultiSelect(bool multiSelect)
+{
+    setSelectionMode(multiSelect ? ExtendedSelection : SingleSelection);
+}
+
+bool TDataGrid::MultiSelect() const
+{
+    return selectionMode() == ExtendedSelection;
+}
+
+void TDataGrid::SetSortMode(TSortMode mode)
+{
+    m_sortMode = mode;
+    if (mode == TSortMode::None) {
+        m_sortList.clear();
+        m_indicatorField.clear();
+    }
+    horizontalHeader()->setSectionsClickable(mode != TSortMode::None);
+    horizontalHeader()->setSortIndicatorShown(mode != TSortMode::None);
+    ShowSortIndicator();
+}
+
+void TDataGrid::SetOnGetCellParams(TCellParamsHandler handler)
+{
+    m_onGetCellParams = std::move(handler);
+    viewport()->update();
+}
+
+TDataGrid::TCellParams TDataGrid::CellParams(const QModelIndex& index) const
+{
+    TCellParams params;
+    params.Row = index.row();
+    params.FieldName = ColumnFieldName(index.column());
+    params.Highlighted = selectionModel() != nullptr && selectionModel()->isSelected(index);
+    if (m_onGetCellParams)
+        m_onGetCellParams(params);
+    return params;
+}
+
+void TDataGrid::ApplyColumns()
+{
+    if (m_model == nullptr)
+        return;
+    QList<TDataSetModel::TColumn> columns;
+    for (const TColumnDef& def : std::as_const(m_columns))
+        columns.append(def.column);
+    m_model->SetColumns(columns);
+    // A reset of the model forgets the current row; the data set still knows it.
+    if (DataSet() != nullptr)
+        DataSetCurrentChanged(DataSet()->RecNo());
+}
+
+void TDataGrid::ApplyPalette()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::AlternateBase, ColorConvert::ToQColor(m_alternateRowColor, palette));
+    // The selection stays as visible when another control has the focus.
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    setPalette(palette);
+}
+
+void TDataGrid::ApplyHeights()
+{
+    // The design height fits an 8-point font; a larger desktop font gets rows that fit it.
+    const int rowHeight = std::max(DesignRowHeight, fontMetrics().height() + 4);
+    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), rowHeight));
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    horizontalHeader()->setMinimumHeight(DesignRowHeight);
+}
+
+void TDataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ApplyHeights();
+}
+
+// Colours ------------------------------------------------------------------
+
+void TDataGrid::SetAlternateRowColor(TColor color)
+{
+    m_alternateRowColor = color;
+    ApplyPalette();
+}
+
+void TDataGrid::ChangeBackground()
+{
+    TColor color = m_alternateRowColor;
+    if (TPrompt::ChooseColor(this, m_alternateRowColor, color))
+        SetAlternateRowColor(color);
+}
+
+const TCategory* TDataGrid::SwatchCategory(const QModelIndex& index) const
+{
+    const TDataSet* dataSet = DataSet();
+    if (dm == nullptr || dataSet == nullptr || !index.isValid() ||
+        ColumnFieldName(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    const int catid = dataSet->RecordValue(dataSet->RecordOfRow(index.row()), QStringLiteral("catid")).toInt();
+    if (catid <= 0)
+        return nullptr;
+    const TCategory* category = dm->FindCategory(0, catid);
+    return category != nullptr && Swatch::Wanted(category->color, category->backcolor) ? category : nullptr;
+}
+
+void TDataGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_menu->exec(event->globalPos());
+}
+
+// Rows ---------------------------------------------------------------------
+
+QList<int> TDataGrid::SelectedRecords() const
+{
+    QList<int> rows;
+    if (selectionModel() != nullptr)
+        for (const QModelIndex& index : selectionModel()->selectedRows())
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<int> records;
+    for (const int row : std::as_const(rows))
+        records.append(DataSet()->RecordOfRow(row));
+    return records;
+}
+
+void TDataGrid::ClearSelection()
+{
+    clearSelection();
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TDataGrid::ScrollLine(int direction)
+{
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    TDataSet* dataSet = DataSet();
+    if (dataSet == nullptr || dataSet->IsEmpty() || direction == 0)
+        return;
+    dataSet->SetRecNo(dataSet->RecNo() + (direction > 0 ? 1 : -1));
+}
+
+void TDataGrid::ViewCurrentChanged(const QModelIndex& current)
+{
+    if (m_syncing || DataSet() == nullptr || !current.isValid())
+        return;
+    const QScopedValueRollback syncing(m_syncing, true);
+    DataSet()->SetRecNo(current.row());
+}
+
+void TDataGrid::DataSetCurrentChanged(int row)
+{
+    if (m_syncing || m_model == nullptr)
+        return;
+    const QModelIndex current = currentIndex();
+    if (row < 0 || row >= m_model->rowCount()) {
+        if (current.isValid())
+            selectionModel()->clear();
+        return;
+    }
+    if (current.isValid() && current.row() == row)
+        return;
+    const int column = current.isValid() ? current.column() : FirstShownColumn();
+    if (column < 0)
+        return;
+    const QScopedValueRollback syncing(m_syncing, true);
+    const QModelIndex index = m_model->index(row, column);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+int TDataGrid::FirstShownColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return -1;
+}
+
+void TDataGrid::keyboardSearch(const QString& search)
+{
+    Q_UNUSED(search)
+}
+
+void TDataGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete)
+        emit DeleteKeyReleased();
+    QTableView::keyReleaseEvent(event);
+}
+
+// Columns and sorting --------------------------------------------------------
+
+int TDataGrid::FitColumnAt(int x) const
+{
+    const QHeaderView* header = horizontalHeader();
+    const int column = header->logicalIndexAt(x);
+    if (column < 0 || header->logicalIndexAt(x + FitDividerReach) != column)
+        return column;
+    for (int visual = header->visualIndex(column) - 1; visual >= 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return column;
+}
+
+void TDataGrid::FitColumn(int column)
+{
+    if (m_model == nullptr || column < 0 || column >= m_model->columnCount())
+        return;
+    int widestText = -1;
+    int widestSwatch = 0;
+    const int first = rowAt(0);
+    if (first >= 0 && m_model->FieldOfColumn(column) >= 0) {
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0)
+            last = m_model->rowCount() - 1;
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = m_model->index(row, column);
+            widestText = std::max(widestText, TextWidth(index));
+            if (SwatchCategory(index) != nullptr)
+                widestSwatch = std::max(widestSwatch, Swatch::Size(visualRect(index)));
+        }
+    }
+    widestText = std::max(widestText, TitleWidth(column));
+    setColumnWidth(column, std::max(widestText + widestSwatch + FitPadding + GridLineWidth(), FitMinimumWidth));
+}
+
+int TDataGrid::GridLineWidth() const
+{
+    // A column's width here includes its grid line; the cell is the rest.
+    return showGrid() ? 1 : 0;
+}
+
+int TDataGrid::TextWidth(const QModelIndex& index) const
+{
+    QFont cellFont = font();
+    cellFont.setItalic(CellParams(index).Italic);
+    return QFontMetrics(cellFont).horizontalAdvance(index.data().toString());
+}
+
+int TDataGrid::TitleWidth(int column) const
+{
+    // The caption with the room the header's style keeps around it: margins
+    // and, in the sorted column, the arrow. Less the room every column gets.
+    const QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = m_model->headerData(column, Qt::Horizontal).toString();
+    option.textAlignment = header->defaultAlignment();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+        option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                   : QStyleOptionHeader::SortUp;
+    constexpr int probeWidth = 1000;
+    option.rect = QRect(0, 0, probeWidth, header->height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    return QFontMetrics(header->font()).horizontalAdvance(option.text) + probeWidth - label.width() - FitPadding -
+           GridLineWidth();
+}
+
+void TDataGrid::TitleClicked(int column)
+{
+    const bool skip = std::exchange(m_skipNextClick, false);
+    const QString field = ColumnFieldName(column);
+    if (!skip && m_sortMode != TSortMode::None && !field.isEmpty()) {
+        const auto sameField = [&field](const TSortField& sortField) {
+            return sortField.FieldName.compare(field, Qt::CaseInsensitive) == 0;
+        };
+        TSortList sortList = m_sortList;
+        const bool adding = m_sortMode == TSortMode::ByGridMultiColumn &&
+                            (m_clickModifiers & Qt::ShiftModifier) && !sortList.isEmpty();
+        if (adding) {
+            // One direction for the whole sort: a column already in it turns the sort round.
+            if (std::any_of(sortList.cbegin(), sortList.cend(), sameField)) {
+                for (TSortField& sortField : sortList)
+                    sortField.Descending = !sortField.Descending;
+            } else {
+                sortList.append({field, sortList.first().Descending});
+            }
+        } else {
+            const bool descending = !sortList.isEmpty() && sameField(sortList.first()) && !sortList.first().Descending;
+            sortList = {{field, descending}};
+        }
+        ApplySort(sortList, field);
+    }
+    // The header turns its own arrow on a click; the grid's sort decides.
+    ShowSortIndicator();
+}
+
+void TDataGrid::SetSort(const TSortList& sortList)
+{
+    ApplySort(sortList, sortList.isEmpty() ? QString() : sortList.first().FieldName);
+}
+
+void TDataGrid::ApplySort(const TSortList& sortList, const QString& indicatorField)
+{
+    if (m_sortMode == TSortMode::None)
+        return;
+    m_sortList = sortList;
+    if (m_sortMode != TSortMode::ByGridMultiColumn && m_sortList.size() > 1)
+        m_sortList.resize(1);
+    const bool descending = !m_sortList.isEmpty() && m_sortList.first().Descending;
+    QStringList fields;
+    for (TSortField& sortField : m_sortList) {
+        sortField.Descending = descending;
+        fields.append(sortField.FieldName);
+    }
+    m_indicatorField = indicatorField;
+    ShowSortIndicator();
+    if (m_sortMode == TSortMode::ByProgram) {
+        if (!m_sortList.isEmpty())
+            emit SortRequested(m_sortList.first().FieldName, descending);
+    } else if (DataSet() != nullptr) {
+        DataSet()->Sort(fields.join(u';'), descending);
+    }
+}
+
+void TDataGrid::ShowSortIndicator()
+{
+    QHeaderView* header = horizontalHeader();
+    const auto it = std::find_if(m_sortList.cbegin(), m_sortList.cend(), [this](const TSortField& sortField) {
+        return sortField.FieldName.compare(m_indicatorField, Qt::CaseInsensitive) == 0;
+    });
+    const int column = it == m_sortList.cend() ? -1 : ColumnOfField(it->FieldName);
+    if (column < 0)
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        header->setSortIndicator(column, it->Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_skipNextClick = false;
+            m_clickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+            break;
+        case QEvent::MouseButtonRelease:
+            m_clickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+            break;
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            // The release that ends a double click is no title click; the fit
+            // replaces the header's own fitting at a divider.
+            m_skipNextClick = true;
+            FitColumn(FitColumnAt(mouse->position().toPoint().x()));
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// Settings -----------------------------------------------------------------
+
+void TDataGrid::SaveColumnLayout(TIniStorage& storage, const QString& section) const
+{
+    storage.DeleteSection(section);
+    if (m_model == nullptr)
+        return;
+    const QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QString field = ColumnFieldName(column);
+        if (field.isEmpty())
+            continue;
+        const int width = header->isSectionHidden(column) ? -1 : header->sectionSize(column);
+        storage.WritePlacementPair(section + u'\\' + objectName() + u'.' + field, {header->visualIndex(column), width});
+    }
+}
+
+void TDataGrid::RestoreColumnLayout(TIniStorage& storage, const QString& section)
+{
+    if (m_model == nullptr)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const int count = header->count();
+    struct TPlace {
+        int position;
+        bool stored;
+        int column;
+    };
+    QList<TPlace> places;
+    for (int column = 0; column < count; ++column) {
+        TPlace place{header->visualIndex(column), false, column};
+        const QString field = ColumnFieldName(column);
+        const QString path = section + u'\\' + objectName() + u'.' + field;
+        if (!field.isEmpty() && storage.ValueStored(path)) {
+            const bool hidden = header->isSectionHidden(column);
+            const int width =
+                hidden && column < m_columns.size() ? m_columns.at(column).width : header->sectionSize(column);
+            const TIniStorage::TPlacementPair stored = storage.ReadPlacementPair(path, {place.position, width});
+            place = {stored[0], true, column};
+            if (stored[1] == -1) {
+                header->hideSection(column);
+            } else {
+                header->showSection(column);
+                header->resizeSection(column, stored[1]);
+            }
+        }
+        places.append(place);
+    }
+    // Columns go to their positions in ascending order; where a stored position
+    // meets a column that kept its own, the stored one goes first.
+    std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
+        return a.position != b.position ? a.position < b.position : a.stored && !b.stored;
+    });
+    for (int position = 0; position < count; ++position)
+        header->moveSection(header->visualIndex(places.at(position).column), position);
+}
+
+void TDataGrid::SaveGridSort(TIniStorage& storage) const
+{
+    QStringList items;
+    for (const TSortField& sortField : m_sortList)
+        items.append((sortField.Descending ? QStringLiteral("D") : QStringLiteral("A")) + sortField.FieldName);
+    storage.WriteStringList(objectName() + QStringLiteral("_sort"), items);
+}
+
+void TDataGrid::RestoreGridSort(TIniStorage& storage)
+{
+    QStringList items;
+    storage.ReadStringList(objectName() + QStringLiteral("_sort"), items);
+    TSortList sortList;
+    for (const QString& item : std::as_const(items)) {
+        // An entry without a field name has nothing to sort by.
+        if (item.size() < 2)
+            continue;
+        sortList.append({item.mid(1), item.startsWith(u'D')});
+    }
+    if (!sortList.isEmpty())
+        SetSort(sortList);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateEdit>
+
+/// A date field with a calendar pop-up that is never empty. It shows the
+/// locale's short date form with a four-digit year; text that is not a valid
+/// date when the field is left (or Enter is pressed) is replaced by today's
+/// date.
+class TDateEdit : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+
+    /// The locale's short date format with the year widened to four digits.
+    static QString ShortDateFormat(const QLocale& locale);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ReplaceInvalidText();
+};

@@ -1,0 +1,189 @@
+#include "TfmTransaction.h"
+
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "Tdm.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The small lime-green square at the top left; decoration only.
+QLabel* Decoration(QWidget* parent)
+{
+    constexpr int side = 14;
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0, 160, 0));
+    painter.setBrush(QColor(0, 255, 0));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 4, 4);
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("shDecoration"));
+    label->setPixmap(pixmap);
+    return label;
+}
+
+}  // namespace
+
+TfmTransaction::TfmTransaction(QWidget* parent)
+    : QDialog(parent),
+      m_rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
+      m_rbInFlow(new QRadioButton(QStringLiteral("&Income"), this)),
+      m_rbRefund(new QRadioButton(QStringLiteral("&Refund"), this)),
+      m_edDate(new TDateEdit(this)),
+      m_cbCategory(new TCategoryCombo(this)),
+      m_edNotes(new QPlainTextEdit(this)),
+      m_edAmount(new TCalcEdit(this))
+{
+    setObjectName(QStringLiteral("fmTransaction"));
+    setWindowTitle(QStringLiteral("Transaction"));
+
+    m_rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
+    m_rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
+    m_rbRefund->setObjectName(QStringLiteral("rbRefund"));
+    m_rbOutFlow->setChecked(true);
+    // The buttons' list numbers: a refund is booked on an expense category.
+    connect(m_rbOutFlow, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            KindClick(1);
+    });
+    connect(m_rbInFlow, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            KindClick(2);
+    });
+    connect(m_rbRefund, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            KindClick(1);
+    });
+
+    m_edDate->setObjectName(QStringLiteral("edDate"));
+    m_cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    m_cbCategory->SetItemHeight(13);
+    m_cbCategory->setMaxVisibleItems(10);
+    m_cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
+    m_edNotes->setObjectName(QStringLiteral("edNotes"));
+    m_edNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_edNotes->setTabChangesFocus(true);
+    m_edNotes->setFixedHeight(m_edNotes->fontMetrics().lineSpacing() * 3 + 2 * m_edNotes->frameWidth() + 8);
+    m_edAmount->setObjectName(QStringLiteral("edAmount"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* save = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("btSave"));
+    save->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(m_rbOutFlow);
+    kinds->addWidget(m_rbInFlow);
+    kinds->addWidget(m_rbRefund);
+    kinds->addStretch();
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Decoration(this), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(kinds, 0, 1);
+    grid->addWidget(FieldLabel(QStringLiteral("&Date:"), m_edDate, this), 1, 0);
+    grid->addWidget(m_edDate, 1, 1, Qt::AlignLeft);
+    grid->addWidget(FieldLabel(QStringLiteral("&Category:"), m_cbCategory, this), 2, 0);
+    grid->addWidget(m_cbCategory, 2, 1);
+    auto* laNotes = FieldLabel(QStringLiteral("&Notes:"), m_edNotes, this);
+    laNotes->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(laNotes, 3, 0);
+    grid->addWidget(m_edNotes, 3, 1);
+    grid->addWidget(FieldLabel(QStringLiteral("&Amount:"), m_edAmount, this), 4, 0);
+    grid->addWidget(m_edAmount, 4, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    m_cbCategory->setMinimumWidth(200);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(299, 224)));
+}
+
+int TfmTransaction::SelectedKind() const
+{
+    if (m_rbInFlow->isChecked())
+        return TransactionType::Income;
+    if (m_rbRefund->isChecked())
+        return TransactionType::Refund;
+    return TransactionType::Expense;
+}
+
+void TfmTransaction::KindClick(int list)
+{
+    m_cbCategory->SetListNumber(list);
+    m_listIndexes.at(list) = m_cbCategory->currentIndex();
+    m_cbCategory->LoadList(list);
+    // Moving between the two lists brings back the entry the destination
+    // list showed when the user last left it; Expense and Refund share a list.
+    const int index = m_previousList > 0 ? std::max(m_listIndexes.at(m_previousList), 0) : 0;
+    m_previousList = list;
+    if (index < m_cbCategory->count() && m_cbCategory->currentIndex() < 0)
+        m_cbCategory->setCurrentIndex(index);
+}
+
+int TfmTransaction::AddNewCategory(int list)
+{
+    const int remembered = m_cbCategory->RememberedIndex();
+    const int catid = dm->AddCategory(list);
+    if (catid < 1)
+        return catid;
+    TCategoryCombo::FillCategoryCombo(list, m_cbCategory, remembered, catid);
+    if (m_categoriesChanged)
+        m_categoriesChanged();
+    return catid;
+}
+
+bool TfmTransaction::Execute(TTransaction& transaction)
+{
+    m_edDate->setDate(transaction.date.isValid() ? transaction.date : dm->Today());
+    // An unknown kind opens as an expense; the record itself changes only on Save.
+    int kind = transaction.typeId;
+    if (kind < TransactionType::Expense || kind > TransactionType::Refund)
+        kind = TransactionType::Expense;
+    QRadioButton* button = kind == TransactionType::Income   ? m_rbInFlow
+                           : kind == TransactionType::Refund ? m_rbRefund
+                                                             : m_rbOutFlow;
+    if (button->isChecked())
+        KindClick(kind == TransactionType::Income ? 2 : 1);
+    else
+        button->setChecked(true);
+    m_cbCategory->setCurrentIndex(dm->IndexOfCategory(kind, transaction.catid));
+    m_edAmount->SetValue(kind == TransactionType::Expense ? transaction.outflow : transaction.inflow);
+    m_edNotes->setPlainText(transaction.notes);
+
+    m_edAmount->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    dm->FillTransaction(transaction, SelectedKind(), m_edNotes->toPlainText(), m_edAmount->Value(),
+                        m_cbCategory->currentIndex(), m_edDate->date());
+    return true;
+}
