@@ -1,3 +1,4 @@
+#include "Tdm.h"
 #include "TfmMain.h"
 
 #include <QApplication>
@@ -8,7 +9,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quillpurse"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillpurse"));
 
-    TfmMain fmMain;
-    fmMain.show();
-    return QApplication::exec();
+    Tdm dataModule;
+    dm = &dataModule;
+    TfmMain mainWindow;
+    fmMain = &mainWindow;
+    mainWindow.show();
+    const int result = QApplication::exec();
+    fmMain = nullptr;
+    return result;
 }

@@ -121,8 +121,11 @@ QString ColorToIdent(TColor color)
 
 std::optional<TColor> IdentToColor(const QString& ident)
 {
+    // Categories are loaded at every start: only names of the same length get
+    // the slower compare that ignores letter case.
     for (const TColorIdent& entry : ColorIdents) {
-        if (ident.compare(QLatin1StringView(entry.ident), Qt::CaseInsensitive) == 0)
+        const QLatin1StringView name(entry.ident);
+        if (ident.size() == name.size() && ident.compare(name, Qt::CaseInsensitive) == 0)
             return entry.color;
     }
     return std::nullopt;
@@ -148,9 +151,11 @@ TColor TextToColor(const QString& text, TColor defaultColor, bool* ok)
 {
     const QString trimmed = text.trimmed();
     std::optional<TColor> color;
-    if (trimmed.startsWith(u'$'))
+    if (trimmed.isEmpty())
+        color = std::nullopt;  // most categories keep no text colour: no identifier to look for
+    else if (trimmed.startsWith(u'$'))
         color = HexToColor(QStringView(trimmed).mid(1));
-    else if (!trimmed.isEmpty() && (trimmed.front().isDigit() || trimmed.front() == u'-' || trimmed.front() == u'+'))
+    else if (trimmed.front().isDigit() || trimmed.front() == u'-' || trimmed.front() == u'+')
         color = DecimalToColor(trimmed);
     else
         color = IdentToColor(trimmed);

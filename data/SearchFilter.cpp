@@ -2,8 +2,6 @@
 
 #include "DisplayFormat.h"
 
-#include <QLocale>
-
 namespace {
 
 const QString AmountFormat = QStringLiteral("0.##");
@@ -15,18 +13,28 @@ bool AmountBeginsWith(const QVariant& amount, const QString& prefix, const QLoca
 
 }  // namespace
 
-bool SearchFilter::Matches(const QString& search, const QString& rowText, const QVariant& inflow,
-                           const QVariant& outflow)
+SearchFilter::TSearch::TSearch(const QString& search, const QLocale& locale) : m_search(search), m_locale(locale)
 {
-    if (search.isEmpty())
-        return true;
-    if (rowText.toLower().contains(search))
-        return true;
+    // The empty search passes every row before the number matters.
+    if (m_search.isEmpty())
+        return;
+    const double number = DisplayFormat::ParseNumber(m_search, m_locale, &m_isNumber);
+    if (m_isNumber)
+        m_prefix = DisplayFormat::FormatFloat(AmountFormat, number, m_locale);
+}
+
+void SearchFilter::TSearch::Update(const QString& search)
+{
     const QLocale locale;
-    bool isNumber = false;
-    const double number = DisplayFormat::ParseNumber(search, locale, &isNumber);
-    if (!isNumber)
-        return false;
-    const QString prefix = DisplayFormat::FormatFloat(AmountFormat, number, locale);
-    return AmountBeginsWith(inflow, prefix, locale) || AmountBeginsWith(outflow, prefix, locale);
+    if (search != m_search || locale != m_locale)
+        *this = TSearch(search, locale);
+}
+
+bool SearchFilter::TSearch::Matches(const QString& rowText, const QVariant& inflow, const QVariant& outflow) const
+{
+    if (m_search.isEmpty())
+        return true;
+    if (rowText.toLower().contains(m_search))
+        return true;
+    return m_isNumber && (AmountBeginsWith(inflow, m_prefix, m_locale) || AmountBeginsWith(outflow, m_prefix, m_locale));
 }

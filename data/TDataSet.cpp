@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -285,9 +286,14 @@ const TField& TDataSet::Field(int index) const
 
 int TDataSet::FieldIndex(const QString& name) const
 {
-    for (int i = 0; i < FieldCount(); ++i)
-        if (m_fields[i].FieldName.compare(name, Qt::CaseInsensitive) == 0)
+    // Names of another length never match, also ignoring letter case; the
+    // cheap test spares the case-folding compare, as filters and loops look
+    // fields up by name on every row.
+    for (int i = 0; i < FieldCount(); ++i) {
+        const QString& fieldName = m_fields[i].FieldName;
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -379,6 +385,36 @@ void TDataSet::ClearRecords()
     m_order.clear();
     m_view.clear();
     SetCurrentRow(-1);
+}
+
+void TDataSet::TakeRecords(TDataSet& source)
+{
+    if (&source == this)
+        return;
+    TResetScope reset(*this);
+    std::vector<QVector<QVariant>> records;
+    {
+        TResetScope sourceReset(source);
+        records = std::exchange(source.m_records, {});
+        source.m_order.clear();
+        source.m_view.clear();
+        source.SetCurrentRow(-1);
+    }
+    const int fieldCount = FieldCount();
+    bool sameTypes = source.FieldCount() >= fieldCount;
+    for (int f = 0; sameTypes && f < fieldCount; ++f)
+        sameTypes = source.m_fields[f].DataType == m_fields[f].DataType;
+    if (!sameTypes) {
+        SetRecords(std::move(records));
+        return;
+    }
+    // The source keeps its values in its fields' types: they need no conversion.
+    for (QVector<QVariant>& record : records) {
+        if (record.size() != fieldCount)
+            record.resize(fieldCount);
+    }
+    ReplaceRecords(std::move(records), 0);
+    m_bof = true;
 }
 
 void TDataSet::DeleteCurrent()

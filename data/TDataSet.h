@@ -71,6 +71,13 @@ public:
     void SetRecords(std::vector<QVector<QVariant>> records);
     /// Removes all records.
     void ClearRecords();
+    /// Replaces all records with those of `source` and moves to the first
+    /// row; `source` keeps its fields, sort and filter but no records. Values
+    /// go by field position: `source` must begin with this data set's fields
+    /// in their order (the values of any further fields are dropped). When
+    /// those fields have the same types the records are taken over without a
+    /// copy; otherwise the values are converted as SetRecords does.
+    void TakeRecords(TDataSet& source);
     /// Removes the current record; the next row (or the last) becomes current.
     void DeleteCurrent();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DomainRecords.h"
+#include "SearchFilter.h"
 #include "TDataSet.h"
 #include "TDbConnection.h"
 #include "TDialogSeam.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /// The data module: the one owner of everything that is not a window.
 ///
@@ -28,7 +30,8 @@
 ///
 /// Its implementation is split by concern: TdmConnection.cpp (connection,
 /// period, helpers), TdmTransactions.cpp, TdmCategories.cpp, TdmSchedules.cpp
-/// (kinds, date rules, schedule rows, due occurrences), TdmTotals.cpp.
+/// (kinds, date rules, schedule rows, due occurrences), TdmTotals.cpp,
+/// TdmFiles.cpp (budget file registry, start-up), TdmRestore.cpp.
 class Tdm : public QObject
 {
     Q_OBJECT
@@ -97,9 +100,14 @@ public:
     /// ConnectDatabase, then the schedule kind names and the categories.
     void OpenBudgetDatabase();
     void CloseDatabase();
-    /// The chosen budget file (not owned), or nullptr.
-    TBudgetFile* CurrentFile() const { return m_currentFile; }
-    void SetCurrentFile(TBudgetFile* file) { m_currentFile = file; }
+    /// The chosen budget file, or nullptr. The module keeps its own copy, so
+    /// removing the file's registry entry leaves it intact.
+    const TBudgetFile* CurrentFile() const { return m_currentFile ? &*m_currentFile : nullptr; }
+    /// Makes a copy of `file` the chosen budget file; nullptr: none.
+    void SetCurrentFile(const TBudgetFile* file)
+    {
+        m_currentFile = file ? std::optional<TBudgetFile>(*file) : std::nullopt;
+    }
     QString CurrentFileName() const;
     /// Writes an empty database file; on failure shows the engine's message and gives false.
     bool CreateDatabaseFile(const QString& path);
@@ -269,20 +277,92 @@ public:
     double ExpectedExpense() const { return m_expectedExpense; }
     double RunningTotal() const { return m_runningTotal; }
 
+    // Budget files ----------------------------------------------------------
+
+    /// The start-up of the module: clears its state, chooses the budget file
+    /// (ChooseStartupFile) and opens it. False when no file was chosen; the
+    /// program then ends without having written anything.
+    bool DataModuleCreate();
+    /// Replaces BudgetFiles with the registry of the settings file; entries
+    /// without a file name are dropped.
+    bool LoadBudgetFiles();
+    /// Writes BudgetFiles to the settings file; sections of a longer earlier
+    /// registry stay in place.
+    bool SaveBudgetFiles();
+    /// The first entry other than `skip` whose alias equals `alias` (case-sensitive), or nullptr.
+    TBudgetFile* FindFileByAlias(const QString& alias, const TBudgetFile* skip = nullptr) const;
+    /// The first entry other than `skip` whose file name equals `fileName` (case-sensitive), or nullptr.
+    TBudgetFile* FindFileByName(const QString& fileName, const TBudgetFile* skip = nullptr) const;
+    bool AliasUsed(const QString& alias, const TBudgetFile* skip = nullptr) const;
+    bool FileNameUsed(const QString& fileName, const TBudgetFile* skip = nullptr) const;
+    /// "My Finances", numbered in one pass over the registry when taken.
+    QString DefaultAlias() const;
+    /// The file name of the default budget file, empty when none is marked.
+    QString DefaultFileName() const;
+    bool IsDefaultFile(const TBudgetFile* file) const;
+    /// Marks `file` as the default (nullptr: no default) and flushes the settings file.
+    void SetDefaultFile(const TBudgetFile* file);
+    /// Whether `file` names the chosen budget file (by file name).
+    bool IsCurrentFile(const TBudgetFile* file) const;
+    /// The registry entry to open at start-up: the default file, else the one
+    /// opened in the file manager, else the one set up by the first-run
+    /// dialog; nullptr when the user chose none.
+    TBudgetFile* ChooseStartupFile();
+    /// Closes the open database, makes a copy of `file` current, saves the
+    /// registry and opens it, asking for its password when it has one.
+    /// Gives whether a database is open afterwards.
+    bool SwitchBudgetFile(const TBudgetFile* file);
+    /// The file manager with `select`'s row selected; the entry to open, or nullptr.
+    TBudgetFile* ShowFileManager(const TBudgetFile* select);
+    /// The welcome dialog in `mode` on `file`, then what the user chose:
+    /// create the database, use it, or restore a backup copy into it. True
+    /// for any choice, even when creating or restoring failed; false when cancelled.
+    bool EditBudgetFile(TBudgetFile& file, TWelcomeMode mode);
+    /// The proposed name of a new budget file in the user's documents folder:
+    /// quillpurse.qpdt, or the first of quillpurse2, quillpurse3... whose
+    /// .qpdt and .mdb are both free (first run takes the first whatever exists).
+    static QString DefaultDatabaseName(TWelcomeMode mode);
+    /// Puts a copy of `backupFile` in the place of `databaseFile` by
+    /// copy-and-swap; the replaced file goes to the trash. False, with the
+    /// database file left in its place, when a step fails.
+    bool RestoreDatabase(const QString& backupFile, const QString& databaseFile);
+
 private:
-    bool TransactionsFilterRecord(const TDataSet& dataSet, int record) const;
-    bool CategoriesFilterRecord(const TDataSet& dataSet, int record) const;
+    /// Where a search filter finds what it reads in its data set, looked up
+    /// once among the data set's persistent fields; -1 for a missing field.
+    struct TSearchFields {
+        explicit TSearchFields(const TDataSet& dataSet)
+            : name(dataSet.FieldIndex(QStringLiteral("name"))), notes(dataSet.FieldIndex(QStringLiteral("notes"))),
+              inflow(dataSet.FieldIndex(QStringLiteral("inflow"))),
+              outflow(dataSet.FieldIndex(QStringLiteral("outflow")))
+        {
+        }
+        int name;
+        int notes;
+        int inflow;
+        int outflow;
+    };
+    /// The search text of a list as read for filtering, read again when the
+    /// text or the user's locale has changed.
+    const SearchFilter::TSearch& PreparedSearch(TSearchList list) const
+    {
+        SearchFilter::TSearch& search = m_searches.at(list);
+        search.Update(m_searchTexts.at(list));
+        return search;
+    }
+    bool TransactionsFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const;
+    bool CategoriesFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const;
     void SetupTransactionComponents();
     void SetupCategoryComponents();
     void SetupScheduleComponents();
     void SetupTotalsComponents();
-    bool ScheduleFilterRecord(const TDataSet& dataSet, int record) const;
+    bool ScheduleFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const;
     /// Points quTransCat at the category of the current row of quCategories.
     void CategoriesCurrentChanged();
     void ConnectionExecuted(int rowsAffected);
 
     TDialogSeam* m_dialogs = nullptr;
-    TBudgetFile* m_currentFile = nullptr;
+    std::optional<TBudgetFile> m_currentFile;
     QString m_databasePassword;
     bool m_modified = false;
     bool m_lastOpenWrongPassword = false;
@@ -290,6 +370,7 @@ private:
     QDate m_periodEnd;
     QDate m_today;
     std::array<QString, 4> m_searchTexts;
+    mutable std::array<SearchFilter::TSearch, 4> m_searches;  // by list, kept by PreparedSearch
     QString m_sortFields;
     bool m_sortDescending = false;
     int m_lastChangedTid = 0;

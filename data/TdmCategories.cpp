@@ -3,7 +3,6 @@
 // the selected category in `quTransCat`, and every write on table `categories`.
 
 #include "ColorText.h"
-#include "SearchFilter.h"
 #include "StoredValues.h"
 #include "Tdm.h"
 
@@ -81,8 +80,9 @@ void Tdm::SetupCategoryComponents()
     AddMoneyField(quCategories, QStringLiteral("inflowYTD"), QStringLiteral("YTD In")).Tag = YearToDateTag;
     AddMoneyField(quCategories, QStringLiteral("outflowYTD"), QStringLiteral("YTD Out")).Tag = YearToDateTag;
     AddMoneyField(quCategories, QStringLiteral("YTDNet"), QStringLiteral("YTD Net")).Tag = YearToDateTag;
-    quCategories.SetOnFilterRecord(
-        [this](const TDataSet& dataSet, int record) { return CategoriesFilterRecord(dataSet, record); });
+    quCategories.SetOnFilterRecord([this, fields = TSearchFields(quCategories)](const TDataSet& dataSet, int record) {
+        return CategoriesFilterRecord(dataSet, record, fields);
+    });
 
     quTransCat.SetConnection(&dbConnection);
     quTransCat.SetSQL(QStringLiteral(
@@ -294,12 +294,11 @@ bool Tdm::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory
     return m_dialogs && m_dialogs->EditCategory(category, allCategories);
 }
 
-bool Tdm::CategoriesFilterRecord(const TDataSet& dataSet, int record) const
+bool Tdm::CategoriesFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
-    return SearchFilter::Matches(m_searchTexts.at(slCategories),
-                                 dataSet.RecordValue(record, QStringLiteral("name")).toString(),
-                                 dataSet.RecordValue(record, QStringLiteral("inflow")),
-                                 dataSet.RecordValue(record, QStringLiteral("outflow")));
+    return PreparedSearch(slCategories)
+        .Matches(dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.inflow),
+                 dataSet.RecordValue(record, fields.outflow));
 }
 
 int Tdm::IndexOfCategory(int type, int catid) const

@@ -2,7 +2,6 @@
 // the Recurring page's data set and the expansion of due occurrences.
 
 #include "DisplayFormat.h"
-#include "SearchFilter.h"
 #include "StoredValues.h"
 #include "Tdm.h"
 
@@ -169,8 +168,9 @@ void Tdm::SetupScheduleComponents()
     notes.Size = 50;
     quSchedule.AddField(QStringLiteral("atid"), TFieldType::Integer).Visible = false;
     quSchedule.AddField(QStringLiteral("catid"), TFieldType::Integer).Visible = false;
-    quSchedule.SetOnFilterRecord(
-        [this](const TDataSet& dataSet, int record) { return ScheduleFilterRecord(dataSet, record); });
+    quSchedule.SetOnFilterRecord([this, fields = TSearchFields(quSchedule)](const TDataSet& dataSet, int record) {
+        return ScheduleFilterRecord(dataSet, record, fields);
+    });
 }
 
 // Schedule kinds and date rules ----------------------------------------------
@@ -258,13 +258,12 @@ QString Tdm::ScheduleKindName(int stype) const
     return ScheduleKindNames.value(ScheduleKindIndex(stype));
 }
 
-bool Tdm::ScheduleFilterRecord(const TDataSet& dataSet, int record) const
+bool Tdm::ScheduleFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
-    const QString rowText = dataSet.RecordValue(record, QStringLiteral("name")).toString() + QStringLiteral("_@_") +
-                            dataSet.RecordValue(record, QStringLiteral("notes")).toString();
-    return SearchFilter::Matches(m_searchTexts.at(slSchedules), rowText,
-                                 dataSet.RecordValue(record, QStringLiteral("inflow")),
-                                 dataSet.RecordValue(record, QStringLiteral("outflow")));
+    const QString rowText = dataSet.RecordValue(record, fields.name).toString() + QStringLiteral("_@_") +
+                            dataSet.RecordValue(record, fields.notes).toString();
+    return PreparedSearch(slSchedules)
+        .Matches(rowText, dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
 }
 
 // Due occurrences ------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The transactions store: the period query, the in-memory month table and
 // every write on table `transactions`.
 
-#include "SearchFilter.h"
 #include "StoredValues.h"
 #include "Tdm.h"
 
@@ -102,8 +101,14 @@ void Tdm::SetupTransactionComponents()
     TField& reference = tmTransactions.AddField(QStringLiteral("reference"), TFieldType::Text);
     reference.Visible = false;
     reference.Size = 51;
-    tmTransactions.SetOnFilterRecord(
-        [this](const TDataSet& dataSet, int record) { return TransactionsFilterRecord(dataSet, record); });
+    tmTransactions.SetOnFilterRecord([this, fields = TSearchFields(tmTransactions)](const TDataSet& dataSet, int record) {
+        return TransactionsFilterRecord(dataSet, record, fields);
+    });
+
+    // The period query declares the month table's fields, in its order and
+    // types, so that the month table can take its rows as they are.
+    for (int f = 0; f < tmTransactions.FieldCount(); ++f)
+        quTransactions.AddField(tmTransactions.Field(f).FieldName, tmTransactions.Field(f).DataType);
 }
 
 QString Tdm::TypeText(const QVariant& typeId)
@@ -140,33 +145,18 @@ void Tdm::FillMonthTable(int tid)
     if (tid == 0 && !tmTransactions.IsEmpty())
         tid = static_cast<int>(tmTransactions.AsInteger(QStringLiteral("tid")));
 
-    // Copy column by column in the month table's field order, all rows in one go.
-    const int fieldCount = tmTransactions.FieldCount();
-    std::vector<int> sourceOf(fieldCount);
-    for (int f = 0; f < fieldCount; ++f)
-        sourceOf[f] = quTransactions.FieldIndex(tmTransactions.Field(f).FieldName);
-    const int tidSource = quTransactions.FieldIndex(QStringLiteral("tid"));
+    // The query's fields begin with the month table's, in its order and types
+    // (see SetupTransactionComponents), and it has no sort or filter: the month
+    // table takes its records over as they are, in date order. The query stays
+    // open without rows; nothing else reads it.
+    tmTransactions.TakeRecords(quTransactions);
 
-    std::vector<QVector<QVariant>> records;
-    records.reserve(quTransactions.RecordCount());
-    int wanted = -1;
-    for (int row = 0; row < quTransactions.RecordCount(); ++row) {
-        const int source = quTransactions.RecordOfRow(row);
-        QVector<QVariant> values(fieldCount);
-        for (int f = 0; f < fieldCount; ++f)
-            values[f] = quTransactions.RecordValue(source, sourceOf[f]);
-        if (tid > 0 && wanted < 0 && quTransactions.RecordValue(source, tidSource).toLongLong() == tid)
-            wanted = static_cast<int>(records.size());
-        records.push_back(std::move(values));
-    }
-    tmTransactions.SetRecords(std::move(records));
-
-    // The data set keeps its sort across SetRecords; sort again only when another one was set on it meanwhile.
+    // The data set keeps its sort when its records change; sort again only when another one was set on it meanwhile.
     if (!m_sortFields.isEmpty() &&
         (tmTransactions.SortFields() != m_sortFields || tmTransactions.SortDescending() != m_sortDescending))
         tmTransactions.Sort(m_sortFields, m_sortDescending);
-    if (wanted >= 0)
-        tmTransactions.SetRecNo(tmTransactions.RowOfRecord(wanted));
+    if (tid > 0)
+        tmTransactions.Locate(QStringLiteral("tid"), tid);
 }
 
 bool Tdm::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
@@ -362,12 +352,11 @@ void Tdm::SetLastChange(int tid, int catid)
     m_lastChangedCatid = catid;
 }
 
-bool Tdm::TransactionsFilterRecord(const TDataSet& dataSet, int record) const
+bool Tdm::TransactionsFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
     const QString separator = QStringLiteral("_@_");
-    const QString rowText = dataSet.RecordValue(record, QStringLiteral("name")).toString() + separator +
-                            dataSet.RecordValue(record, QStringLiteral("notes")).toString() + separator;
-    return SearchFilter::Matches(m_searchTexts.at(slTransactions), rowText,
-                                 dataSet.RecordValue(record, QStringLiteral("inflow")),
-                                 dataSet.RecordValue(record, QStringLiteral("outflow")));
+    const QString rowText = dataSet.RecordValue(record, fields.name).toString() + separator +
+                            dataSet.RecordValue(record, fields.notes).toString() + separator;
+    return PreparedSearch(slTransactions)
+        .Matches(rowText, dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
 }

@@ -18,6 +18,7 @@
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +28,12 @@ constexpr int FitPadding = 2 * TDataGridDelegate::TextMargin;
 constexpr int FitMinimumWidth = 10;
 // A title double click this close to the right of a divider fits the column left of it.
 constexpr int FitDividerReach = 7;
+
+// Text is laid out in fractions of a pixel: a fitted column must hold the whole of it.
+int TextAdvance(const QFont& font, const QString& text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
 
 }  // namespace
 
@@ -178,7 +185,6 @@ void TDataGrid::ApplyHeights()
 {
     // The design height fits an 8-point font; a larger desktop font gets rows that fit it.
     const int rowHeight = std::max(DesignRowHeight, fontMetrics().height() + 4);
-    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), rowHeight));
     verticalHeader()->setDefaultSectionSize(rowHeight);
     horizontalHeader()->setMinimumHeight(DesignRowHeight);
 }
@@ -227,6 +233,8 @@ void TDataGrid::contextMenuEvent(QContextMenuEvent* event)
 
 QList<int> TDataGrid::SelectedRecords() const
 {
+    if (DataSet() == nullptr)
+        return {};
     QList<int> rows;
     if (selectionModel() != nullptr)
         for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -312,7 +320,8 @@ int TDataGrid::FitColumnAt(int x) const
 {
     const QHeaderView* header = horizontalHeader();
     const int column = header->logicalIndexAt(x);
-    if (column < 0 || header->logicalIndexAt(x + FitDividerReach) != column)
+    // Within a few pixels right of a divider the double click means the column left of it.
+    if (column < 0 || x - FitDividerReach < 0 || header->logicalIndexAt(x - FitDividerReach) == column)
         return column;
     for (int visual = header->visualIndex(column) - 1; visual >= 0; --visual)
         if (!header->isSectionHidden(header->logicalIndex(visual)))
@@ -352,7 +361,7 @@ int TDataGrid::TextWidth(const QModelIndex& index) const
 {
     QFont cellFont = font();
     cellFont.setItalic(CellParams(index).Italic);
-    return QFontMetrics(cellFont).horizontalAdvance(index.data().toString());
+    return TextAdvance(cellFont, index.data().toString());
 }
 
 int TDataGrid::TitleWidth(int column) const
@@ -373,15 +382,13 @@ int TDataGrid::TitleWidth(int column) const
     constexpr int probeWidth = 1000;
     option.rect = QRect(0, 0, probeWidth, header->height());
     const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-    return QFontMetrics(header->font()).horizontalAdvance(option.text) + probeWidth - label.width() - FitPadding -
-           GridLineWidth();
+    return TextAdvance(header->font(), option.text) + probeWidth - label.width() - FitPadding - GridLineWidth();
 }
 
 void TDataGrid::TitleClicked(int column)
 {
-    const bool skip = std::exchange(m_skipNextClick, false);
     const QString field = ColumnFieldName(column);
-    if (!skip && m_sortMode != TSortMode::None && !field.isEmpty()) {
+    if (m_sortMode != TSortMode::None && !field.isEmpty()) {
         const auto sameField = [&field](const TSortField& sortField) {
             return sortField.FieldName.compare(field, Qt::CaseInsensitive) == 0;
         };
@@ -451,20 +458,15 @@ bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == horizontalHeader()->viewport()) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_skipNextClick = false;
-            m_clickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
-            break;
         case QEvent::MouseButtonRelease:
+            // The header reports a title click on the release, without its keys.
             m_clickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
             break;
         case QEvent::MouseButtonDblClick: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 break;
-            // The release that ends a double click is no title click; the fit
-            // replaces the header's own fitting at a divider.
-            m_skipNextClick = true;
+            // Taken here, so the header's own fitting at a divider does not run.
             FitColumn(FitColumnAt(mouse->position().toPoint().x()));
             return true;
         }
@@ -492,7 +494,7 @@ void TDataGrid::SaveColumnLayout(TIniStorage& storage, const QString& section) c
     }
 }
 
-void TDataGrid::RestoreColumnLayout(TIniStorage& storage, const QString& section)
+void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& section)
 {
     if (m_model == nullptr)
         return;
@@ -540,7 +542,7 @@ void TDataGrid::SaveGridSort(TIniStorage& storage) const
     storage.WriteStringList(objectName() + QStringLiteral("_sort"), items);
 }
 
-void TDataGrid::RestoreGridSort(TIniStorage& storage)
+void TDataGrid::RestoreGridSort(const TIniStorage& storage)
 {
     QStringList items;
     storage.ReadStringList(objectName() + QStringLiteral("_sort"), items);

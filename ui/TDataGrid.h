@@ -129,9 +129,8 @@ public:
     /// title counts with the room its header needs (margins, sort arrow).
     void FitColumn(int column);
     /// The column a title double click at `x` (viewport coordinates of the
-    /// header) fits, or -1: the one under the point, but when the point 7
-    /// pixels to the right is still in that column and it is not the first,
-    /// the column to its left.
+    /// header) fits, or -1: the one under the point, but within 7 pixels right
+    /// of a divider the column left of that divider (unless none is there).
     int FitColumnAt(int x) const;
 
     /// The sort in force, first column first.
@@ -149,11 +148,11 @@ public:
     void SaveColumnLayout(TIniStorage& storage, const QString& section) const;
     /// Reads the layout SaveColumnLayout wrote; missing keys and numbers keep
     /// the current values.
-    void RestoreColumnLayout(TIniStorage& storage, const QString& section);
+    void RestoreColumnLayout(const TIniStorage& storage, const QString& section);
     /// Writes the sort list at "<grid>_sort": "A" or "D" and the field name per column.
     void SaveGridSort(TIniStorage& storage) const;
     /// Reads the sort list at "<grid>_sort" and applies it (SetSort).
-    void RestoreGridSort(TIniStorage& storage);
+    void RestoreGridSort(const TIniStorage& storage);
 
     /// Typing in a read-only grid does nothing.
     void keyboardSearch(const QString& search) override;
@@ -200,6 +199,5 @@ private:
     TColor m_alternateRowColor = DefaultAlternateRowColor;
     QMenu* m_menu = nullptr;
     Qt::KeyboardModifiers m_clickModifiers;
-    bool m_skipNextClick = false;
     bool m_syncing = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -14,6 +16,8 @@ struct TScript {
     QStringList shown;
     QQueue<std::optional<TColor>> colors;
     QList<TColor> colorsShown;
+    QQueue<std::optional<QString>> fileNames;
+    QList<TPrompt::TFileRequest> fileRequests;
 };
 
 TScript& Script()
@@ -68,6 +72,42 @@ bool TPrompt::ChooseColor(QWidget* parent, TColor initial, TColor& result)
     return true;
 }
 
+bool TPrompt::ChooseFileName(QWidget* parent, const TFileRequest& request, QString& fileName)
+{
+    Script().fileRequests.append(request);
+    if (!Script().fileNames.isEmpty()) {
+        const std::optional<QString> next = Script().fileNames.dequeue();
+        if (next)
+            fileName = *next;
+        return next.has_value();
+    }
+
+    // Qt's own dialog on every desktop: it shows the file type's text as given
+    // and adds the default extension, which not every native dialog does.
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                      QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(request.kind == TFileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The patterns go in a second pair of brackets, blank-separated as Qt
+    // reads them; the details hidden, the visible text is filterName alone.
+    if (!request.patterns.isEmpty())
+        dialog.setNameFilter(request.filterName + QStringLiteral(" (") + request.patterns.join(QLatin1Char(' ')) +
+                             QLatin1Char(')'));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    const QFileInfo start(request.start);
+    if (start.isDir()) {
+        dialog.setDirectory(start.absoluteFilePath());
+    } else if (!request.start.isEmpty()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 void TPrompt::setNextAnswer(TAnswer answer)
 {
     Script().answers.enqueue(answer);
@@ -76,6 +116,16 @@ void TPrompt::setNextAnswer(TAnswer answer)
 void TPrompt::setNextColor(std::optional<TColor> color)
 {
     Script().colors.enqueue(color);
+}
+
+void TPrompt::setNextFileName(std::optional<QString> fileName)
+{
+    Script().fileNames.enqueue(std::move(fileName));
+}
+
+QList<TPrompt::TFileRequest>& TPrompt::FileRequests()
+{
+    return Script().fileRequests;
 }
 
 QStringList& TPrompt::Shown()

@@ -14,6 +14,10 @@ class TWindowDialogs : public TDialogSeam
 public:
     explicit TWindowDialogs(QWidget* parent = nullptr);
 
+    /// The window the dialogs open over. Start-up asks before the main window
+    /// exists (parent nullptr) and sets the main window once it is made.
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
     /// Called after the transaction editor's "Add new..." added a category,
     /// so that the main window's category lists learn it too.
     void SetCategoriesChangedHandler(std::function<void()> handler) { m_categoriesChanged = std::move(handler); }
@@ -23,6 +27,9 @@ public:
     bool AskYesNo(const QString& text) override;
     bool EditCategory(TCategory& category, const TUniStringList<TCategory>& allCategories) override;
     bool EditTransaction(TTransaction& transaction) override;
+    TBudgetFile* ShowFileManager(Tdm& module, const TBudgetFile* select) override;
+    TWelcomeChoice ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
+                                     TWelcomeMode mode) override;
 
 private:
     QPointer<QWidget> m_parent;

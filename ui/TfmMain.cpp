@@ -1,8 +1,675 @@
 #include "TfmMain.h"
 
-TfmMain::TfmMain(QWidget* parent)
-    : QMainWindow(parent)
+#include "ColorConvert.h"
+#include "DisplayFormat.h"
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "TPrompt.h"
+#include "TRoundedShape.h"
+#include "TSearchEdit.h"
+#include "TWindowDialogs.h"
+#include "Tdm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+TfmMain* fmMain = nullptr;
+
+namespace {
+
+constexpr int SideBarWidth = 216;
+const QString AmountFormat = QStringLiteral(",0.00");
+
+QLabel* BoldLabel(const QString& text, QWidget* parent)
 {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* Separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel* AmountLabel(QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("0.00"), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+void SetShapeColor(TRoundedShape* shape, TColor color)
+{
+    shape->SetFillColor(ColorConvert::ToQColor(color));
+}
+
+}  // namespace
+
+TfmMain::TfmMain(QWidget* parent)
+    : QMainWindow(parent), m_dialogs(std::make_unique<TWindowDialogs>(this))
+{
+    setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quillpurse"));
-    resize(1000, 700);
+    m_dialogs->SetCategoriesChangedHandler([this] { RefreshCategoryCombo(nullptr, 0); });
+    dm->SetDialogs(m_dialogs.get());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(CreateSideBar());
+    pcMain = new QTabWidget(central);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->addTab(CreateTransactionsPage(), QStringLiteral("&Transactions"));
+    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Recurring transactions")), QStringLiteral("Rec&urring"));
+    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Category totals")), QStringLiteral("Cate&gories"));
+    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Overview charts")), QStringLiteral("&Overview"));
+    layout->addWidget(pcMain, 1);
+    setCentralWidget(central);
+    CreateMenus();
+    resize(900, 680);
+
+    connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pcMainChange);
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TfmMain::~TfmMain()
+{
+    qApp->removeEventFilter(this);
+    if (!m_stateSaved && m_stateRestored)
+        SaveWindowState();
+    if (dm && dm->Dialogs() == m_dialogs.get())
+        dm->SetDialogs(nullptr);
+    if (fmMain == this)
+        fmMain = nullptr;
+}
+
+// Building the window ---------------------------------------------------------
+
+void TfmMain::CreateMenus()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    m_fileMenu->setObjectName(QStringLiteral("File1"));
+    QAction* openManager = m_fileMenu->addAction(QStringLiteral("Open Manager..."));
+    openManager->setObjectName(QStringLiteral("mnOpenManager"));
+    connect(openManager, &QAction::triggered, this, &TfmMain::EnsureDatabaseOpen);
+    m_fileMenu->addSeparator();
+    m_openCurrent = m_fileMenu->addAction(QStringLiteral("Open current"));
+    m_openCurrent->setObjectName(QStringLiteral("Connect1"));
+    connect(m_openCurrent, &QAction::triggered, this, &TfmMain::ReloadAfterDatabaseChange);
+    // Commands whose windows come later stay visible and disabled.
+    for (const QString& caption : {QStringLiteral("Backup"), QStringLiteral("Compact")})
+        m_fileMenu->addAction(caption)->setEnabled(false);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("Set Password..."))->setEnabled(false);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("Restore from backup..."))->setEnabled(false);
+    m_fileMenu->addAction(QStringLiteral("Save As..."))->setEnabled(false);
+    m_fileMenu->addSeparator();
+    QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_openCurrent->setVisible(!dm->IsConnected()); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
+                               QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
+    for (int page = 0; page < pages.size(); ++page)
+        connect(view->addAction(pages.at(page)), &QAction::triggered, this, [this, page] { pcMain->setCurrentIndex(page); });
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this, &TfmMain::ChangeGridColor);
+    settings->addSeparator();
+    settings->addAction(QStringLiteral("Backup Settings..."))->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Online Help..."))->setEnabled(false);
+    QAction* documentation = help->addAction(QStringLiteral("Documentation"));
+    documentation->setShortcut(Qt::Key_F1);
+    documentation->setEnabled(false);
+    help->addAction(QStringLiteral("Submit Bug/Suggestion..."))->setEnabled(false);
+    help->addAction(QStringLiteral("Check for updates..."))->setEnabled(false);
+    help->addSeparator();
+    help->addAction(QStringLiteral("About Quillpurse"))->setEnabled(false);
+}
+
+QWidget* TfmMain::CreateSideBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("paSideBar"));
+    bar->setFixedWidth(SideBarWidth);
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    mcActivityCalendar = new QCalendarWidget(bar);
+    mcActivityCalendar->setObjectName(QStringLiteral("mcActivityCalendar"));
+    mcActivityCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mcActivityCalendar->setGridVisible(false);
+    layout->addWidget(mcActivityCalendar);
+    // A click or a double click of the mouse comes as clicked/activated; a
+    // selection moved by the keyboard or the month arrows counts as a click.
+    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, &TfmMain::mcActivityCalendarClick);
+    connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
+        if (!m_calendarMouseDown && !QApplication::mouseButtons())
+            return;  // Enter on the keyboard is not a double click
+        mcActivityCalendarDblClick();
+    });
+    connect(mcActivityCalendar, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!m_calendarMouseDown)
+            mcActivityCalendarClick();
+    });
+    connect(mcActivityCalendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        const QDate shown = mcActivityCalendar->selectedDate();
+        if (shown.year() == year && shown.month() == month)
+            return;
+        const QDate first(year, month, 1);
+        mcActivityCalendar->setSelectedDate(first.addDays(std::min(shown.day(), first.daysInMonth()) - 1));
+    });
+    if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>())
+        view->viewport()->installEventFilter(this);
+
+    pcAdd = new QStackedWidget(bar);
+    pcAdd->setObjectName(QStringLiteral("pcAdd"));
+    pcAdd->addWidget(CreateQuickAdd());
+    auto* addSchedule = new QWidget(pcAdd);
+    addSchedule->setObjectName(QStringLiteral("tsAddSchedule"));
+    auto* scheduleLayout = new QVBoxLayout(addSchedule);
+    auto* addRecurring = new QPushButton(QStringLiteral("&Add Recurring"), addSchedule);
+    addRecurring->setObjectName(QStringLiteral("btAddRecurring"));
+    addRecurring->setEnabled(false);
+    scheduleLayout->addWidget(addRecurring);
+    auto* note = new QLabel(QStringLiteral("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
+                                           "or even randomly), use recurring transactions.\n\nRecurring transactions "
+                                           "become actual transactions when their scheduled date comes or they are "
+                                           "confirmed."),
+                            addSchedule);
+    note->setWordWrap(true);
+    scheduleLayout->addWidget(note);
+    scheduleLayout->addStretch();
+    pcAdd->addWidget(addSchedule);
+    layout->addWidget(pcAdd);
+    layout->addWidget(CreateTotals());
+    layout->addStretch();
+    return bar;
+}
+
+QWidget* TfmMain::CreateTotals()
+{
+    auto* panel = new QWidget(this);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+    auto addAmount = [&](const QString& caption, QWidget* amount) {
+        auto* label = new QLabel(caption, panel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(amount, row, 1);
+        ++row;
+    };
+
+    grid->addWidget(BoldLabel(QStringLiteral("Actual"), panel), row++, 0, 1, 2);
+    laIncome = AmountLabel(panel);
+    laIncome->setObjectName(QStringLiteral("laIncome"));
+    addAmount(QStringLiteral("income:"), laIncome);
+    laExpenses = AmountLabel(panel);
+    laExpenses->setObjectName(QStringLiteral("laExpenses"));
+    addAmount(QStringLiteral("expenses:"), laExpenses);
+    ShapeNetIncome = new TRoundedShape(panel);
+    ShapeNetIncome->setObjectName(QStringLiteral("ShapeNetIncome"));
+    ShapeNetIncome->setText(QStringLiteral("0.00"));
+    laNetIncome = ShapeNetIncome;
+    addAmount(QStringLiteral("net income:"), ShapeNetIncome);
+
+    grid->addWidget(Separator(panel), row++, 0, 1, 2);
+    grid->addWidget(BoldLabel(QStringLiteral("Expected"), panel), row++, 0, 1, 2);
+    laExpectedIncome = AmountLabel(panel);
+    laExpectedIncome->setObjectName(QStringLiteral("laExpectedIncome"));
+    addAmount(QStringLiteral("income:"), laExpectedIncome);
+    laExpectedExpenses = AmountLabel(panel);
+    laExpectedExpenses->setObjectName(QStringLiteral("laExpectedExpenses"));
+    addAmount(QStringLiteral("expenses:"), laExpectedExpenses);
+    ShapeExpectedTotal = new TRoundedShape(panel);
+    ShapeExpectedTotal->setObjectName(QStringLiteral("ShapeExpectedTotal"));
+    ShapeExpectedTotal->setText(QStringLiteral("0.00"));
+    laExpectedNet = ShapeExpectedTotal;
+    addAmount(QStringLiteral("net income:"), ShapeExpectedTotal);
+
+    grid->addWidget(Separator(panel), row++, 0, 1, 2);
+    ShapeRunningTotal = new TRoundedShape(panel);
+    ShapeRunningTotal->setObjectName(QStringLiteral("ShapeRunningTotal"));
+    ShapeRunningTotal->setText(QStringLiteral("0.00"));
+    laRunningTotal = ShapeRunningTotal;
+    addAmount(QStringLiteral("Running Total:"), ShapeRunningTotal);
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+
+QWidget* TfmMain::CreatePlaceholderPage(const QString& text)
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(text, page);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    layout->addWidget(label);
+    return page;
+}
+
+void TfmMain::FormCreate()
+{
+    m_firstActivation = true;
+    edSearch->ShowPlaceholderIfEmpty();
+
+    const QSignalBlocker blocker(mcActivityCalendar);
+    mcActivityCalendar->setSelectedDate(dm->Today());
+    m_periodKey = PeriodKey(ShownDate());
+    UpdateMonthBounds();
+    if (dm->IsConnected()) {
+        dm->SetMonth(dm->Today());
+        dm->ReloadSchedules(0);
+        UpdateExpectedTotals();
+    }
+    m_dayMode = false;
+    m_selectedDay = QDate();
+    edDate->setDate(ShownDate());
+    rbOutFlow->setChecked(true);
+    rbOutFlowClick();
+    pcMain->setCurrentIndex(0);
+    MarkStale(StaleAll, true, true);
+    UpdateCaption();
+}
+
+// Refresh cycle ---------------------------------------------------------------
+
+void TfmMain::MarkStale(int marks, bool apply, bool force)
+{
+    m_stale |= marks;
+    if (apply)
+        ApplyStale(force);
+}
+
+void TfmMain::ApplyStale(bool force)
+{
+    const int page = pcMain->currentIndex();
+    if (m_stale & StaleActualTotals)
+        UpdateActualTotals();
+    if ((m_stale & StaleTransactions) && (force || page == 0)) {
+        dm->LoadMonthTransactions(dm->LastChangedTid());
+        m_stale &= ~StaleTransactions;
+    }
+    if (m_stale & StaleSchedules) {
+        dm->ReloadSchedules(0);
+        m_stale &= ~StaleSchedules;
+    }
+    if (m_stale & StaleExpectedTotals)
+        UpdateExpectedTotals();
+    if ((m_stale & StaleCategories) && (force || page == 2)) {
+        dm->LoadCategoryTotals(dm->LastChangedCatid());
+        m_stale &= ~StaleCategories;
+    }
+    if ((m_stale & StaleOverview) && page == 3)
+        m_stale &= ~StaleOverview;
+}
+
+void TfmMain::EnsureDatabaseOpen()
+{
+    if (dm->IsConnected())
+        return;
+    // The file manager comes with the budget files; until then the current file is reopened.
+    ReloadAfterDatabaseChange();
+}
+
+void TfmMain::FreezeViews()
+{
+    dm->tmTransactions.DisableControls();
+    dm->quCategories.DisableControls();
+    dm->quTransCat.DisableControls();
+    dm->quSchedule.DisableControls();
+}
+
+void TfmMain::ReloadAfterDatabaseChange()
+{
+    const bool frozen = dm->tmTransactions.ControlsDisabled();
+    // Whatever fails here, the views are rebound and their updates resumed
+    // before the error goes on to the error handler.
+    std::exception_ptr error;
+    try {
+        dm->OpenBudgetDatabase();
+        if (dm->IsConnected()) {
+            dm->SetMonth(ShownDate());
+            if (m_dayMode && m_selectedDay.isValid())
+                dm->SetPeriod(m_selectedDay, QDate());
+            dm->FillMonthTable(0);
+            dm->LoadCategoryTotals(-1);
+            dm->ReloadSchedules(0);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        RefreshCategoryCombo(nullptr, 0);
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    if (frozen) {
+        dm->tmTransactions.EnableControls();
+        dm->quCategories.EnableControls();
+        dm->quTransCat.EnableControls();
+        dm->quSchedule.EnableControls();
+    }
+    UpdateCaption();
+    try {
+        MarkStale(StaleAll, true, false);
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+TColor TfmMain::BalanceColor(double income, double expenses)
+{
+    if (income < 0) {
+        expenses -= income;
+        income = 0;
+        if (expenses < 0) {
+            income -= expenses;
+            expenses = 0;
+        }
+    }
+    int red = 255;
+    int green = 255;
+    if (income == 0 && expenses == 0) {
+        // yellow
+    } else if (income > expenses) {
+        const double r = 3 * (income - expenses);
+        red = r > income ? 102 : 255 - static_cast<int>(r / income * 153);
+    } else {
+        const double r = 3 * (expenses - income);
+        green = r > expenses ? 102 : 255 - static_cast<int>(r / expenses * 153);
+    }
+    return static_cast<TColor>(red) | (static_cast<TColor>(green) << 8) | (TColor(104) << 16);
+}
+
+void TfmMain::UpdateCaption()
+{
+    QString caption = QStringLiteral("Quillpurse");
+    if (dm->IsConnected() && dm->CurrentFile())
+        caption += QStringLiteral(" - ") + dm->CurrentFile()->Alias;
+    setWindowTitle(caption);
+}
+
+QDate TfmMain::ShownDate() const
+{
+    return mcActivityCalendar->selectedDate();
+}
+
+// Period and calendar ---------------------------------------------------------
+
+int TfmMain::PeriodKey(const QDate& date)
+{
+    return date.year() * 100 + date.month();
+}
+
+void TfmMain::UpdateMonthBounds()
+{
+    const QDate shown = ShownDate();
+    m_monthFirst = QDate(shown.year(), shown.month(), 1);
+    m_monthLast = m_monthFirst.addMonths(1).addDays(-1);
+}
+
+void TfmMain::mcActivityCalendarClick()
+{
+    const QDate date = ShownDate();
+    m_clickChangedMonth = false;
+    if (PeriodKey(date) != m_periodKey) {
+        dm->SetLastChange(0, -1);
+        m_clickChangedMonth = true;
+        m_periodKey = PeriodKey(date);
+        UpdateMonthBounds();
+        dm->SetMonth(date);
+        m_dayMode = false;
+        UpdateCalendarCursor();
+        MarkStale(StaleAll, true);
+        grTransactions->ClearSelection();
+        dm->LocateTransactionDate(date);
+    } else if (m_dayMode) {
+        m_selectedDay = date;
+        dm->SetPeriod(date, QDate());
+        MarkStale(StaleAll, true);
+    }
+    edDate->setDate(date);
+}
+
+void TfmMain::mcActivityCalendarDblClick()
+{
+    if (!m_clickChangedMonth) {
+        const QDate date = ShownDate();
+        if (date != m_selectedDay) {
+            m_dayMode = false;
+            m_selectedDay = date;
+        }
+        m_dayMode = !m_dayMode;
+        if (m_dayMode) {
+            dm->SetPeriod(date, QDate());
+            MarkStale(StaleTransactions, true);
+            UpdateDayTotals();
+        } else {
+            dm->SetMonth(date);
+            MarkStale(StaleTransactions, true);
+            grTransactions->ClearSelection();
+            dm->LocateTransactionDate(date);
+        }
+    }
+    UpdateCalendarCursor();
+}
+
+void TfmMain::UpdateCalendarCursor()
+{
+    mcActivityCalendar->setCursor(m_dayMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The chosen day is marked in bold while the list shows it alone.
+    QTextCharFormat dayFormat;
+    mcActivityCalendar->setDateTextFormat(QDate(), QTextCharFormat());
+    if (m_dayMode) {
+        dayFormat.setFontWeight(QFont::Bold);
+        dayFormat.setFontUnderline(true);
+        mcActivityCalendar->setDateTextFormat(m_selectedDay, dayFormat);
+    }
+}
+
+void TfmMain::pcMainChange(int index)
+{
+    pcAdd->setCurrentIndex(index == 1 ? 1 : 0);
+    ApplyStale(false);
+}
+
+// Side-bar totals and the day bar ------------------------------------------------
+
+void TfmMain::UpdateActualTotals()
+{
+    dm->ComputeMonthTotals();
+    laExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualExpense()));
+    laIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualIncome()));
+    laNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualNet()));
+    SetShapeColor(ShapeNetIncome, BalanceColor(dm->ActualIncome(), dm->ActualExpense()));
+    UpdateExpectedNet();
+    laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->RunningTotal()));
+    SetShapeColor(ShapeRunningTotal, BalanceColor(dm->RunningTotal(), 0));
+    UpdateDayTotals();
+}
+
+void TfmMain::UpdateExpectedTotals()
+{
+    dm->ComputeExpectedTotals();
+    laExpectedIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ExpectedIncome()));
+    laExpectedExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ExpectedExpense()));
+    UpdateExpectedNet();
+}
+
+void TfmMain::UpdateExpectedNet()
+{
+    laExpectedNet->setText(
+        DisplayFormat::FormatFloat(AmountFormat, dm->ActualNet() + dm->ExpectedIncome() - dm->ExpectedExpense()));
+    SetShapeColor(ShapeExpectedTotal, BalanceColor(dm->ActualIncome() + dm->ExpectedIncome(),
+                                                   dm->ActualExpense() + dm->ExpectedExpense()));
+}
+
+void TfmMain::UpdateDayTotals()
+{
+    QDate day;
+    if (m_dayMode && m_selectedDay.isValid())
+        day = m_selectedDay;
+    else if (!dm->tmTransactions.IsEmpty() && dm->tmTransactions.AsDate(QStringLiteral("tdate")).isValid())
+        day = dm->tmTransactions.AsDate(QStringLiteral("tdate"));
+    else
+        day = ShownDate();
+
+    const TDailyTotal* totals = nullptr;
+    if (day.year() == m_monthFirst.year() && day.month() == m_monthFirst.month())
+        totals = dm->DailyTotals.FindDay(day.day());
+    const QString format = QStringLiteral(",0.00;-,0.00");
+    QString name;
+    if (day == dm->Today())
+        name = QStringLiteral("Today");
+    else if (day == dm->Today().addDays(-1))
+        name = QStringLiteral("Yesterday");
+    else
+        name = DisplayFormat::ShortDate(day);
+    laDay->setText(QStringLiteral(" ") + name + QStringLiteral(": "));
+    laDayTotals->setText(QStringLiteral("Income: %1, Expenses: %2, Refunds: %3")
+                             .arg(DisplayFormat::FormatFloat(format, totals ? totals->income : 0),
+                                  DisplayFormat::FormatFloat(format, totals ? totals->expenses : 0),
+                                  DisplayFormat::FormatFloat(format, totals ? totals->refunds : 0)));
+}
+
+// Keyboard, wheel and colours ------------------------------------------------------
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>(); view && watched == view->viewport())
+            m_calendarMouseDown = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>(); view && watched == view->viewport()) {
+            // The release comes before clicked, which runs the click itself.
+            QMetaObject::invokeMethod(this, [this] { m_calendarMouseDown = false; }, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier && isActiveWindow() &&
+            QApplication::activeModalWidget() == nullptr) {
+            if (event->type() == QEvent::ShortcutOverride)
+                return pcMain->currentIndex() == 0;
+            if (HandleCtrlF())
+                return true;
+        }
+        break;
+    }
+    case QEvent::Wheel: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this || QApplication::activeModalWidget())
+            break;
+        TDataGrid* grid = FindGridUnderPointer();
+        if (!grid)
+            break;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0)
+            grid->ScrollLine(delta < 0 ? 1 : -1);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfmMain::HandleCtrlF()
+{
+    switch (pcMain->currentIndex()) {
+    case 0:
+        edSearch->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+TDataGrid* TfmMain::FindGridUnderPointer() const
+{
+    TDataGrid* grid = nullptr;
+    if (pcMain->currentIndex() == 0)
+        grid = grTransactions;
+    if (!grid)
+        return nullptr;
+    const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
+    return grid->viewport()->rect().contains(local) ? grid : nullptr;
+}
+
+void TfmMain::ChangeGridColor()
+{
+    TColor color = grTransactions->AlternateRowColor();
+    if (TPrompt::ChooseColor(this, color, color))
+        grTransactions->SetAlternateRowColor(color);
+}
+
+void TfmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_firstActivation)
+        QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
+}
+
+void TfmMain::FormActivate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    if (!m_stateRestored) {
+        m_stateRestored = true;
+        RestoreWindowState();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && m_stateRestored && !m_stateSaved) {
+        SaveWindowState();
+        m_stateSaved = true;
+    }
 }

@@ -1,12 +1,204 @@
 #pragma once
 
-#include <QMainWindow>
+#include "TColor.h"
+#include "TDataGrid.h"
 
-/// The program's main window.
+#include <QDate>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QCalendarWidget;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QPushButton;
+class TCalcEdit;
+class TCategoryCombo;
+class TDataSet;
+class TDateEdit;
+class TRoundedShape;
+class TSearchEdit;
+class TWindowDialogs;
+
+/// The program's main window: the month calendar, the quick add and the
+/// month's totals in the side bar, and the four pages. It never refreshes a
+/// view directly after a change: it marks the views that may be stale and
+/// applies the marks, reloading only what is visible (MarkStale, ApplyStale).
+///
+/// Its implementation is split by concern: TfmMain.cpp (frame, menus,
+/// calendar, refresh cycle, side-bar totals, keyboard and wheel),
+/// TfmMainTransactions.cpp (the Transactions page), TfmMainQuickAdd.cpp (the
+/// quick add and the category combos), TfmMainState.cpp (what the window keeps
+/// in the settings file).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    /// The stale marks of MarkStale.
+    enum TStale {
+        StaleTransactions = 1,
+        StaleSchedules = 2,
+        StaleCategories = 4,
+        StaleOverview = 8,
+        StaleActualTotals = 16,
+        StaleExpectedTotals = 32,
+        StaleAll = 63,
+    };
+
+    /// Creates the window on the data module `dm`, which must exist.
     explicit TfmMain(QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // Refresh cycle ------------------------------------------------------------
+
+    /// Sets the stale marks `marks`; applies them when `apply`.
+    void MarkStale(int marks, bool apply, bool force = false);
+    /// Refreshes what is stale and visible; `force` reloads hidden lists too.
+    void ApplyStale(bool force);
+    /// Offers the file manager when no database is open.
+    void EnsureDatabaseOpen();
+    /// Suspends the display updates of the four data sets shown in grids.
+    void FreezeViews();
+    /// Reopens the current budget file and rebinds every view.
+    void ReloadAfterDatabaseChange();
+    /// The fill colour of a totals shape for an income and an expense side.
+    static TColor BalanceColor(double income, double expenses);
+    void UpdateCaption();
+    /// 1 Expense, 2 Income, 3 Refund, as checked in the quick add.
+    int SelectedKind() const;
+
+    QDate MonthFirst() const { return m_monthFirst; }
+    QDate MonthLast() const { return m_monthLast; }
+    bool DayMode() const { return m_dayMode; }
+    QDate SelectedDay() const { return m_selectedDay; }
+    QDate ShownDate() const;
+
+    // Transactions page ---------------------------------------------------------
+
+    /// Edits the current row of `dataSet` in the transaction editor; true when saved.
+    bool EditTransaction(TDataSet& dataSet);
+    /// Deletes the selected transactions of `grid` after a question; true when any was deleted.
+    bool DeleteSelectedTransactions(TDataGrid& grid);
+
+    // Calendar -----------------------------------------------------------------
+
+    /// A click on the calendar (also a day chosen with the keyboard or the month arrows).
+    void mcActivityCalendarClick();
+    /// A double click on the calendar; always preceded by a click.
+    void mcActivityCalendarDblClick();
+
+    // Quick add ----------------------------------------------------------------
+
+    /// Reloads the category lists and refills the side bar's combo, keeping
+    /// its category (or selecting `catid`). `combo` other than the side
+    /// bar's (or nullptr) keeps the side bar's current category.
+    void RefreshCategoryCombo(TCategoryCombo* combo, int catid);
+
+    // Widgets the tests and the other windows reach ---------------------------
+
+    QCalendarWidget* mcActivityCalendar = nullptr;
+    QTabWidget* pcMain = nullptr;
+    TDataGrid* grTransactions = nullptr;
+    TSearchEdit* edSearch = nullptr;
+    QRadioButton* rbOutFlow = nullptr;
+    QRadioButton* rbInFlow = nullptr;
+    QRadioButton* rbRefund = nullptr;
+    TDateEdit* edDate = nullptr;
+    TCategoryCombo* cbCategory = nullptr;
+    QPlainTextEdit* meNotes = nullptr;
+    TCalcEdit* edAmount = nullptr;
+    QPushButton* btAddTransaction = nullptr;
+    QLabel* laIncome = nullptr;
+    QLabel* laExpenses = nullptr;
+    TRoundedShape* ShapeNetIncome = nullptr;
+    QLabel* laExpectedIncome = nullptr;
+    QLabel* laExpectedExpenses = nullptr;
+    TRoundedShape* ShapeExpectedTotal = nullptr;
+    TRoundedShape* ShapeRunningTotal = nullptr;
+    QLabel* laDay = nullptr;
+    QLabel* laDayTotals = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the window.
+    void CreateMenus();
+    QWidget* CreateSideBar();
+    QWidget* CreateQuickAdd();
+    QWidget* CreateTotals();
+    QWidget* CreateTransactionsPage();
+    QWidget* CreatePlaceholderPage(const QString& text);
+    void FormCreate();
+    void FormActivate();
+
+    // Period and calendar.
+    static int PeriodKey(const QDate& date);
+    void UpdateMonthBounds();
+    void UpdateCalendarCursor();
+    void pcMainChange(int index);
+
+    // Side-bar totals and the day bar.
+    void UpdateActualTotals();
+    void UpdateExpectedTotals();
+    void UpdateExpectedNet();
+    void UpdateDayTotals();
+
+    // Transactions page.
+    void SetupTransactionsGrid();
+    void sbNewTransactionClick();
+    void sbEditTransactionClick();
+    void sbDeleteTransactionClick();
+    void grTransactionsGetCellParams(TDataGrid::TCellParams& params);
+
+    // Quick add.
+    void rbOutFlowClick();
+    void btAddTransactionClick();
+    int AddNewCategory(int list);
+
+    // Keyboard and wheel.
+    bool HandleCtrlF();
+    TDataGrid* FindGridUnderPointer() const;
+    void ChangeGridColor();
+
+    // Window state.
+    void RestoreWindowState();
+    void SaveWindowState();
+
+    std::unique_ptr<TWindowDialogs> m_dialogs;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_openCurrent = nullptr;
+    QStackedWidget* pcAdd = nullptr;
+    QLabel* laNetIncome = nullptr;
+    QLabel* laExpectedNet = nullptr;
+    QLabel* laRunningTotal = nullptr;
+
+    bool m_firstActivation = true;
+    bool m_stateRestored = false;
+    bool m_stateSaved = false;
+    int m_periodKey = 0;
+    QDate m_monthFirst;
+    QDate m_monthLast;
+    bool m_dayMode = false;
+    QDate m_selectedDay;
+    bool m_clickChangedMonth = false;
+    bool m_calendarMouseDown = false;
+    int m_stale = 0;
+    // Kept for the Categories page, which stores them with the window.
+    int m_chart1Width = 178;
+    int m_categoriesBottomHeight = 201;
 };
+
+/// The program's one main window, created after the data module.
+extern TfmMain* fmMain;

@@ -2,8 +2,8 @@
 // in two layouts banks use: one element per line, and a whole statement line per line. The floor is
 // reading the same file line by line without looking at the lines; the reader should reach at least
 // a third of the floor's speed. libofx, which most other budget programs use, runs beside it on the
-// same files; its time grows with the square of the file, so it reads the 100,000-line files (about
-// ten minutes each) only when the benchmark is started with --libofx-all. Prints a table and exits
+// same files; its time grows far faster than the file, so it reads the 100,000-line files (about ten
+// minutes each) only when the benchmark is started with --libofx-all. Prints a table and exits
 // with 1 when the reader misses its target anywhere.
 
 #include "ReadWithLibofx.h"
@@ -168,6 +168,7 @@ int main(int argc, char* argv[])
         }
     }
     std::printf("\n\"read\" and \"libofx\" are the statement lines each found; \"-\": libofx not run (see "
-                "--libofx-all).\n");
+                "--libofx-all).\nWith a statement line per line the floor reads one line where the reader has nine "
+                "elements to split and read.\n");
     return allMet ? 0 : 1;
 }

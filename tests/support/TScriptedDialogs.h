@@ -2,6 +2,7 @@
 
 #include "TDialogSeam.h"
 
+#include <QList>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -21,10 +22,18 @@ public:
     std::function<bool(TCategory&)> editCategory;
     /// Edits the transaction in place; false means Cancel. Unset: Cancel.
     std::function<bool(TTransaction&)> editTransaction;
+    /// Stands for the file manager: gives the entry to open, or nullptr. Unset: closed.
+    std::function<TBudgetFile*(Tdm&, const TBudgetFile*)> showFileManager;
+    /// Stands for the welcome dialog: fills the file (and the backup name) and
+    /// gives the choice. Unset: cancelled.
+    std::function<TWelcomeChoice(TBudgetFile&, QString&, TWelcomeMode)> showWelcome;
 
     int passwordPrompts = 0;
     QStringList messages;
     QStringList questions;
+    /// The file name of the entry each file manager was asked to select (empty: none).
+    QStringList fileManagerSelections;
+    QList<TWelcomeMode> welcomeModes;
 
     bool AskDatabasePassword(QString& password) override
     {
@@ -50,5 +59,15 @@ public:
     bool EditTransaction(TTransaction& transaction) override
     {
         return editTransaction && editTransaction(transaction);
+    }
+    TBudgetFile* ShowFileManager(Tdm& module, const TBudgetFile* select) override
+    {
+        fileManagerSelections.append(select ? select->FileName : QString());
+        return showFileManager ? showFileManager(module, select) : nullptr;
+    }
+    TWelcomeChoice ShowWelcomeDialog(Tdm&, TBudgetFile& file, QString& backupFileName, TWelcomeMode mode) override
+    {
+        welcomeModes.append(mode);
+        return showWelcome ? showWelcome(file, backupFileName, mode) : TWelcomeChoice::None;
     }
 };

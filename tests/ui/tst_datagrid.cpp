@@ -6,6 +6,8 @@
 #include "TPrompt.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -14,7 +16,9 @@
 #include <QStandardPaths>
 #include <QStyleOptionHeader>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -258,7 +262,8 @@ void tst_DataGrid::titleClickSortsByProgram()
     QCOMPARE(requested.last(), (QVariantList{Name("name"), false}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
     dm->LoadMonthTransactions(0);
-    QCOMPARE(Column(Name("name")), (QStringList{QString(), Name("Food and drinks"), Name("Food and drinks"), Name("Rent")}));
+    QCOMPARE(Column(Name("name")),
+             (QStringList{QString(), Name("Food and drinks"), Name("Food and drinks"), Name("Rent")}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
 }
 
@@ -295,6 +300,7 @@ void tst_DataGrid::fitColumnAt_data()
 
     QTest::newRow("just right of a divider") << 1 << 2 << 0;
     QTest::newRow("close left of a divider") << 1 << 165 << 1;
+    QTest::newRow("middle of a column") << 1 << 80 << 1;
     QTest::newRow("first column") << 0 << 20 << 0;
     QTest::newRow("left neighbour hidden") << 2 << 2 << 0;
 }
@@ -316,12 +322,12 @@ void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
     MakeGrid(TDataGrid::TSortMode::ByProgram);
     QHeaderView* header = m_grid->horizontalHeader();
     QWidget* titles = header->viewport();
-    const QFontMetrics metrics(m_grid->font());
+    const QFontMetricsF metrics(m_grid->font());
     auto widest = [&metrics](const QStringList& texts) {
-        int width = 0;
+        qreal width = 0;
         for (const QString& text : texts)
             width = std::max(width, metrics.horizontalAdvance(text));
-        return width;
+        return static_cast<int>(std::ceil(width));
     };
 
     // Just right of the divider between Date and Category: Date is fitted.
@@ -351,7 +357,7 @@ void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
         option.rect = QRect(0, 0, sectionWidth, header->height());
         return header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
     };
-    const int caption = QFontMetrics(header->font()).horizontalAdvance(Name("In"));
+    const int caption = static_cast<int>(std::ceil(QFontMetricsF(header->font()).horizontalAdvance(Name("In"))));
     QVERIFY(labelWidth(width) >= caption);
     QVERIFY(labelWidth(width - 1) < caption);
 
@@ -394,14 +400,15 @@ void tst_DataGrid::multiSelect()
 {
     MakeGrid(TDataGrid::TSortMode::ByGridMultiColumn);
     m_grid->SetMultiSelect(true);
-    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(m_grid->model()->index(3, 0)).center());
-    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      m_grid->visualRect(m_grid->model()->index(1, 0)).center());
-    QCOMPARE(dm->tmTransactions.RecNo(), 1);
-    QCOMPARE(m_grid->SelectedRecords(), (QList<int>{dm->tmTransactions.RecordOfRow(1), dm->tmTransactions.RecordOfRow(3)}));
+    auto rowCenter = [this](int row) { return m_grid->visualRect(m_grid->model()->index(row, 0)).center(); };
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, rowCenter(3));
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCenter(1));
+    const TDataSet& month = dm->tmTransactions;
+    QCOMPARE(month.RecNo(), 1);
+    QCOMPARE(m_grid->SelectedRecords(), (QList<int>{month.RecordOfRow(1), month.RecordOfRow(3)}));
 
     m_grid->ClearSelection();
-    QCOMPARE(m_grid->SelectedRecords(), QList<int>{dm->tmTransactions.RecordOfRow(1)});
+    QCOMPARE(m_grid->SelectedRecords(), QList<int>{month.RecordOfRow(1)});
 }
 
 void tst_DataGrid::changeBackground()
@@ -421,6 +428,24 @@ void tst_DataGrid::changeBackground()
     QCOMPARE(TPrompt::ColorsShown(), (QList<TColor>{13434828, 13434828}));
     QCOMPARE(m_grid->AlternateRowColor(), Colors::clYellow);
     QCOMPARE(m_grid->palette().color(QPalette::AlternateBase), QColor(255, 255, 0));
+
+    // The real dialog starts at the grid's colour and gives back the chosen one.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->currentColor(), QColor(255, 255, 0));
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
+    QTimer fallback;  // closes a dialog left open, so that a failed check cannot hang the suite
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    fallback.start(5000);
+    action->trigger();
+    QCOMPARE(m_grid->AlternateRowColor(), TColor(0x1E140A));
 }
 
 void tst_DataGrid::swatchDecision_data()

@@ -1,0 +1,209 @@
+#include "TfmWelcome.h"
+
+#include "TFileNameEdit.h"
+#include "TPrompt.h"
+#include "Tdm.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+const QString TfmWelcome::FileFilterName = QStringLiteral("Quillpurse Files (*.qpdt,*.mdb)");
+const QStringList TfmWelcome::FileFilterPatterns = {QStringLiteral("*.qpdt"), QStringLiteral("*.mdb")};
+
+TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent)
+    : QDialog(parent),
+      m_module(module),
+      m_file(file),
+      m_mode(mode),
+      m_rbCreate(new QRadioButton(QStringLiteral("Create New Database"), this)),
+      m_rbUse(new QRadioButton(QStringLiteral("Use existing Database"), this)),
+      m_rbRestore(new QRadioButton(QStringLiteral("Restore Database From Backup"), this)),
+      m_laBackup(new QLabel(QStringLiteral("Backup Location:"), this)),
+      m_edBackup(new TFileNameEdit(this)),
+      m_edDatabase(new TFileNameEdit(this)),
+      m_edAlias(new QLineEdit(QStringLiteral("My Finances"), this)),
+      m_btProceed(new QPushButton(QStringLiteral("Proceed"), this)),
+      m_btExit(new QPushButton(QStringLiteral("Exit"), this))
+{
+    setObjectName(QStringLiteral("fmWelcome"));
+    setWindowTitle(QStringLiteral("Welcome to Quillpurse!"));
+
+    auto* label2 = new QLabel(QStringLiteral("Please choose one of the following options:"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    QFont bold = label2->font();
+    bold.setBold(true);
+    label2->setFont(bold);
+
+    m_rbCreate->setObjectName(QStringLiteral("rbCreate"));
+    m_rbUse->setObjectName(QStringLiteral("rbUse"));
+    m_rbRestore->setObjectName(QStringLiteral("rbRestore"));
+    // Selecting a button in code makes the choice just as a click does.
+    connect(m_rbCreate, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbCreateClick();
+    });
+    connect(m_rbUse, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbUseClick();
+    });
+    connect(m_rbRestore, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbRestoreClick();
+    });
+
+    m_laBackup->setObjectName(QStringLiteral("laBackup"));
+    m_laBackup->setBuddy(m_edBackup);
+    m_edBackup->setObjectName(QStringLiteral("edBackup"));
+    m_edBackup->SetDialogKind(TPrompt::TFileDialogKind::Open);
+    m_edBackup->SetFilter(FileFilterName, FileFilterPatterns);
+    m_edBackup->SetMustExist(true);
+
+    auto* label1 = new QLabel(QStringLiteral("Database Location:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setBuddy(m_edDatabase);
+    m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
+    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Save);
+    m_edDatabase->SetDefaultExtension(QStringLiteral("mdb"));
+    m_edDatabase->SetFilter(FileFilterName, FileFilterPatterns);
+
+    auto* label3 = new QLabel(QStringLiteral("Alias:"), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setBuddy(m_edAlias);
+    m_edAlias->setObjectName(QStringLiteral("edAlias"));
+
+    m_btProceed->setObjectName(QStringLiteral("btProceed"));
+    m_btProceed->setDefault(true);
+    m_btExit->setObjectName(QStringLiteral("btExit"));
+    m_btExit->setAutoDefault(false);
+    connect(m_btProceed, &QPushButton::clicked, this, &TfmWelcome::btProceedClick);
+    connect(m_btExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(m_laBackup, 0, 0);
+    fields->addWidget(m_edBackup, 0, 1);
+    fields->addWidget(label1, 1, 0);
+    fields->addWidget(m_edDatabase, 1, 1);
+    fields->addWidget(label3, 2, 0);
+    fields->addWidget(m_edAlias, 2, 1);
+    fields->setColumnStretch(1, 1);
+    m_edDatabase->setMinimumWidth(400);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btProceed);
+    buttons->addWidget(m_btExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label2);
+    layout->addWidget(m_rbCreate);
+    layout->addWidget(m_rbUse);
+    layout->addWidget(m_rbRestore);
+    layout->addSpacing(8);
+    layout->addLayout(fields);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    ShowBackup(false);
+    switch (mode) {
+    case TWelcomeMode::FirstRun:
+        m_edDatabase->SetFileName(Tdm::DefaultDatabaseName(mode));
+        m_edAlias->setText(module.DefaultAlias());
+        (QFileInfo::exists(m_edDatabase->FileName()) ? m_rbUse : m_rbCreate)->setChecked(true);
+        break;
+    case TWelcomeMode::Add:
+        setWindowTitle(QStringLiteral("Add New Quillpurse File"));
+        m_btExit->setText(QStringLiteral("Cancel"));
+        m_edDatabase->SetFileName(Tdm::DefaultDatabaseName(mode));
+        m_edAlias->setText(module.DefaultAlias());
+        m_rbCreate->setChecked(true);
+        break;
+    case TWelcomeMode::Edit:
+        setWindowTitle(QStringLiteral("Edit Existing Quillpurse File"));
+        m_btExit->setText(QStringLiteral("Cancel"));
+        m_edDatabase->SetFileName(file.FileName);
+        m_edAlias->setText(file.Alias);
+        m_rbUse->setChecked(true);
+        break;
+    }
+}
+
+TWelcomeChoice TfmWelcome::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
+                                             TWelcomeMode mode, QWidget* parent)
+{
+    TfmWelcome dialog(module, file, mode, parent);
+    dialog.m_edBackup->SetFileName(backupFileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return TWelcomeChoice::None;
+    file.FileName = dialog.m_edDatabase->FileName().trimmed();
+    file.Alias = dialog.m_edAlias->text().trimmed();
+    backupFileName = dialog.m_edBackup->FileName();
+    return dialog.m_choice;
+}
+
+void TfmWelcome::keyPressEvent(QKeyEvent* event)
+{
+    // On the first run only "Exit" (or the window's close box) ends the dialog.
+    if (m_mode == TWelcomeMode::FirstRun && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmWelcome::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, also when the file manager opened it.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfmWelcome::rbCreateClick()
+{
+    m_choice = TWelcomeChoice::Create;
+    ShowBackup(false);
+    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Save);
+}
+
+void TfmWelcome::rbUseClick()
+{
+    m_choice = TWelcomeChoice::Use;
+    ShowBackup(false);
+    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Open);
+}
+
+void TfmWelcome::rbRestoreClick()
+{
+    m_choice = TWelcomeChoice::Restore;
+    ShowBackup(true);
+    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Open);
+}
+
+void TfmWelcome::btProceedClick()
+{
+    // The entry itself is skipped, so an edit that keeps its names passes.
+    if (m_module.AliasUsed(m_edAlias->text().trimmed(), &m_file)) {
+        TPrompt::Message(this, QStringLiteral("This alias is already used for another budget file."));
+        return;
+    }
+    if (m_module.FileNameUsed(m_edDatabase->FileName().trimmed(), &m_file)) {
+        TPrompt::Message(this, QStringLiteral("This file name is already used for another budget file."));
+        return;
+    }
+    accept();
+}
+
+void TfmWelcome::ShowBackup(bool visible)
+{
+    m_laBackup->setVisible(visible);
+    m_edBackup->setVisible(visible);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TDialogSeam.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TFileNameEdit;
+
+/// The dialog that asks where a budget file is, under which alias it is
+/// registered and whether to create it, use it as it is or restore it from a
+/// backup copy. It serves the first run, and adding and editing an entry of
+/// the file manager.
+class TfmWelcome : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// The visible text of the budget file type in the file dialogs, and its patterns.
+    static const QString FileFilterName;
+    static const QStringList FileFilterPatterns;
+
+    /// The dialog for `mode` over the registry of `module`; `file` is the
+    /// entry added or edited, which the checks for taken names skip.
+    TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent = nullptr);
+
+    /// Runs the dialog modally, starting with `backupFileName` in the backup
+    /// edit. On Proceed it writes the trimmed file name and alias into `file`
+    /// and the backup edit's text into `backupFileName`, and gives the choice;
+    /// on cancel it gives TWelcomeChoice::None and changes neither.
+    static TWelcomeChoice ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
+                                            TWelcomeMode mode, QWidget* parent = nullptr);
+
+    TWelcomeChoice Choice() const { return m_choice; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rbCreateClick();
+    void rbUseClick();
+    void rbRestoreClick();
+    void btProceedClick();
+    void ShowBackup(bool visible);
+
+    Tdm& m_module;
+    TBudgetFile& m_file;
+    TWelcomeMode m_mode;
+    TWelcomeChoice m_choice = TWelcomeChoice::None;
+    QRadioButton* m_rbCreate;
+    QRadioButton* m_rbUse;
+    QRadioButton* m_rbRestore;
+    QLabel* m_laBackup;
+    TFileNameEdit* m_edBackup;
+    TFileNameEdit* m_edDatabase;
+    QLineEdit* m_edAlias;
+    QPushButton* m_btProceed;
+    QPushButton* m_btExit;
+};

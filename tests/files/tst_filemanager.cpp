@@ -1,0 +1,290 @@
+#include "TScriptedDialogs.h"
+#include "Tdm.h"
+#include "TfmBudgetFileManager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
+// that dialog if it is left open, so that a failed check cannot hang the suite.
+void WhenModal(std::function<void(QDialog*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
+        action(dialog);
+    });
+}
+
+template <class T>
+T* Child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class TestFileManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Tdm> m_module;
+    TScriptedDialogs m_dialogs;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    /// Registers Home, Work and Old, each with a database file; Work is the default.
+    void RegisterThree()
+    {
+        for (const QString& alias : {QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Old")}) {
+            TBudgetFile* file = m_module->BudgetFiles.Add(alias);
+            file->Alias = alias;
+            file->FileName = Path(alias + QStringLiteral(".qpdt"));
+            TDbConnection::CreateDatabase(file->FileName);
+        }
+        m_module->SetDefaultFile(m_module->BudgetFiles.Objects(1));
+    }
+    QStringList Rows(QTableWidget* list) const
+    {
+        QStringList rows;
+        for (int row = 0; row < list->rowCount(); ++row)
+            rows.append(list->item(row, 0)->text() + QLatin1Char('|') + list->item(row, 1)->text());
+        return rows;
+    }
+    int SavedCount() const
+    {
+        Tdm reread(m_module->Storage.FileName());
+        reread.LoadBudgetFiles();
+        return reread.BudgetFiles.Count();
+    }
+    static int SelectedRow(TfmBudgetFileManager& manager)
+    {
+        const QList<QTableWidgetItem*> items = Child<QTableWidget>(&manager, "ListView1")->selectedItems();
+        return items.isEmpty() ? -1 : items.constFirst()->row();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_module = std::make_unique<Tdm>(Path(QStringLiteral("quillpurse.ini")));
+        m_dialogs = TScriptedDialogs();
+        m_module->SetDialogs(&m_dialogs);
+    }
+
+    void looksAsDescribed()
+    {
+        RegisterThree();
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(nullptr);
+        QCOMPARE(manager.windowTitle(), QStringLiteral("Database File Manager"));
+        auto* list = Child<QTableWidget>(&manager, "ListView1");
+        QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral("Alias"));
+        QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral("File Name"));
+        QCOMPARE(list->horizontalHeader()->sectionSize(0), 150);
+        QVERIFY(!list->horizontalHeader()->sectionsClickable());
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(Rows(list), QStringList({"Home|" + Path("Home.qpdt"), "Work|" + Path("Work.qpdt"),
+                                          "Old|" + Path("Old.qpdt")}));
+        QVERIFY(Child<QPushButton>(&manager, "btOpenSelected")->isDefault());
+        QCOMPARE(Child<QPushButton>(&manager, "btDelete")->text(), QStringLiteral("Remove"));
+        QCOMPARE(Child<QCheckBox>(&manager, "cbMarkDefault")->text(), QStringLiteral("Mark selected as default"));
+    }
+
+    void selectsTheGivenEntry_data()
+    {
+        QTest::addColumn<int>("given");  // -1 none, 0..2 a registry entry, 3 a copy of entry 1, 4 unlisted
+        QTest::addColumn<int>("row");
+        QTest::newRow("none") << -1 << 0;
+        QTest::newRow("entry") << 2 << 2;
+        QTest::newRow("copy of the default entry, as the current file is") << 3 << 1;
+        QTest::newRow("not listed") << 4 << 0;
+    }
+
+    void selectsTheGivenEntry()
+    {
+        QFETCH(int, given);
+        QFETCH(int, row);
+        RegisterThree();
+        TBudgetFile copy = *m_module->BudgetFiles.Objects(1);
+        TBudgetFile unlisted{Path(QStringLiteral("elsewhere.qpdt")), QStringLiteral("Elsewhere")};
+        const TBudgetFile* select = given < 0 ? nullptr
+                                    : given < 3 ? m_module->BudgetFiles.Objects(given)
+                                    : given == 3 ? &copy
+                                                 : &unlisted;
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(select);
+        QCOMPARE(SelectedRow(manager), row);
+        QCOMPARE(manager.SelectedFile(), m_module->BudgetFiles.Objects(row));
+        // The box shows whether the selected entry is the default (Work).
+        QCOMPARE(Child<QCheckBox>(&manager, "cbMarkDefault")->isChecked(), row == 1);
+    }
+
+    void defaultMark()
+    {
+        RegisterThree();
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(m_module->BudgetFiles.Objects(2));
+        auto* box = Child<QCheckBox>(&manager, "cbMarkDefault");
+        QVERIFY(!box->isChecked());
+        box->click();
+        QCOMPARE(m_module->DefaultFileName(), Path(QStringLiteral("Old.qpdt")));
+        box->click();
+        QVERIFY(!m_module->Storage.ValueStored(QStringLiteral("DB")));
+        Child<QTableWidget>(&manager, "ListView1")->selectRow(0);
+        box->click();
+        QCOMPARE(m_module->DefaultFileName(), Path(QStringLiteral("Home.qpdt")));
+        Child<QTableWidget>(&manager, "ListView1")->selectRow(1);
+        QVERIFY(!box->isChecked());
+        QVERIFY(m_module->IsDefaultFile(m_module->BudgetFiles.Objects(0)));
+    }
+
+    void add_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("existing file used") << int(TWelcomeChoice::Use) << "Home.qpdt" << true;
+        QTest::newRow("new file created") << int(TWelcomeChoice::Create) << "new.qpdt" << true;
+        QTest::newRow("missing file named") << int(TWelcomeChoice::Use) << "missing.qpdt" << false;
+        QTest::newRow("creation failed") << int(TWelcomeChoice::Create) << "no/such/folder.qpdt" << false;
+        QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "Home.qpdt" << false;
+    }
+
+    void add()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, name);
+        QFETCH(bool, added);
+        RegisterThree();
+        m_module->SaveBudgetFiles();
+        const QString fileName = Path(name);
+        m_dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
+            file.FileName = fileName;
+            file.Alias = QStringLiteral("Added");
+            return TWelcomeChoice(choice);
+        };
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(m_module->BudgetFiles.Objects(1));
+        Child<QPushButton>(&manager, "btAdd")->click();
+
+        QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Add});
+        QCOMPARE(m_module->BudgetFiles.Count(), added ? 4 : 3);
+        QCOMPARE(SavedCount(), added ? 4 : 3);
+        QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->rowCount(), added ? 4 : 3);
+        QCOMPARE(SelectedRow(manager), added ? 3 : 1);
+        if (added)
+            QCOMPARE(manager.SelectedFile()->FileName, fileName);
+    }
+
+    void editChangesTheEntryInPlace()
+    {
+        RegisterThree();
+        TBudgetFile* work = m_module->BudgetFiles.Objects(1);
+        const TBudgetFile* edited = nullptr;
+        m_dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
+            edited = &file;
+            file.Alias = QStringLiteral("Office");
+            file.FileName = Path(QStringLiteral("Old.qpdt"));
+            return TWelcomeChoice::Use;
+        };
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(work);
+        Child<QPushButton>(&manager, "btEdit")->click();
+
+        QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Edit});
+        QCOMPARE(edited, work);
+        QCOMPARE(m_module->BudgetFiles.Objects(1), work);
+        QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->item(1, 0)->text(), QStringLiteral("Office"));
+        QCOMPARE(SelectedRow(manager), 1);
+        QCOMPARE(SavedCount(), 3);
+        // The default mark follows the file name, which the edit changed.
+        QVERIFY(!Child<QCheckBox>(&manager, "cbMarkDefault")->isChecked());
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("defaultKept");
+        QTest::newRow("the default") << 1 << false;
+        QTest::newRow("another") << 2 << true;
+    }
+
+    void remove()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, defaultKept);
+        RegisterThree();
+        const QString fileName = m_module->BudgetFiles.Objects(row)->FileName;
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(m_module->BudgetFiles.Objects(row));
+        Child<QPushButton>(&manager, "btDelete")->click();
+
+        QCOMPARE(m_module->BudgetFiles.Count(), 2);
+        QVERIFY(!m_module->FileNameUsed(fileName));
+        QVERIFY(QFile::exists(fileName));
+        QCOMPARE(m_module->Storage.ValueStored(QStringLiteral("DB")), defaultKept);
+        QCOMPARE(SavedCount(), 2);
+        QCOMPARE(SelectedRow(manager), 0);
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("opened");  // registry index, -1 none
+        QTest::newRow("open selected") << "button" << 2;
+        QTest::newRow("double click") << "double click" << 1;
+        QTest::newRow("closed") << "close" << -1;
+    }
+
+    void closing()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, opened);
+        RegisterThree();
+        WhenModal([&](QDialog* dialog) {
+            auto* list = Child<QTableWidget>(dialog, "ListView1");
+            list->selectRow(2);
+            if (how == "button") {
+                Child<QPushButton>(dialog, "btOpenSelected")->click();
+            } else if (how == "double click") {
+                const QRect cell = list->visualItemRect(list->item(1, 0));
+                // An item view takes a double click as the second click of a pair.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            } else {
+                dialog->close();
+            }
+        });
+        TBudgetFile* result = TfmBudgetFileManager::ShowFileManager(*m_module, nullptr);
+        QCOMPARE(result, opened < 0 ? nullptr : m_module->BudgetFiles.Objects(opened));
+    }
+
+    void emptyRegistry()
+    {
+        TfmBudgetFileManager manager(*m_module);
+        manager.RefreshList(nullptr);
+        QVERIFY(!Child<QCheckBox>(&manager, "cbMarkDefault")->isEnabled());
+        QVERIFY(!manager.SelectedFile());
+    }
+};
+
+QTEST_MAIN(TestFileManager)
+#include "tst_filemanager.moc"

@@ -1,0 +1,111 @@
+#include "TWindowDialogs.h"
+#include "Tdm.h"
+#include "TfmBudgetFileManager.h"
+#include "TfmWelcome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
+// that dialog if it is left open, so that a failed check cannot hang the suite.
+void WhenModal(std::function<void(QDialog*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
+        action(dialog);
+    });
+}
+
+void Click(QDialog* dialog, const char* name)
+{
+    dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+}
+
+}  // namespace
+
+/// The start-up of the data module through the program's real windows.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString Documents() const { return m_home.filePath(QStringLiteral("Documents")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(QDir().mkpath(Documents()));
+    }
+
+    void firstRunCreatesTheProposedFile()
+    {
+        QTemporaryDir dir;
+        Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
+        TWindowDialogs dialogs;
+        module.SetDialogs(&dialogs);
+        QString caption;
+        WhenModal([&](QDialog* dialog) {
+            caption = dialog->windowTitle();
+            Click(dialog, "btProceed");
+        });
+
+        QVERIFY(module.DataModuleCreate());
+        QCOMPARE(caption, QStringLiteral("Welcome to Quillpurse!"));
+        const QString proposed = QDir(Documents()).filePath(QStringLiteral("quillpurse.qpdt"));
+        QVERIFY(module.IsConnected());
+        QCOMPARE(module.CurrentFileName(), proposed);
+        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("My Finances"));
+        QCOMPARE(module.DefaultFileName(), proposed);
+    }
+
+    void managerAddsThroughTheWelcomeDialog()
+    {
+        QTemporaryDir dir;
+        Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
+        TWindowDialogs dialogs;
+        module.SetDialogs(&dialogs);
+        TBudgetFile* gone = module.BudgetFiles.Add(QStringLiteral("Gone"));
+        gone->Alias = QStringLiteral("Gone");
+        gone->FileName = dir.filePath(QStringLiteral("gone.qpdt"));
+        module.SaveBudgetFiles();
+
+        QString managerCaption;
+        QString welcomeCaption;
+        WhenModal([&](QDialog* manager) {
+            managerCaption = manager->windowTitle();
+            WhenModal([&](QDialog* welcome) {
+                welcomeCaption = welcome->windowTitle();
+                Click(welcome, "btProceed");
+            });
+            Click(manager, "btAdd");
+            Click(manager, "btOpenSelected");
+        });
+
+        QVERIFY(module.DataModuleCreate());
+        QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
+        QCOMPARE(welcomeCaption, QStringLiteral("Add New Quillpurse File"));
+        QCOMPARE(module.BudgetFiles.Count(), 2);
+        QVERIFY(module.IsConnected());
+        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("My Finances"));
+        QVERIFY(QFile::exists(module.CurrentFileName()));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

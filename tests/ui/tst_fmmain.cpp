@@ -1,0 +1,318 @@
+#include "ColorText.h"
+#include "TBudgetFixture.h"
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "TPrompt.h"
+#include "TRoundedShape.h"
+#include "TSearchEdit.h"
+#include "TfmMain.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QDate Today(2026, 3, 18);
+
+// A data module over a budget with a few categories and March transactions,
+// and the main window on it, with its dialogs scripted.
+struct TWindowFixture {
+    TBudgetFixture budget;
+    std::unique_ptr<TfmMain> window;
+    int food = 0;
+    int salary = 0;
+
+    TWindowFixture()
+    {
+        budget.module->SetToday(Today);
+        food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
+        salary = budget.AddCategoryRow(QStringLiteral("Salary"), 2);
+        budget.AddTransactionRow(QDate(2026, 3, 2), 1, 12.5, food, QStringLiteral("bakery"));
+        budget.AddTransactionRow(QDate(2026, 3, 5), 2, 2000, salary, QStringLiteral("March pay"));
+        budget.AddTransactionRow(QDate(2026, 3, 18), 1, 40, food, QStringLiteral("market"));
+        budget.AddTransactionRow(QDate(2026, 2, 27), 1, 99, food, QStringLiteral("february"));
+        budget.module->LoadCategories();
+        OpenWindow();
+    }
+
+    void OpenWindow()
+    {
+        window = std::make_unique<TfmMain>();
+        fmMain = window.get();
+        budget.module->SetDialogs(&budget.dialogs);
+        window->show();
+    }
+
+    void CloseWindow()
+    {
+        window->close();
+        window.reset();
+    }
+
+    QStringList Notes() const
+    {
+        QStringList notes;
+        TDataSet& month = budget.module->tmTransactions;
+        for (int row = 0; row < month.RecordCount(); ++row)
+            notes.append(month.RecordValue(month.RecordOfRow(row), QStringLiteral("notes")).toString());
+        return notes;
+    }
+};
+
+}  // namespace
+
+class TestFmMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init() { TPrompt::Reset(); }
+
+    void opensOnTheMonthOfToday()
+    {
+        TWindowFixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillpurse - Test"));
+        QCOMPARE(f.window->mcActivityCalendar->selectedDate(), Today);
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+        QCOMPARE(f.window->laIncome->text(), QStringLiteral("2,000.00"));
+        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.window->ShapeNetIncome->text(), QStringLiteral("1,947.50"));
+        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("1,848.50"));
+        // The day bar names the day of the current transaction, the month's first.
+        QCOMPARE(f.window->laDay->text(), QStringLiteral(" 3/2/2026: "));
+        QVERIFY(f.budget.module->tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        QCOMPARE(f.window->laDay->text(), QStringLiteral(" Today: "));
+    }
+
+    void quickAddOfEachKind_data()
+    {
+        QTest::addColumn<QRadioButton* TfmMain::*>("kind");
+        QTest::addColumn<int>("typeId");
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<QString>("expenses");
+        QTest::newRow("expense") << &TfmMain::rbOutFlow << 1 << "2,000.00" << "77.50";
+        QTest::newRow("income") << &TfmMain::rbInFlow << 2 << "2,025.00" << "52.50";
+        QTest::newRow("refund") << &TfmMain::rbRefund << 3 << "2,025.00" << "52.50";
+    }
+
+    void quickAddOfEachKind()
+    {
+        QFETCH(QRadioButton* TfmMain::*, kind);
+        QFETCH(int, typeId);
+        QFETCH(QString, income);
+        QFETCH(QString, expenses);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        (w.*kind)->click();
+        QCOMPARE(w.cbCategory->currentIndex(), 0);  // switching kinds selects "Unknown"
+        w.cbCategory->setCurrentIndex(1);
+        w.edDate->setDate(QDate(2026, 3, 10));
+        w.meNotes->setPlainText(QStringLiteral("quick"));
+        w.edAmount->SetValue(25);
+        w.btAddTransaction->click();
+
+        QCOMPARE(w.edAmount->Value(), 0.0);
+        QVERIFY(w.meNotes->toPlainText().isEmpty());
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10));  // kept for the next entry
+        QCOMPARE(f.budget.module->QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
+                     .toInt(),
+                 typeId);
+        QCOMPARE(w.laIncome->text(), income);
+        QCOMPARE(w.laExpenses->text(), expenses);
+        QVERIFY(f.Notes().contains(QStringLiteral("quick")));
+    }
+
+    void editThroughTheEditor()
+    {
+        TWindowFixture f;
+        TDataSet& month = f.budget.module->tmTransactions;
+        QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        f.budget.dialogs.editTransaction = [](TTransaction& transaction) {
+            transaction.outflow = 41.25;
+            transaction.notes = QStringLiteral("farmers market");
+            return true;
+        };
+        QVERIFY(f.window->EditTransaction(month));
+        QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("farmers market"));
+        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("53.75"));
+
+        f.budget.dialogs.editTransaction = [](TTransaction&) { return false; };
+        QVERIFY(!f.window->EditTransaction(month));
+    }
+
+    void deleteReselectsTheNeighbour()
+    {
+        TWindowFixture f;
+        TDataSet& month = f.budget.module->tmTransactions;
+        QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market")));  // the last row
+
+        TPrompt::setNextAnswer(TPrompt::TAnswer::No);
+        QVERIFY(!f.window->DeleteSelectedTransactions(*f.window->grTransactions));
+        QCOMPARE(month.RecordCount(), 3);
+
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        QVERIFY(f.window->DeleteSelectedTransactions(*f.window->grTransactions));
+        QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete selected transaction(s)?"));
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay"}));
+        QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("March pay"));
+    }
+
+    void searchFiltersTheList()
+    {
+        TWindowFixture f;
+        TSearchEdit* search = f.window->edSearch;
+        QVERIFY(search->ShowsPlaceholder());
+        QCOMPARE(search->text(), QStringLiteral("Search..."));
+        QCOMPARE(f.Notes().size(), 3);
+        search->setFocus();
+        QApplication::sendEvent(search, new QFocusEvent(QEvent::FocusIn));
+        search->setText(QStringLiteral("12"));
+        QCOMPARE(f.Notes(), QStringList({"bakery"}));
+        search->setText(QStringLiteral("FOOD"));
+        QCOMPARE(f.Notes(), QStringList({"bakery", "market"}));
+        search->clear();
+        QCOMPARE(f.Notes().size(), 3);
+    }
+
+    void sortSurvivesMonthChangeAndRestart()
+    {
+        TWindowFixture f;
+        f.window->grTransactions->SetSort({{QStringLiteral("notes"), true}});
+        QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
+
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
+        QCOMPARE(f.Notes(), QStringList({"february"}));
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
+        QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
+
+        f.CloseWindow();
+        QCOMPARE(f.budget.module->Storage.ReadString(QStringLiteral("grTransactions_sort\\Item0"), {}),
+                 QStringLiteral("Dnotes"));
+        f.budget.module->SortTransactions(QString(), false);
+        f.OpenWindow();
+        QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
+    }
+
+    void dayMode()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        // A click on another day of the month in month mode reloads nothing.
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        QCOMPARE(f.Notes().size(), 3);
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 5));
+
+        w.mcActivityCalendarDblClick();
+        QVERIFY(w.DayMode());
+        QCOMPARE(f.Notes(), QStringList({"March pay"}));
+        QCOMPARE(w.laDay->text(), QStringLiteral(" 3/5/2026: "));
+        QCOMPARE(w.laDayTotals->text(), QStringLiteral("Income: 2,000.00, Expenses: 0.00, Refunds: 0.00"));
+        QCOMPARE(w.laIncome->text(), QStringLiteral("2,000.00"));  // the side bar keeps the whole month
+
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18));  // a click on another day in day mode
+        QCOMPARE(f.Notes(), QStringList({"market"}));
+        w.mcActivityCalendarDblClick();  // on the day shown: the whole month again
+        QVERIFY(!w.DayMode());
+        QCOMPARE(f.Notes().size(), 3);
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 2));
+        w.mcActivityCalendarDblClick();  // in month mode on another day: straight to that day
+        QVERIFY(w.DayMode());
+        QCOMPARE(f.Notes(), QStringList({"bakery"}));
+        w.mcActivityCalendarDblClick();
+        QVERIFY(!w.DayMode());
+
+        // A double click whose click changed the month only selects that month.
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 27));
+        w.mcActivityCalendarDblClick();
+        QVERIFY(!w.DayMode());
+        QCOMPARE(f.Notes(), QStringList({"february"}));
+    }
+
+    void balanceColor_data()
+    {
+        QTest::addColumn<double>("income");
+        QTest::addColumn<double>("expenses");
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("green");
+        QTest::newRow("surplus over a third") << 100.0 << 50.0 << 102 << 255;
+        QTest::newRow("small surplus") << 100.0 << 80.0 << 164 << 255;
+        QTest::newRow("balanced at zero") << 0.0 << 0.0 << 255 << 255;
+        QTest::newRow("exact balance") << 80.0 << 80.0 << 255 << 255;
+        QTest::newRow("negative income") << -20.0 << 0.0 << 255 << 102;
+        QTest::newRow("small deficit") << 80.0 << 100.0 << 255 << 164;
+        QTest::newRow("large deficit") << 10.0 << 100.0 << 255 << 102;
+    }
+
+    void balanceColor()
+    {
+        QFETCH(double, income);
+        QFETCH(double, expenses);
+        QFETCH(int, red);
+        QFETCH(int, green);
+        const TColor color = TfmMain::BalanceColor(income, expenses);
+        QCOMPARE(int(color & 0xFF), red);
+        QCOMPARE(int((color >> 8) & 0xFF), green);
+        QCOMPARE(int((color >> 16) & 0xFF), 104);
+    }
+
+    void ctrlFFocusesTheSearchOnTheTransactionsPage()
+    {
+        TWindowFixture f;
+        QApplication::setActiveWindow(f.window.get());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+        f.window->pcMain->setCurrentIndex(3);
+        QObject* filter = f.window.get();  // the window filters the application's key events
+        QVERIFY(!filter->eventFilter(f.window.get(), &press));  // passed on, unhandled
+        f.window->pcMain->setCurrentIndex(0);
+        if (!f.window->isActiveWindow())
+            QSKIP("the offscreen platform did not activate the window");
+        QVERIFY(filter->eventFilter(f.window.get(), &press));
+    }
+
+    void layoutRestoredFromTheSettings()
+    {
+        TWindowFixture f;
+        f.window->grTransactions->setColumnWidth(1, 222);
+        f.window->grTransactions->SetAlternateRowColor(Colors::clSkyBlue);
+        f.CloseWindow();
+        TIniStorage& storage = f.budget.module->Storage;
+        QCOMPARE(storage.ReadString(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.name"), {}),
+                 QStringLiteral("1,222"));
+        QCOMPARE(storage.ReadString(QStringLiteral("fmMain\\grTransactions_AlternateRowColor"), {}),
+                 QStringLiteral("clSkyBlue"));
+        QCOMPARE(storage.ReadInteger(QStringLiteral("fmMain\\ShowCmd"), 0), 1);
+        QCOMPARE(storage.ReadInteger(QStringLiteral("fmMain\\Chart1_Width"), 0), 178);
+
+        f.OpenWindow();
+        QCOMPARE(f.window->grTransactions->columnWidth(1), 222);
+        QCOMPARE(f.window->grTransactions->AlternateRowColor(), Colors::clSkyBlue);
+    }
+
+    void withoutADatabase()
+    {
+        TBudgetFixture budget;
+        budget.module->CloseDatabase();
+        budget.module->SetCurrentFile(nullptr);
+        TfmMain window;
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
+        QCOMPARE(window.laIncome->text(), QStringLiteral("0.00"));
+        QCOMPARE(budget.module->tmTransactions.RecordCount(), 0);
+        window.btAddTransaction->click();  // nothing to add to, nothing breaks
+    }
+};
+
+QTEST_MAIN(TestFmMain)
+#include "tst_fmmain.moc"

@@ -1,0 +1,45 @@
+#include "TSearchEdit.h"
+
+TSearchEdit::TSearchEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setClearButtonEnabled(true);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_placeholder && Active())
+            Q_EMIT SearchChanged(text);
+    });
+}
+
+void TSearchEdit::ShowPlaceholderIfEmpty()
+{
+    if (Active() && text().isEmpty())
+        SetPlaceholderLook(true);
+}
+
+void TSearchEdit::focusInEvent(QFocusEvent* event)
+{
+    if (Active() && m_placeholder)
+        SetPlaceholderLook(false);
+    QLineEdit::focusInEvent(event);
+}
+
+void TSearchEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    ShowPlaceholderIfEmpty();
+}
+
+void TSearchEdit::SetPlaceholderLook(bool placeholder)
+{
+    // The flag is set before the text changes, so the placeholder never reaches the search.
+    m_placeholder = placeholder;
+    QFont f = font();
+    f.setItalic(placeholder);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, placeholder ? p.color(QPalette::Disabled, QPalette::Text)
+                                           : QPalette().color(QPalette::Active, QPalette::Text));
+    setPalette(p);
+    setText(placeholder ? PlaceholderText : QString());
+    m_placeholder = placeholder;
+}

@@ -1,0 +1,139 @@
+// The quick add in the main window's side bar and the category combos.
+
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "Tdm.h"
+#include "TfmMain.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+QWidget* TfmMain::CreateQuickAdd()
+{
+    auto* sheet = new QWidget(this);
+    sheet->setObjectName(QStringLiteral("tsAddTransaction"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(2, 4, 2, 4);
+
+    auto* kinds = new QHBoxLayout;
+    rbOutFlow = new QRadioButton(QStringLiteral("&Expense"), sheet);
+    rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
+    rbOutFlow->setProperty("tag", 1);
+    rbInFlow = new QRadioButton(QStringLiteral("&Income"), sheet);
+    rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
+    rbInFlow->setProperty("tag", 2);
+    rbRefund = new QRadioButton(QStringLiteral("&Refund"), sheet);
+    rbRefund->setObjectName(QStringLiteral("rbRefund"));
+    rbRefund->setProperty("tag", 1);
+    for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
+        kinds->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, &TfmMain::rbOutFlowClick);
+    }
+    layout->addLayout(kinds);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    edDate = new TDateEdit(sheet);
+    edDate->setObjectName(QStringLiteral("edDate"));
+    form->addRow(FieldLabel(QStringLiteral("&Date:"), edDate, sheet), edDate);
+    cbCategory = new TCategoryCombo(sheet);
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
+    connect(cbCategory, &QComboBox::currentIndexChanged, this, [this] {
+        // The grid marks the cells of the chosen category.
+        if (pcMain && pcMain->currentIndex() == 0)
+            grTransactions->viewport()->update();
+    });
+    form->addRow(FieldLabel(QStringLiteral("&Category:"), cbCategory, sheet), cbCategory);
+    meNotes = new QPlainTextEdit(sheet);
+    meNotes->setObjectName(QStringLiteral("meNotes"));
+    meNotes->setTabChangesFocus(true);
+    meNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    meNotes->setFixedHeight(meNotes->fontMetrics().lineSpacing() * 3 + 10);
+    form->addRow(FieldLabel(QStringLiteral("&Notes:"), meNotes, sheet), meNotes);
+    edAmount = new TCalcEdit(sheet);
+    edAmount->setObjectName(QStringLiteral("edAmount"));
+    edAmount->SetDecimalsAlwaysShown(false);
+    connect(edAmount, &TCalcEdit::EnterPressed, this, [this] {
+        btAddTransaction->click();
+        cbCategory->setFocus();
+    });
+    form->addRow(FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
+    layout->addLayout(form);
+
+    btAddTransaction = new QPushButton(QStringLiteral("&Add Transaction"), sheet);
+    btAddTransaction->setObjectName(QStringLiteral("btAddTransaction"));
+    connect(btAddTransaction, &QPushButton::clicked, this, &TfmMain::btAddTransactionClick);
+    layout->addWidget(btAddTransaction);
+    return sheet;
+}
+
+int TfmMain::SelectedKind() const
+{
+    if (rbInFlow->isChecked())
+        return TransactionType::Income;
+    if (rbRefund->isChecked())
+        return TransactionType::Refund;
+    return TransactionType::Expense;
+}
+
+void TfmMain::rbOutFlowClick()
+{
+    const QRadioButton* checked = rbInFlow->isChecked() ? rbInFlow : rbRefund->isChecked() ? rbRefund : rbOutFlow;
+    cbCategory->LoadList(checked->property("tag").toInt());
+    if (cbCategory->count() > 0 && cbCategory->currentIndex() < 0)
+        cbCategory->setCurrentIndex(0);
+}
+
+void TfmMain::btAddTransactionClick()
+{
+    EnsureDatabaseOpen();
+    if (!dm->IsConnected())
+        return;
+    TTransaction transaction;
+    grTransactions->ClearSelection();
+    dm->FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), edAmount->Value(),
+                        cbCategory->currentIndex(), edDate->date());
+    if (dm->AddTransaction(transaction)) {
+        edAmount->SetValue(0);
+        meNotes->clear();
+        MarkStale(StaleAll, true);
+    }
+}
+
+int TfmMain::AddNewCategory(int list)
+{
+    EnsureDatabaseOpen();
+    if (!dm->IsConnected())
+        return -1;
+    const int catid = dm->AddCategory(list);
+    if (catid >= 1)
+        RefreshCategoryCombo(cbCategory, catid);
+    return catid;
+}
+
+void TfmMain::RefreshCategoryCombo(TCategoryCombo* combo, int catid)
+{
+    if (combo != cbCategory)
+        catid = dm->CategoryIdAt(cbCategory->ListNumber(), cbCategory->currentIndex());
+    dm->LoadCategories();
+    TCategoryCombo::FillCategoryCombo(cbCategory->ListNumber(), cbCategory, 0, catid);
+}

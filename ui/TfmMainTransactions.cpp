@@ -1,0 +1,183 @@
+// The Transactions page of the main window: its toolbar, the grid over the
+// month table, the search box and the day summary bar.
+
+#include "TSearchEdit.h"
+#include "TCategoryCombo.h"
+#include "TPrompt.h"
+#include "Tdm.h"
+#include "TfmMain.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QWidget* TfmMain::CreateTransactionsPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsTransactions"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QToolBar(page);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* add = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("New"));
+    add->setObjectName(QStringLiteral("sbAddNewTransaction"));
+    connect(add, &QAction::triggered, this, &TfmMain::sbNewTransactionClick);
+    QAction* edit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("sbEditTransaction"));
+    connect(edit, &QAction::triggered, this, &TfmMain::sbEditTransactionClick);
+    QAction* remove = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    remove->setObjectName(QStringLiteral("sbDeleteTransaction"));
+    connect(remove, &QAction::triggered, this, &TfmMain::sbDeleteTransactionClick);
+    // Commands whose windows come later stay visible and disabled.
+    toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"))->setEnabled(false);
+    edSearch = new TSearchEdit(toolbar);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setMaximumWidth(180);
+    edSearch->SetEnabledCheck([] { return dm->IsConnected(); });
+    connect(edSearch, &TSearchEdit::SearchChanged, this,
+            [](const QString& text) { dm->SetSearchText(Tdm::slTransactions, text); });
+    toolbar->addWidget(edSearch);
+    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
+    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))->setEnabled(false);
+    layout->addWidget(toolbar);
+
+    grTransactions = new TDataGrid(page);
+    grTransactions->setObjectName(QStringLiteral("grTransactions"));
+    SetupTransactionsGrid();
+    layout->addWidget(grTransactions, 1);
+
+    auto* summary = new QFrame(page);
+    summary->setObjectName(QStringLiteral("paDaySummary"));
+    summary->setFrameShape(QFrame::Panel);
+    summary->setFrameShadow(QFrame::Sunken);
+    summary->setFixedHeight(24);
+    auto* summaryLayout = new QHBoxLayout(summary);
+    summaryLayout->setContentsMargins(4, 0, 4, 0);
+    laDay = new QLabel(QStringLiteral(" Today: "), summary);
+    QFont bold = laDay->font();
+    bold.setBold(true);
+    laDay->setFont(bold);
+    laDayTotals = new QLabel(QStringLiteral("0.00"), summary);
+    summaryLayout->addWidget(laDay);
+    summaryLayout->addWidget(laDayTotals, 1);
+    layout->addWidget(summary);
+    return page;
+}
+
+void TfmMain::SetupTransactionsGrid()
+{
+    grTransactions->SetDataSet(&dm->tmTransactions);
+    grTransactions->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 71);
+    grTransactions->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 168);
+    grTransactions->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55);
+    grTransactions->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56);
+    grTransactions->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109);
+    grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
+    grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
+    connect(grTransactions, &TDataGrid::SortRequested, this, [](const QString& field, bool descending) {
+        dm->SortTransactions(field + QStringLiteral(";tid"), descending);
+    });
+    connect(grTransactions, &TDataGrid::RowDoubleClicked, this, [this] {
+        if (dm->IsConnected())
+            sbEditTransactionClick();
+    });
+    connect(grTransactions, &TDataGrid::DeleteKeyReleased, this, [this] {
+        if (dm->IsConnected())
+            DeleteSelectedTransactions(*grTransactions);
+    });
+    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, &TfmMain::UpdateDayTotals);
+}
+
+void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)
+{
+    const TDataSet& month = dm->tmTransactions;
+    const int record = month.RecordOfRow(params.Row);
+    if (record < 0)
+        return;
+    if (month.RecordValue(record, QStringLiteral("atid")).toLongLong() > 0)
+        params.Italic = true;
+    if (params.FieldName == QStringLiteral("name") &&
+        month.RecordValue(record, QStringLiteral("name")).toString() == cbCategory->currentText()) {
+        if (params.Highlighted)
+            params.FontColor = Colors::clYellow;
+        else
+            params.Background = Colors::clYellow;
+    }
+}
+
+bool TfmMain::EditTransaction(TDataSet& dataSet)
+{
+    TTransaction transaction;
+    dm->ReadTransaction(transaction, &dataSet);
+    if (!dm->EditTransactionDialog(transaction))
+        return false;
+    dm->UpdateTransaction(transaction, &dataSet);
+    MarkStale(StaleAll & ~StaleSchedules, true);
+    ApplyStale(false);
+    return true;
+}
+
+bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
+{
+    TDataSet* dataSet = grid.DataSet();
+    if (!dataSet || dataSet->IsEmpty())
+        return false;
+    QList<qint64> tids;
+    const QList<int> records = grid.SelectedRecords();
+    for (int record : records)
+        tids.append(dataSet->RecordValue(record, QStringLiteral("tid")).toLongLong());
+    const qint64 current = dataSet->AsInteger(QStringLiteral("tid"));
+    if (tids.isEmpty() && current <= 0)
+        return false;
+    if (!TPrompt::YesNo(this, QStringLiteral("Delete selected transaction(s)?")))
+        return false;
+
+    const TDataSet::TControlsDisabled disabled(*dataSet);
+    // The neighbour is noted before anything is deleted: it is shown afterwards.
+    const int neighbour = dm->NeighbourKey(*dataSet, QStringLiteral("tid"));
+    std::exception_ptr error;
+    int deleted = 0;
+    try {
+        if (tids.isEmpty())
+            tids.append(current);
+        for (qint64 tid : tids) {
+            dm->DeleteTransaction(static_cast<int>(tid));
+            ++deleted;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    MarkStale(StaleAll, true);
+    if (neighbour > 0)
+        dataSet->Locate(QStringLiteral("tid"), neighbour);
+    if (error)
+        std::rethrow_exception(error);
+    return deleted > 0;
+}
+
+void TfmMain::sbNewTransactionClick()
+{
+    EnsureDatabaseOpen();
+    if (!dm->IsConnected())
+        return;
+    TTransaction transaction;
+    if (!dm->EditTransactionDialog(transaction))
+        return;
+    dm->AddTransaction(transaction);
+    MarkStale(StaleAll & ~StaleSchedules, true);
+    ApplyStale(false);
+}
+
+void TfmMain::sbEditTransactionClick()
+{
+    if (dm->IsConnected() && !dm->tmTransactions.IsEmpty())
+        EditTransaction(dm->tmTransactions);
+}
+
+void TfmMain::sbDeleteTransactionClick()
+{
+    if (dm->IsConnected())
+        DeleteSelectedTransactions(*grTransactions);
+}
