@@ -36,5 +36,6 @@ bool SearchFilter::TSearch::Matches(const QString& rowText, const QVariant& infl
         return true;
     if (rowText.toLower().contains(m_search))
         return true;
-    return m_isNumber && (AmountBeginsWith(inflow, m_prefix, m_locale) || AmountBeginsWith(outflow, m_prefix, m_locale));
+    return m_isNumber &&
+           (AmountBeginsWith(inflow, m_prefix, m_locale) || AmountBeginsWith(outflow, m_prefix, m_locale));
 }

@@ -53,6 +53,27 @@ int CompareNumbers(const QVariant& a, const QVariant& b)
     return Compare(a.toDouble(), b.toDouble());
 }
 
+/// Whether two field names are the same, ignoring letter case. Field names
+/// are nearly always plain ASCII, which is compared here without the general
+/// case folding: the stores look fields up by name on every row.
+bool SameFieldName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
+}
+
 /// Whether `value` is already in the form a field of `type` keeps (see
 /// TDataSet::ToFieldType), so that storing it needs no conversion.
 bool HasFieldType(const QVariant& value, TFieldType type)
@@ -94,7 +115,7 @@ public:
         for (const QString& name : names) {
             const QString trimmed = name.trimmed();
             for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
-                if (fields[f].FieldName.compare(trimmed, Qt::CaseInsensitive) == 0) {
+                if (SameFieldName(fields[f].FieldName, trimmed)) {
                     m_columns.push_back({f, fields[f].DataType, {}});
                     break;
                 }
@@ -286,12 +307,8 @@ const TField& TDataSet::Field(int index) const
 
 int TDataSet::FieldIndex(const QString& name) const
 {
-    // Names of another length never match, also ignoring letter case; the
-    // cheap test spares the case-folding compare, as filters and loops look
-    // fields up by name on every row.
     for (int i = 0; i < FieldCount(); ++i) {
-        const QString& fieldName = m_fields[i].FieldName;
-        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameFieldName(m_fields[i].FieldName, name))
             return i;
     }
     return -1;

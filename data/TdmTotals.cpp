@@ -49,14 +49,17 @@ void Tdm::SetupTotalsComponents()
     quNetIncome.AddField(QStringLiteral("inflow"), TFieldType::Money);
     quNetIncome.AddField(QStringLiteral("outflow"), TFieldType::Money);
 
+    // A balance reads nearly every transaction: "+tdate" keeps the engine from
+    // walking the tdate index, which would look each of those rows up one by
+    // one (about three times as slow as reading the table straight through).
     quRunningTotal.SetConnection(&dbConnection);
     quRunningTotal.SetSQL(
-        QStringLiteral("SELECT sum(inflow-outflow) AS amount FROM transactions where tdate < :to_date"));
+        QStringLiteral("SELECT sum(inflow-outflow) AS amount FROM transactions where +tdate < :to_date"));
     quRunningTotal.AddField(QStringLiteral("amount"), TFieldType::Money);
 
     quInitialRunning.SetConnection(&dbConnection);
     quInitialRunning.SetSQL(
-        QStringLiteral("SELECT sum(inflow-outflow) as amount FROM transactions where tdate < :from_date"));
+        QStringLiteral("SELECT sum(inflow-outflow) as amount FROM transactions where +tdate < :from_date"));
     quInitialRunning.AddField(QStringLiteral("amount"), TFieldType::Money);
 
     quCategoriesReport.SetConnection(&dbConnection);

@@ -101,9 +101,10 @@ void Tdm::SetupTransactionComponents()
     TField& reference = tmTransactions.AddField(QStringLiteral("reference"), TFieldType::Text);
     reference.Visible = false;
     reference.Size = 51;
-    tmTransactions.SetOnFilterRecord([this, fields = TSearchFields(tmTransactions)](const TDataSet& dataSet, int record) {
-        return TransactionsFilterRecord(dataSet, record, fields);
-    });
+    tmTransactions.SetOnFilterRecord(
+        [this, fields = TSearchFields(tmTransactions)](const TDataSet& dataSet, int record) {
+            return TransactionsFilterRecord(dataSet, record, fields);
+        });
 
     // The period query declares the month table's fields, in its order and
     // types, so that the month table can take its rows as they are.

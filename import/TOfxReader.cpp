@@ -1,6 +1,7 @@
 #include "TOfxReader.h"
 
 #include "TOfxElementReader.h"
+#include "Tdm.h"
 
 #include <QFile>
 #include <algorithm>
@@ -268,7 +269,7 @@ private:
         auto line = std::make_unique<TTransaction>();
         line->date = PostingDate(m_texts.dtposted);
         if (!line->date.isValid())
-            line->date = QDate::currentDate();
+            line->date = dm ? dm->Today() : QDate::currentDate();
         if (const std::optional<double> amount = Amount(m_texts.trnamt)) {
             if (*amount > 0)
                 line->inflow = *amount;

@@ -14,10 +14,6 @@ class TWindowDialogs : public TDialogSeam
 public:
     explicit TWindowDialogs(QWidget* parent = nullptr);
 
-    /// The window the dialogs open over. Start-up asks before the main window
-    /// exists (parent nullptr) and sets the main window once it is made.
-    void SetParent(QWidget* parent) { m_parent = parent; }
-
     /// Called after the transaction editor's "Add new..." added a category,
     /// so that the main window's category lists learn it too.
     void SetCategoriesChangedHandler(std::function<void()> handler) { m_categoriesChanged = std::move(handler); }

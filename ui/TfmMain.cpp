@@ -114,7 +114,7 @@ void TfmMain::CreateMenus()
     m_fileMenu->setObjectName(QStringLiteral("File1"));
     QAction* openManager = m_fileMenu->addAction(QStringLiteral("Open Manager..."));
     openManager->setObjectName(QStringLiteral("mnOpenManager"));
-    connect(openManager, &QAction::triggered, this, &TfmMain::EnsureDatabaseOpen);
+    connect(openManager, &QAction::triggered, this, &TfmMain::mnOpenManagerClick);
     m_fileMenu->addSeparator();
     m_openCurrent = m_fileMenu->addAction(QStringLiteral("Open current"));
     m_openCurrent->setObjectName(QStringLiteral("Connect1"));
@@ -130,7 +130,7 @@ void TfmMain::CreateMenus()
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_openCurrent->setVisible(!dm->IsConnected()); });
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &TfmMain::File1Click);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
@@ -335,10 +335,8 @@ void TfmMain::ApplyStale(bool force)
 
 void TfmMain::EnsureDatabaseOpen()
 {
-    if (dm->IsConnected())
-        return;
-    // The file manager comes with the budget files; until then the current file is reopened.
-    ReloadAfterDatabaseChange();
+    if (!dm->IsConnected())
+        mnOpenManagerClick();
 }
 
 void TfmMain::FreezeViews()

@@ -26,6 +26,7 @@ class TDateEdit;
 class TRoundedShape;
 class TSearchEdit;
 class TWindowDialogs;
+struct TBudgetFile;
 
 /// The program's main window: the month calendar, the quick add and the
 /// month's totals in the side bar, and the four pages. It never refreshes a
@@ -87,6 +88,13 @@ public:
     bool EditTransaction(TDataSet& dataSet);
     /// Deletes the selected transactions of `grid` after a question; true when any was deleted.
     bool DeleteSelectedTransactions(TDataGrid& grid);
+
+    // File menu ---------------------------------------------------------------
+
+    /// Rebuilds the File menu's items for the registered budget files.
+    void BuildFileMenu();
+    /// The File menu, for the tests and the maintenance commands.
+    QMenu* FileMenu() const { return m_fileMenu; }
 
     // Calendar -----------------------------------------------------------------
 
@@ -171,6 +179,12 @@ private:
     bool HandleCtrlF();
     TDataGrid* FindGridUnderPointer() const;
     void ChangeGridColor();
+
+    // File menu.
+    void File1Click();
+    void OpenFileMenuItemClick(int index);
+    void mnOpenManagerClick();
+    void SwitchTo(const TBudgetFile* file);
 
     // Window state.
     void RestoreWindowState();

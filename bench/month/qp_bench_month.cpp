@@ -3,11 +3,13 @@
 // Each operation runs next to its floor, the same work done through the
 // engine alone (prepare, step every row, read every column) or, for the
 // in-memory steps, a plain loop over the same rows. Targets: every operation
-// within 1.5 times its floor, and a month's loads (transactions and category
-// totals) under 30 ms together. Prints the medians and exits with 1 when a
-// target is missed.
+// within 1.5 times its floor, a month's loads (transactions and category
+// totals) under 30 ms together, and the month's totals (actual and expected)
+// under 10 ms together. Prints the medians and exits with 1 when a target is
+// missed.
 
 #include "DisplayFormat.h"
+#include "StoredValues.h"
 #include "TDbConnection.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
@@ -33,6 +35,13 @@ namespace {
 constexpr int WarmUpRuns = 3;
 constexpr double RatioTarget = 1.5;
 constexpr double MonthLoadsTargetMs = 30;
+constexpr double TotalsTargetMs = 10;
+
+/// The running balance as the engine plans it unless told otherwise: through
+/// the tdate index. The data module reads the table straight through instead;
+/// both must give the same amount.
+const QString IndexedRunningTotalSql =
+    QStringLiteral("SELECT sum(inflow-outflow) AS amount FROM transactions where tdate < :to_date");
 
 /// One side of a measurement: `work` is timed, `prepare` runs untimed before
 /// it. Both get the run's number (negative for the warm-up runs).
@@ -96,6 +105,13 @@ int StepAll(TDbConnection& connection, const QString& sql, const TDbParams& para
         ++rows;
     }
     return rows;
+}
+
+/// The first column of the first row of `sql`; null when there is no row.
+QVariant FirstValue(TDbConnection& connection, const QString& sql, const TDbParams& params)
+{
+    TDbStatement statement = connection.Prepare(sql, params);
+    return statement.Next() ? statement.Value(0) : QVariant();
 }
 
 /// The current parameter values of a query, as the engine binds them.
@@ -230,7 +246,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times the data module's month loads, search and sort."));
+    parser.setApplicationDescription(QStringLiteral("Times the data module's month loads, search, sort and totals."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A budget file from qp_generate_budget."));
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."), QStringLiteral("n"),
@@ -363,11 +379,55 @@ int main(int argc, char* argv[])
     }
     module.SortTransactions(QString(), false);
 
+    // The month's totals: the grouped month query with the running balance,
+    // and the expected totals from the schedules, whose data set is closed
+    // before each run so that they are read as on the first computation. The
+    // floors run the same SQL through the engine alone.
+    module.ComputeMonthTotals();
+    const TDbParams netIncomeParams = ParamsOf(module.quNetIncome);
+    const TDbParams runningParams = ParamsOf(module.quRunningTotal);
+    const int monthTotalsRows = module.quNetIncome.RecordCount() + module.quRunningTotal.RecordCount();
+    const double runningTotal = module.RunningTotal();
+    if (runningTotal != StoredValues::MoneyFromStored(FirstValue(engine, IndexedRunningTotalSql, runningParams))) {
+        std::fprintf(stderr, "running total: the data module's differs from the one through the tdate index.\n");
+        return 1;
+    }
+    auto monthTotalsFloor = [&] {
+        return StepAll(engine, module.quNetIncome.SQL(), netIncomeParams) +
+               StepAll(engine, module.quRunningTotal.SQL(), runningParams);
+    };
+    auto expectedFloor = [&] { return StepAll(engine, module.quSchedule.SQL()); };
+    auto closeSchedules = [&](int) { module.quSchedule.Close(); };
+    record({QStringLiteral("ComputeMonthTotals"), monthTotalsRows},
+           Measure(runs, timed([&](int) { module.ComputeMonthTotals(); }),
+                   timed([&](int) { floorRows = monthTotalsFloor(); })));
+    RequireSameRows("month totals", monthTotalsRows, floorRows);
+    record({QStringLiteral("ComputeExpectedTotals (quSchedule closed)")},
+           Measure(runs, {closeSchedules, [&](int) { module.ComputeExpectedTotals(); }},
+                   timed([&](int) { floorRows = expectedFloor(); })));
+    const int scheduleRows = module.quSchedule.StoredRecordCount();
+    results.back().rows = scheduleRows;
+    RequireSameRows("schedules", scheduleRows, floorRows);
+    record({QStringLiteral("Totals together"), monthTotalsRows + scheduleRows, 0, 0, TotalsTargetMs},
+           Measure(runs, {closeSchedules, [&](int) {
+                              module.ComputeMonthTotals();
+                              module.ComputeExpectedTotals();
+                          }},
+                   timed([&](int) { floorRows = monthTotalsFloor() + expectedFloor(); })));
+    // The running balance query alone, both ways, to show what reading the
+    // table straight through saves.
+    const TMedians runningForms =
+        Measure(runs, timed([&](int) { StepAll(engine, IndexedRunningTotalSql, runningParams); }),
+                timed([&](int) { StepAll(engine, module.quRunningTotal.SQL(), runningParams); }));
+
     std::printf("Month benchmark on %s\n", qPrintable(QDir::toNativeSeparators(path)));
     std::printf("Month %s: %d transactions; %d categories; locale %s; median of %d runs after %d warm-up runs.\n",
                 qPrintable(month.toString(QStringLiteral("yyyy-MM"))), monthRows, module.AllCategories.Count(),
                 qPrintable(QLocale().name()), runs, WarmUpRuns);
     PrintResults(results);
+    std::printf("\nRunning balance query alone: %.3f ms through the tdate index, %.3f ms reading the table straight "
+                "through (the data module's); the same amount, %.2f.\n",
+                runningForms.moduleMs, runningForms.floorMs, runningTotal);
     const bool allPassed = std::all_of(results.begin(), results.end(), [](const TResult& r) { return r.Passed(); });
     std::printf("\n%s\n", allPassed ? "All targets met." : "Some targets missed.");
     dm = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -300,17 +301,77 @@ private Q_SLOTS:
         QCOMPARE(f.window->grTransactions->AlternateRowColor(), Colors::clSkyBlue);
     }
 
+    void fileMenuItems_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QStringList>("menu");  // the File menu's captions, submenus as "name>[items]"
+        QTest::newRow("one") << 1 << QStringList({"Open Manager..."});
+        QTest::newRow("three") << 3
+                               << QStringList({"Open Manager...", "Open Test", "Open Second", "Open Third"});
+        QTest::newRow("four") << 4
+                              << QStringList({"Open Manager...",
+                                              "Open File>[Open Test, Open Second, Open Third, Open Fourth]"});
+    }
+
+    void fileMenuItems()
+    {
+        QFETCH(int, files);
+        QFETCH(QStringList, menu);
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        module.BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
+        const QStringList others = {QStringLiteral("Second"), QStringLiteral("Third"), QStringLiteral("Fourth")};
+        for (int i = 0; i + 1 < files; ++i) {
+            auto other = std::make_unique<TBudgetFile>();
+            other->Alias = others.at(i);
+            other->FileName = f.budget.dir.filePath(others.at(i) + QStringLiteral(".qpdt"));
+            const QString alias = other->Alias;
+            module.BudgetFiles.Add(alias, std::move(other));
+        }
+        // Built twice: the second build replaces the first one's items.
+        f.window->BuildFileMenu();
+        f.window->BuildFileMenu();
+        QStringList captions;
+        QAction* current = nullptr;
+        const QList<QAction*> actions = f.window->FileMenu()->actions();
+        for (QAction* action : actions) {
+            if (action->isSeparator())
+                break;
+            QString caption = action->text();
+            if (QMenu* submenu = action->menu()) {
+                QStringList items;
+                for (QAction* item : submenu->actions()) {
+                    items.append(item->text());
+                    if (item->isChecked())
+                        current = item;
+                }
+                caption += QStringLiteral(">[") + items.join(QStringLiteral(", ")) + QStringLiteral("]");
+            } else if (action->isChecked()) {
+                current = action;
+            }
+            captions.append(caption);
+        }
+        QCOMPARE(captions, menu);
+        if (files > 1) {
+            QVERIFY(current);
+            QCOMPARE(current->text(), QStringLiteral("Open Test"));  // the open file carries the check mark
+            QCOMPARE(current->statusTip(), f.budget.fileName);
+        }
+    }
+
     void withoutADatabase()
     {
         TBudgetFixture budget;
         budget.module->CloseDatabase();
         budget.module->SetCurrentFile(nullptr);
         TfmMain window;
+        budget.module->SetDialogs(&budget.dialogs);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
         QCOMPARE(window.laIncome->text(), QStringLiteral("0.00"));
         QCOMPARE(budget.module->tmTransactions.RecordCount(), 0);
-        window.btAddTransaction->click();  // nothing to add to, nothing breaks
+        window.btAddTransaction->click();  // offers the file manager; closed, nothing is added
+        QCOMPARE(budget.dialogs.fileManagerSelections.size(), 1);
     }
 };
 

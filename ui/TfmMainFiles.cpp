@@ -1,0 +1,102 @@
+// The File menu's items for the registered budget files and the commands
+// that open another budget file.
+
+#include "Tdm.h"
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+// Menu items for budget files carry a tag of 1000 and more: the "Open File"
+// submenu 1000, the file at index i 1001 + i.
+constexpr int FileItemTag = 1000;
+const char* const TagProperty = "tag";
+
+int Tag(const QAction* action)
+{
+    return action->property(TagProperty).toInt();
+}
+
+// The wait cursor for the time of a file operation.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TfmMain::File1Click()
+{
+    m_openCurrent->setVisible(!dm->IsConnected());
+    BuildFileMenu();
+}
+
+void TfmMain::BuildFileMenu()
+{
+    const QList<QAction*> actions = m_fileMenu->actions();
+    for (QAction* action : actions) {
+        if (Tag(action) < FileItemTag)
+            continue;
+        m_fileMenu->removeAction(action);
+        if (QMenu* submenu = action->menu())
+            delete submenu;  // it owns its items and its own menu action
+        else
+            delete action;
+    }
+
+    const int count = dm->BudgetFiles.Count();
+    if (count < 2)
+        return;
+    QMenu* target = m_fileMenu;
+    QAction* before = m_fileMenu->actions().value(1);
+    if (count >= 4) {
+        target = new QMenu(QStringLiteral("Open File"), m_fileMenu);
+        target->menuAction()->setProperty(TagProperty, FileItemTag);
+        m_fileMenu->insertMenu(before, target);
+        before = nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        const TBudgetFile* file = dm->BudgetFiles.Objects(i);
+        auto* item = new QAction(QStringLiteral("Open ") + file->Alias, target);
+        item->setProperty(TagProperty, FileItemTag + 1 + i);
+        item->setStatusTip(file->FileName);
+        item->setToolTip(file->FileName);
+        item->setCheckable(true);
+        item->setChecked(dm->IsCurrentFile(file));
+        connect(item, &QAction::triggered, this, [this, i] { OpenFileMenuItemClick(i); });
+        target->insertAction(before, item);
+    }
+}
+
+void TfmMain::OpenFileMenuItemClick(int index)
+{
+    if (index >= 0 && index < dm->BudgetFiles.Count() && dm->BudgetFiles.Objects(index))
+        SwitchTo(dm->BudgetFiles.Objects(index));
+}
+
+void TfmMain::mnOpenManagerClick()
+{
+    if (const TBudgetFile* file = dm->ShowFileManager(dm->CurrentFile()))
+        SwitchTo(file);
+}
+
+void TfmMain::SwitchTo(const TBudgetFile* file)
+{
+    FreezeViews();
+    {
+        const TWaitCursor wait;
+        try {
+            dm->SwitchBudgetFile(file);
+        } catch (...) {
+            // The views are rebound whatever happened; the error goes on afterwards.
+            ReloadAfterDatabaseChange();
+            throw;
+        }
+    }
+    ReloadAfterDatabaseChange();
+}
