@@ -165,6 +165,7 @@ QWidget* TfmMain::CreateSideBar()
     mcActivityCalendar = new QCalendarWidget(bar);
     mcActivityCalendar->setObjectName(QStringLiteral("mcActivityCalendar"));
     mcActivityCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    mcActivityCalendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     mcActivityCalendar->setGridVisible(false);
     layout->addWidget(mcActivityCalendar);
     // A click or a double click of the mouse comes as clicked/activated; a

@@ -31,9 +31,10 @@ QWidget* TfmMain::CreateQuickAdd()
     auto* sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("tsAddTransaction"));
     auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setContentsMargins(0, 4, 0, 4);
 
     auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(0);
     rbOutFlow = new QRadioButton(QStringLiteral("&Expense"), sheet);
     rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     rbOutFlow->setProperty("tag", 1);

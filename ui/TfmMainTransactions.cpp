@@ -1,12 +1,14 @@
 // The Transactions page of the main window: its toolbar, the grid over the
 // month table, the search box and the day summary bar.
 
+#include "DisplayFormat.h"
 #include "TSearchEdit.h"
 #include "TCategoryCombo.h"
 #include "TPrompt.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -69,12 +71,16 @@ QWidget* TfmMain::CreateTransactionsPage()
 void TfmMain::SetupTransactionsGrid()
 {
     grTransactions->SetDataSet(&dm->tmTransactions);
-    grTransactions->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 71);
+    // The design width fits a numeric date; a longer local form gets the room it needs.
+    const int dateWidth = grTransactions->fontMetrics().horizontalAdvance(
+                              DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
+    grTransactions->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), std::max(71, dateWidth));
     grTransactions->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 168);
     grTransactions->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55);
     grTransactions->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56);
     grTransactions->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109);
     grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
+    grTransactions->horizontalHeader()->setStretchLastSection(true);
     grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
     connect(grTransactions, &TDataGrid::SortRequested, this, [](const QString& field, bool descending) {
         dm->SortTransactions(field + QStringLiteral(";tid"), descending);

@@ -178,7 +178,8 @@ private Q_SLOTS:
         QCOMPARE(search->text(), QStringLiteral("Search..."));
         QCOMPARE(f.Notes().size(), 3);
         search->setFocus();
-        QApplication::sendEvent(search, new QFocusEvent(QEvent::FocusIn));
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(search, &focusIn);
         search->setText(QStringLiteral("12"));
         QCOMPARE(f.Notes(), QStringList({"bakery"}));
         search->setText(QStringLiteral("FOOD"));
