@@ -198,7 +198,12 @@ bool Tdm::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode)
     if (!m_dialogs)
         return false;
     QString backupFileName;
+    // The module's copy of the current file follows an edit of its registry
+    // entry, as the backup on close and save-as name it by that entry.
+    const bool editsCurrentFile = mode == TWelcomeMode::Edit && IsCurrentFile(&file);
     const TWelcomeChoice choice = m_dialogs->ShowWelcomeDialog(*this, file, backupFileName, mode);
+    if (editsCurrentFile && choice != TWelcomeChoice::None)
+        SetCurrentFile(&file);
     try {
         switch (choice) {
         case TWelcomeChoice::None:

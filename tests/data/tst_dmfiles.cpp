@@ -302,6 +302,26 @@ private Q_SLOTS:
         QVERIFY(module.IsConnected());
     }
 
+    void editingTheOpenFilesEntryUpdatesTheCurrentFile()
+    {
+        TFilesFixture fixture;
+        Tdm& module = *fixture.module;
+        TBudgetFile* entry = fixture.Register(QStringLiteral("Home"), fixture.MakeDatabase("home.qpdt"));
+        QVERIFY(module.SwitchBudgetFile(entry));
+        fixture.dialogs.showWelcome = [](TBudgetFile& file, QString&, TWelcomeMode) {
+            file.Alias = QStringLiteral("Household");
+            return TWelcomeChoice::Use;
+        };
+        QVERIFY(module.EditBudgetFile(*entry, TWelcomeMode::Edit));
+        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("Household"));
+
+        // Editing another entry leaves the current file alone.
+        TBudgetFile* other = fixture.Register(QStringLiteral("Other"), fixture.MakeDatabase("other.qpdt"));
+        QVERIFY(module.EditBudgetFile(*other, TWelcomeMode::Edit));
+        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("Household"));
+        QCOMPARE(other->Alias, QStringLiteral("Household"));
+    }
+
     void restore_data()
     {
         QTest::addColumn<bool>("targetExists");
