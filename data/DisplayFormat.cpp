@@ -303,10 +303,8 @@ QString FormatDate(const QString& format, const QDate& date, const QLocale& loca
     return text;
 }
 
-QString ShortDate(const QDate& date, const QLocale& locale)
+QString ShortDateFormat(const QLocale& locale)
 {
-    if (!date.isValid())
-        return {};
     // Years of a budget span decades, so a two-digit year would be ambiguous.
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     QString wide;
@@ -320,13 +318,18 @@ QString ShortDate(const QDate& date, const QLocale& locale)
             ++i;
             continue;
         }
-        qsizetype end = i + 1;
-        while (end < format.size() && format.at(end) == u'y')
-            ++end;
+        while (i < format.size() && format.at(i) == u'y')
+            ++i;
         wide += QStringLiteral("yyyy");
-        i = end;
     }
-    return locale.toString(date, wide);
+    return wide;
+}
+
+QString ShortDate(const QDate& date, const QLocale& locale)
+{
+    if (!date.isValid())
+        return {};
+    return locale.toString(date, ShortDateFormat(locale));
 }
 
 double ParseNumber(const QString& text, const QLocale& locale, bool* ok)

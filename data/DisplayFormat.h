@@ -37,6 +37,10 @@ QString FormatFloat(const QString& format, double value, const QLocale& locale =
 /// and text in quotes, is copied. A null date gives an empty text.
 QString FormatDate(const QString& format, const QDate& date, const QLocale& locale = QLocale());
 
+/// The locale's short date format (a QLocale format string) with every year
+/// field widened to four digits; quoted text stays as it is.
+QString ShortDateFormat(const QLocale& locale = QLocale());
+
 /// The locale's short date form with the year always in four digits.
 QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 

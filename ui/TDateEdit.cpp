@@ -1,5 +1,6 @@
 #include "TDateEdit.h"
 
+#include "DisplayFormat.h"
 #include "Tdm.h"
 
 #include <QKeyEvent>
@@ -9,30 +10,8 @@ TDateEdit::TDateEdit(QWidget* parent)
     : QDateEdit(parent)
 {
     setCalendarPopup(true);
-    setDisplayFormat(ShortDateFormat(locale()));
+    setDisplayFormat(DisplayFormat::ShortDateFormat(locale()));
     setDate(dm ? dm->Today() : QDate::currentDate());
-}
-
-QString TDateEdit::ShortDateFormat(const QLocale& locale)
-{
-    // Years of a budget span decades, so a two-digit year would be ambiguous.
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    QString wide;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u'y') {
-            wide.append(c);
-            ++i;
-            continue;
-        }
-        while (i < format.size() && format.at(i) == u'y')
-            ++i;
-        wide += QStringLiteral("yyyy");
-    }
-    return wide;
 }
 
 void TDateEdit::ReplaceInvalidText()
@@ -60,6 +39,6 @@ void TDateEdit::keyPressEvent(QKeyEvent* event)
 void TDateEdit::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        setDisplayFormat(ShortDateFormat(locale()));
+        setDisplayFormat(DisplayFormat::ShortDateFormat(locale()));
     QDateEdit::changeEvent(event);
 }

@@ -13,9 +13,6 @@ class TDateEdit : public QDateEdit
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
 
-    /// The locale's short date format with the year widened to four digits.
-    static QString ShortDateFormat(const QLocale& locale);
-
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -187,8 +187,10 @@ QWidget* TfmMain::CreateSideBar()
         const QDate first(year, month, 1);
         mcActivityCalendar->setSelectedDate(first.addDays(std::min(shown.day(), first.daysInMonth()) - 1));
     });
-    if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>())
-        view->viewport()->installEventFilter(this);
+    if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>()) {
+        m_calendarDays = view->viewport();
+        m_calendarDays->installEventFilter(this);
+    }
 
     pcAdd = new QStackedWidget(bar);
     pcAdd->setObjectName(QStringLiteral("pcAdd"));
@@ -572,11 +574,11 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>(); view && watched == view->viewport())
+        if (watched == m_calendarDays)
             m_calendarMouseDown = true;
         break;
     case QEvent::MouseButtonRelease:
-        if (auto* view = mcActivityCalendar->findChild<QAbstractItemView*>(); view && watched == view->viewport()) {
+        if (watched == m_calendarDays) {
             // The release comes before clicked, which runs the click itself.
             QMetaObject::invokeMethod(this, [this] { m_calendarMouseDown = false; }, Qt::QueuedConnection);
         }

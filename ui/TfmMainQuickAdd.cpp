@@ -1,5 +1,6 @@
 // The quick add in the main window's side bar and the category combos.
 
+#include "FormLabels.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
@@ -13,18 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
-
-}  // namespace
 
 QWidget* TfmMain::CreateQuickAdd()
 {
@@ -54,7 +43,7 @@ QWidget* TfmMain::CreateQuickAdd()
     form->setLabelAlignment(Qt::AlignRight);
     edDate = new TDateEdit(sheet);
     edDate->setObjectName(QStringLiteral("edDate"));
-    form->addRow(FieldLabel(QStringLiteral("&Date:"), edDate, sheet), edDate);
+    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Date:"), edDate, sheet), edDate);
     cbCategory = new TCategoryCombo(sheet);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
@@ -63,13 +52,13 @@ QWidget* TfmMain::CreateQuickAdd()
         if (pcMain && pcMain->currentIndex() == 0)
             grTransactions->viewport()->update();
     });
-    form->addRow(FieldLabel(QStringLiteral("&Category:"), cbCategory, sheet), cbCategory);
+    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Category:"), cbCategory, sheet), cbCategory);
     meNotes = new QPlainTextEdit(sheet);
     meNotes->setObjectName(QStringLiteral("meNotes"));
     meNotes->setTabChangesFocus(true);
     meNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meNotes->setFixedHeight(meNotes->fontMetrics().lineSpacing() * 3 + 10);
-    form->addRow(FieldLabel(QStringLiteral("&Notes:"), meNotes, sheet), meNotes);
+    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Notes:"), meNotes, sheet), meNotes);
     edAmount = new TCalcEdit(sheet);
     edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->SetDecimalsAlwaysShown(false);
@@ -77,7 +66,7 @@ QWidget* TfmMain::CreateQuickAdd()
         btAddTransaction->click();
         cbCategory->setFocus();
     });
-    form->addRow(FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
+    form->addRow(FormLabels::FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
     layout->addLayout(form);
 
     btAddTransaction = new QPushButton(QStringLiteral("&Add Transaction"), sheet);

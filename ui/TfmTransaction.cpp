@@ -1,5 +1,6 @@
 #include "TfmTransaction.h"
 
+#include "FormLabels.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
@@ -17,14 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
 
 // The small lime-green square at the top left; decoration only.
 QLabel* Decoration(QWidget* parent)
@@ -108,15 +101,15 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     auto* grid = new QGridLayout;
     grid->addWidget(Decoration(this), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addLayout(kinds, 0, 1);
-    grid->addWidget(FieldLabel(QStringLiteral("&Date:"), m_edDate, this), 1, 0);
+    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Date:"), m_edDate, this), 1, 0);
     grid->addWidget(m_edDate, 1, 1, Qt::AlignLeft);
-    grid->addWidget(FieldLabel(QStringLiteral("&Category:"), m_cbCategory, this), 2, 0);
+    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Category:"), m_cbCategory, this), 2, 0);
     grid->addWidget(m_cbCategory, 2, 1);
-    auto* laNotes = FieldLabel(QStringLiteral("&Notes:"), m_edNotes, this);
+    auto* laNotes = FormLabels::FieldLabel(QStringLiteral("&Notes:"), m_edNotes, this);
     laNotes->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(laNotes, 3, 0);
     grid->addWidget(m_edNotes, 3, 1);
-    grid->addWidget(FieldLabel(QStringLiteral("&Amount:"), m_edAmount, this), 4, 0);
+    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Amount:"), m_edAmount, this), 4, 0);
     grid->addWidget(m_edAmount, 4, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     m_cbCategory->setMinimumWidth(200);

@@ -15,6 +15,8 @@ private slots:
     void formatFloat();
     void formatDate_data();
     void formatDate();
+    void shortDateFormat_data();
+    void shortDateFormat();
     void parseNumber_data();
     void parseNumber();
 };
@@ -117,6 +119,26 @@ void tst_DisplayFormat::formatDate()
         QCOMPARE(DisplayFormat::FormatDate(format, date, English), english);
         QCOMPARE(DisplayFormat::FormatDate(format, date, German), german);
     }
+}
+
+void tst_DisplayFormat::shortDateFormat_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("en_US two-digit year widened") << English << "M/d/yyyy";
+    QTest::newRow("de_DE two-digit year widened") << German << "dd.MM.yyyy";
+    QTest::newRow("en_GB four digits kept") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "dd/MM/yyyy";
+    QTest::newRow("ko_KR year first") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "yyyy. M. d.";
+    QTest::newRow("bg_BG quoted text kept") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria) << "d.MM.yyyy 'г'.";
+}
+
+void tst_DisplayFormat::shortDateFormat()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+
+    QCOMPARE(DisplayFormat::ShortDateFormat(locale), format);
 }
 
 void tst_DisplayFormat::parseNumber_data()

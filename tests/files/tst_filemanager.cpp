@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
@@ -11,32 +12,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
-// that dialog if it is left open, so that a failed check cannot hang the suite.
-void WhenModal(std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-        action(dialog);
-    });
-}
-
-template <class T>
-T* Child(QWidget* parent, const char* name)
-{
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
-}  // namespace
 
 class TestFileManager : public QObject
 {

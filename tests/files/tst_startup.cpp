@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
@@ -9,23 +10,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
-
-// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
-// that dialog if it is left open, so that a failed check cannot hang the suite.
-void WhenModal(std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-        action(dialog);
-    });
-}
 
 void Click(QDialog* dialog, const char* name)
 {

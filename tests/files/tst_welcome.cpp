@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TFileNameEdit.h"
 #include "TPrompt.h"
 #include "TScriptedDialogs.h"
@@ -17,31 +18,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
-// that dialog if it is left open, so that a failed check cannot hang the suite.
-void WhenModal(std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-        action(dialog);
-    });
-}
-
-template <class T>
-T* Child(QWidget* parent, const QString& name)
-{
-    return parent->findChild<T*>(name);
-}
 
 void Touch(const QString& fileName)
 {

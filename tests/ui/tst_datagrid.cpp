@@ -1,4 +1,5 @@
 #include "ColorConvert.h"
+#include "ModalDriver.h"
 #include "Swatch.h"
 #include "TBudgetFixture.h"
 #include "TDataGrid.h"
@@ -16,7 +17,6 @@
 #include <QStandardPaths>
 #include <QStyleOptionHeader>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -430,20 +430,13 @@ void tst_DataGrid::changeBackground()
     QCOMPARE(m_grid->palette().color(QPalette::AlternateBase), QColor(255, 255, 0));
 
     // The real dialog starts at the grid's colour and gives back the chosen one.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    WhenModal([](QDialog* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->currentColor(), QColor(255, 255, 0));
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();
     });
-    QTimer fallback;  // closes a dialog left open, so that a failed check cannot hang the suite
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
-    fallback.start(5000);
     action->trigger();
     QCOMPARE(m_grid->AlternateRowColor(), TColor(0x1E140A));
 }

@@ -1,28 +1,12 @@
-#include "TfmDBPassword.h"
+#include "ModalDriver.h"
 #include "TPrompt.h"
+#include "TfmDBPassword.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
-// a dialog left open so that a failed check cannot hang the suite.
-template <class Action>
-void WhenModal(Action action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-    });
-    QTimer::singleShot(5000, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
-}
 
 class TestFmDBPassword : public QObject
 {

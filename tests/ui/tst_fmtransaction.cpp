@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "TBudgetFixture.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -14,29 +15,8 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
-
-// Runs `action` on the modal dialog as soon as it is shown; a fallback closes
-// that dialog if it is left open, so that a failed check cannot hang the suite.
-void WhenModal(std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
-        action(dialog);
-    });
-}
-
-template <class T>
-T* Child(QDialog* dialog, const char* name)
-{
-    return dialog->findChild<T*>(QString::fromLatin1(name));
-}
 
 void SelectCategory(QDialog* dialog, const QString& name)
 {

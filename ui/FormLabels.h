@@ -1,0 +1,14 @@
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+/// Labels for the fields of the program's forms.
+namespace FormLabels {
+
+/// A label with `text` (its "&" marks the shortcut) set right-aligned beside
+/// `buddy`, which takes the focus when the shortcut is pressed. `parent` owns it.
+QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
+
+}  // namespace FormLabels
