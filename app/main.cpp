@@ -1,23 +1,30 @@
+#include "TApplication.h"
 #include "TSingleInstance.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillpurse"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillpurse"));
+    TApplication application(argc, argv);
 
     // The data module comes first: it chooses and opens the budget file,
-    // asking through the start-up dialogs until the main window exists.
+    // asking through the start-up dialogs until the main window exists. An
+    // error while the chosen file is brought up to date is shown, and the
+    // program goes on with the file open; without a chosen file it ends,
+    // having written nothing.
     Tdm dataModule;
     dm = &dataModule;
     TWindowDialogs startupDialogs;
     dataModule.SetDialogs(&startupDialogs);
-    if (!dataModule.DataModuleCreate())
+    bool fileChosen = false;
+    try {
+        fileChosen = dataModule.DataModuleCreate();
+    } catch (const std::exception& error) {
+        TApplication::ShowError(error);
+        fileChosen = dataModule.CurrentFile() != nullptr;
+    }
+    if (!fileChosen)
         return 0;
 
     // A second start hands over to the running window and ends.
@@ -36,7 +43,7 @@ int main(int argc, char* argv[])
         mainWindow.activateWindow();
     });
     mainWindow.show();
-    const int result = QApplication::exec();
+    const int result = TApplication::exec();
     fmMain = nullptr;
     return result;
 }

@@ -98,8 +98,13 @@ TfmMain::TfmMain(QWidget* parent)
 TfmMain::~TfmMain()
 {
     qApp->removeEventFilter(this);
-    if (!m_stateSaved && m_stateRestored)
-        SaveWindowState();
+    if (!m_stateSaved && m_stateRestored) {
+        // Nothing can be shown any more while the window goes; its state is then not kept.
+        try {
+            SaveWindowState();
+        } catch (const std::exception&) {
+        }
+    }
     if (dm && dm->Dialogs() == m_dialogs.get())
         dm->SetDialogs(nullptr);
     if (fmMain == this)
@@ -661,7 +666,12 @@ void TfmMain::showEvent(QShowEvent* event)
 {
     if (!m_stateRestored) {
         m_stateRestored = true;
-        RestoreWindowState();
+        // A damaged value in the settings file is reported; the window opens as designed.
+        try {
+            RestoreWindowState();
+        } catch (const std::exception& error) {
+            TPrompt::Message(this, QString::fromUtf8(error.what()));
+        }
     }
     QMainWindow::showEvent(event);
 }
@@ -670,7 +680,11 @@ void TfmMain::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && m_stateRestored && !m_stateSaved) {
-        SaveWindowState();
         m_stateSaved = true;
+        try {
+            SaveWindowState();
+        } catch (const std::exception& error) {
+            TPrompt::Message(this, QString::fromUtf8(error.what()));
+        }
     }
 }

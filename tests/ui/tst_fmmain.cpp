@@ -360,6 +360,19 @@ private Q_SLOTS:
         }
     }
 
+    void damagedWindowSettingsStillOpenTheWindow()
+    {
+        TWindowFixture f;
+        f.CloseWindow();
+        f.budget.module->Storage.WriteString(QStringLiteral("fmMain\\ShowCmd"), QStringLiteral("maximised"));
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        f.OpenWindow();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY(TPrompt::Shown().first().contains(QStringLiteral("maximised")));
+        QCOMPARE(f.Notes().size(), 3);
+    }
+
     void withoutADatabase()
     {
         TBudgetFixture budget;

@@ -1,0 +1,41 @@
+#include "TApplication.h"
+#include "TDbError.h"
+#include "TPrompt.h"
+
+#include <QTest>
+
+namespace {
+
+// A widget whose handler fails the way a data operation can.
+class TFailingWidget : public QWidget
+{
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw TDbError(26, QStringLiteral("The file is damaged.")); }
+};
+
+}  // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anUncaughtErrorIsShownAndTheLoopGoesOn()
+    {
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        TFailingWidget widget;
+        widget.show();
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("The file is damaged.")}));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Quillpurse"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_application.moc"
