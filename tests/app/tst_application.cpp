@@ -6,11 +6,11 @@
 
 namespace {
 
-// A widget whose handler fails the way a data operation can.
-class TFailingWidget : public QWidget
+// An object whose handler fails the way a data operation can.
+class TFailing : public QObject
 {
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw TDbError(26, QStringLiteral("The file is damaged.")); }
+    void customEvent(QEvent*) override { throw TDbError(26, QStringLiteral("The file is damaged.")); }
 };
 
 }  // namespace
@@ -24,9 +24,9 @@ private Q_SLOTS:
     {
         TPrompt::Reset();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        TFailingWidget widget;
-        widget.show();
-        QTest::mouseClick(&widget, Qt::LeftButton);
+        TFailing failing;
+        QEvent event(QEvent::User);
+        QVERIFY(!QApplication::sendEvent(&failing, &event));
         QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("The file is damaged.")}));
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Quillpurse"));
     }
