@@ -10,6 +10,9 @@
 
 namespace DisplayFormat {
 
+/// How grids and reports show amounts: zero shows blank.
+inline const QString MoneyFormat = QStringLiteral(",0.00;-,0.00; ");
+
 /// Formats `value` by a number format such as ",0.00;-,0.00; ", "0.##" or ",0".
 ///
 /// Up to three sections separated by ";": for positive values, for negative

@@ -3,12 +3,15 @@
 // the selected category in `quTransCat`, and every write on table `categories`.
 
 #include "ColorText.h"
+#include "FieldSetup.h"
 #include "StoredValues.h"
 #include "Tdm.h"
 
 namespace {
 
-const QString MoneyFormat = QStringLiteral(",0.00;-,0.00; ");
+using FieldSetup::AddHiddenField;
+using FieldSetup::AddMoneyField;
+
 constexpr int YearToDateTag = 100;
 
 QString CategoriesSql()
@@ -26,21 +29,6 @@ QString CategoriesSql()
         "outflowYTD from categories\r\n"
         ") as a\r\n"
         "group by a.catid");
-}
-
-TField& AddMoneyField(TDataSet& dataSet, const QString& name, const QString& label)
-{
-    TField& field = dataSet.AddField(name, TFieldType::Money);
-    field.DisplayLabel = label;
-    field.DisplayFormat = MoneyFormat;
-    return field;
-}
-
-TField& AddHiddenField(TDataSet& dataSet, const QString& name, TFieldType type)
-{
-    TField& field = dataSet.AddField(name, type);
-    field.Visible = false;
-    return field;
 }
 
 std::unique_ptr<TCategory> MakeCategory(int catid, const QString& name, int typeId, TColor color, TColor backcolor)

@@ -3,6 +3,7 @@
 
 #include "DisplayFormat.h"
 #include "StoredValues.h"
+#include "FieldSetup.h"
 #include "Tdm.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString MoneyFormat = QStringLiteral(",0.00;-,0.00; ");
 
 /// The kinds (`stype`), as stored in the column.
 namespace ScheduleKind {
@@ -157,17 +157,13 @@ void Tdm::SetupScheduleComponents()
     tend.OnGetText = [](const TDataSet& dataSet, int record) {
         return DisplayFormat::ShortDate(dataSet.RecordValue(record, QStringLiteral("tend")).toDate());
     };
-    for (const auto& [fieldName, label] : {std::pair{QStringLiteral("inflow"), QStringLiteral("In")},
-                                           std::pair{QStringLiteral("outflow"), QStringLiteral("Out")}}) {
-        TField& money = quSchedule.AddField(fieldName, TFieldType::Money);
-        money.DisplayLabel = label;
-        money.DisplayFormat = MoneyFormat;
-    }
+    FieldSetup::AddMoneyField(quSchedule, QStringLiteral("inflow"), QStringLiteral("In"));
+    FieldSetup::AddMoneyField(quSchedule, QStringLiteral("outflow"), QStringLiteral("Out"));
     TField& notes = quSchedule.AddField(QStringLiteral("notes"), TFieldType::Text);
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
-    quSchedule.AddField(QStringLiteral("atid"), TFieldType::Integer).Visible = false;
-    quSchedule.AddField(QStringLiteral("catid"), TFieldType::Integer).Visible = false;
+    FieldSetup::AddHiddenField(quSchedule, QStringLiteral("atid"), TFieldType::Integer);
+    FieldSetup::AddHiddenField(quSchedule, QStringLiteral("catid"), TFieldType::Integer);
     quSchedule.SetOnFilterRecord([this, fields = TSearchFields(quSchedule)](const TDataSet& dataSet, int record) {
         return ScheduleFilterRecord(dataSet, record, fields);
     });

@@ -1,12 +1,11 @@
 // The transactions store: the period query, the in-memory month table and
 // every write on table `transactions`.
 
+#include "FieldSetup.h"
 #include "StoredValues.h"
 #include "Tdm.h"
 
 namespace {
-
-const QString MoneyFormat = QStringLiteral(",0.00;-,0.00; ");
 
 /// Transactions and schedules share the base fields; a data set with a `tid`
 /// holds transactions, any other one schedules.
@@ -83,16 +82,10 @@ void Tdm::SetupTransactionComponents()
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
     notes.DisplayWidth = 20;
-    TField& inflow = tmTransactions.AddField(QStringLiteral("inflow"), TFieldType::Money);
-    inflow.DisplayLabel = QStringLiteral("In");
-    inflow.DisplayFormat = MoneyFormat;
-    inflow.DisplayWidth = 10;
-    TField& outflow = tmTransactions.AddField(QStringLiteral("outflow"), TFieldType::Money);
-    outflow.DisplayLabel = QStringLiteral("Out");
-    outflow.DisplayFormat = MoneyFormat;
-    outflow.DisplayWidth = 10;
-    tmTransactions.AddField(QStringLiteral("atid"), TFieldType::Integer).Visible = false;
-    tmTransactions.AddField(QStringLiteral("catid"), TFieldType::Integer).Visible = false;
+    FieldSetup::AddMoneyField(tmTransactions, QStringLiteral("inflow"), QStringLiteral("In")).DisplayWidth = 10;
+    FieldSetup::AddMoneyField(tmTransactions, QStringLiteral("outflow"), QStringLiteral("Out")).DisplayWidth = 10;
+    FieldSetup::AddHiddenField(tmTransactions, QStringLiteral("atid"), TFieldType::Integer);
+    FieldSetup::AddHiddenField(tmTransactions, QStringLiteral("catid"), TFieldType::Integer);
     TField& typeId = tmTransactions.AddField(QStringLiteral("typeid"), TFieldType::Integer);
     typeId.Visible = false;
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
@@ -326,7 +319,7 @@ std::unique_ptr<TQuery> Tdm::OpenTransactionList(int catid, const QDate& from, c
     query->Open();
     for (const QString& name : {QStringLiteral("inflow"), QStringLiteral("outflow")}) {
         if (TField* field = query->FindField(name))
-            field->DisplayFormat = MoneyFormat;
+            field->DisplayFormat = DisplayFormat::MoneyFormat;
     }
     return query;
 }

@@ -287,7 +287,6 @@ QWidget* TfmMain::CreatePlaceholderPage(const QString& text)
 
 void TfmMain::FormCreate()
 {
-    m_firstActivation = true;
     edSearch->ShowPlaceholderIfEmpty();
 
     const QSignalBlocker blocker(mcActivityCalendar);
@@ -646,20 +645,6 @@ void TfmMain::ChangeGridColor()
     TColor color = grTransactions->AlternateRowColor();
     if (TPrompt::ChooseColor(this, color, color))
         grTransactions->SetAlternateRowColor(color);
-}
-
-void TfmMain::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_firstActivation)
-        QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
-}
-
-void TfmMain::FormActivate()
-{
-    if (!m_firstActivation)
-        return;
-    m_firstActivation = false;
 }
 
 void TfmMain::showEvent(QShowEvent* event)

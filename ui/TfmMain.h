@@ -136,7 +136,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -149,7 +148,6 @@ private:
     QWidget* CreateTransactionsPage();
     QWidget* CreatePlaceholderPage(const QString& text);
     void FormCreate();
-    void FormActivate();
 
     // Period and calendar.
     static int PeriodKey(const QDate& date);
@@ -198,7 +196,6 @@ private:
     QLabel* laExpectedNet = nullptr;
     QLabel* laRunningTotal = nullptr;
 
-    bool m_firstActivation = true;
     bool m_stateRestored = false;
     bool m_stateSaved = false;
     int m_periodKey = 0;
