@@ -2,8 +2,7 @@
 
 #include "TPrompt.h"
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quillpurse"));
     setApplicationDisplayName(QStringLiteral("Quillpurse"));

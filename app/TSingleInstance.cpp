@@ -11,11 +11,10 @@ constexpr int ConnectTimeoutMs = 1000;
 constexpr int ConnectAttempts = 5;
 constexpr unsigned long RetryPauseMs = 200;
 
-}  // namespace
+} // namespace
 
 TSingleInstance::TSingleInstance(QObject* parent)
-    : QObject(parent),
-      m_serverName(QDir(RuntimeFolder()).filePath(QStringLiteral("quillpurse.socket"))),
+    : QObject(parent), m_serverName(QDir(RuntimeFolder()).filePath(QStringLiteral("quillpurse.socket"))),
       m_lock(QDir(RuntimeFolder()).filePath(QStringLiteral("quillpurse.lock")))
 {
     // The lock lives as long as the program: only a dead owner makes it stale, never its age.

@@ -152,7 +152,7 @@ TColor TextToColor(const QString& text, TColor defaultColor, bool* ok)
     const QString trimmed = text.trimmed();
     std::optional<TColor> color;
     if (trimmed.isEmpty())
-        color = std::nullopt;  // most categories keep no text colour: no identifier to look for
+        color = std::nullopt; // most categories keep no text colour: no identifier to look for
     else if (trimmed.startsWith(u'$'))
         color = HexToColor(QStringView(trimmed).mid(1));
     else if (trimmed.front().isDigit() || trimmed.front() == u'-' || trimmed.front() == u'+')

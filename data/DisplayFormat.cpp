@@ -36,7 +36,7 @@ TSections SplitSections(QStringView format)
             sections.parts[sections.count++] = format.sliced(start, i - start);
             start = i + 1;
             if (sections.count == 2)
-                break;  // a third ";" and what follows belong to the zero section
+                break; // a third ";" and what follows belong to the zero section
         }
     }
     sections.parts[sections.count++] = format.sliced(start);
@@ -93,7 +93,10 @@ struct TDecimal {
     int count = 0;
     int integerDigits = 0;
 
-    bool IsZero() const { return std::all_of(digits, digits + count, [](char d) { return d == '0'; }); }
+    bool IsZero() const
+    {
+        return std::all_of(digits, digits + count, [](char d) { return d == '0'; });
+    }
     char At(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
 };
 
@@ -110,7 +113,7 @@ TDecimal ToDecimal(double value)
         if (*p != '.')
             decimal.digits[decimal.count++] = *p;
     int exponent = 0;
-    ++p;  // the 'e'
+    ++p; // the 'e'
     if (p < result.ptr && *p == '+')
         ++p;
     std::from_chars(p, result.ptr, exponent);
@@ -151,7 +154,7 @@ void RoundDecimal(TDecimal& decimal, int decimals)
 /// Appends the digits of an already rounded value in the given shape.
 void AppendNumber(QString& out, const TNumberShape& shape, const TDecimal& decimal, const QLocale& locale)
 {
-    int first = 0;  // the first integer digit that is not a leading zero
+    int first = 0; // the first integer digit that is not a leading zero
     while (first < decimal.integerDigits && decimal.At(first) == '0')
         ++first;
     const int digits = std::max(decimal.integerDigits - first, 0);
@@ -231,7 +234,7 @@ QString YearText(int year, int count)
     return QString::number(year);
 }
 
-}  // namespace
+} // namespace
 
 QString FormatFloat(const QString& format, double value, const QLocale& locale)
 {
@@ -347,4 +350,4 @@ double ParseNumber(const QString& text, const QLocale& locale, bool* ok)
     return value;
 }
 
-}  // namespace DisplayFormat
+} // namespace DisplayFormat

@@ -52,4 +52,4 @@ QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 /// text is not a finite number.
 double ParseNumber(const QString& text, const QLocale& locale = QLocale(), bool* ok = nullptr);
 
-}  // namespace DisplayFormat
+} // namespace DisplayFormat

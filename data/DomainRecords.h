@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -17,21 +16,21 @@ namespace TransactionType {
 constexpr int Expense = 1;
 constexpr int Income = 2;
 constexpr int Refund = 3;
-}  // namespace TransactionType
+} // namespace TransactionType
 
 /// One row of table `categories`.
 struct TCategory {
-    int catid = 0;  ///< 0 for "Unknown", -1 for "Add new..."
+    int catid = 0; ///< 0 for "Unknown", -1 for "Add new..."
     QString name;
-    int typeId = 0;  ///< 1 expense, 2 income
+    int typeId = 0; ///< 1 expense, 2 income
     TColor color = 0;
     TColor backcolor = 0;
 };
 
 /// What a transaction and a schedule share.
 struct TBaseTransaction {
-    int id = 0;    ///< `tid` or `atid`; 0 while not stored
-    QDate date;    ///< `tdate`, or a schedule's next due date `tnext`
+    int id = 0; ///< `tid` or `atid`; 0 while not stored
+    QDate date; ///< `tdate`, or a schedule's next due date `tnext`
     int typeId = 0;
     double inflow = 0;
     double outflow = 0;
@@ -49,17 +48,17 @@ struct TBaseTransaction {
 
 /// An actual transaction.
 struct TTransaction : TBaseTransaction {
-    int atid = 0;           ///< schedule that produced it; 0 when entered or imported
-    int stype = 0;          ///< kind of that schedule; not stored
-    QString reference;      ///< statement line identifier of an imported transaction
-    QString account;        ///< account of the statement it came from; not stored
-    int statementkind = 0;  ///< 1 bank account, 2 credit card, 0 otherwise
-    int importstate = 0;    ///< 0 not from a statement, 1 already imported, 2 new
+    int atid = 0;          ///< schedule that produced it; 0 when entered or imported
+    int stype = 0;         ///< kind of that schedule; not stored
+    QString reference;     ///< statement line identifier of an imported transaction
+    QString account;       ///< account of the statement it came from; not stored
+    int statementkind = 0; ///< 1 bank account, 2 credit card, 0 otherwise
+    int importstate = 0;   ///< 0 not from a statement, 1 already imported, 2 new
 };
 
 /// A recurring transaction; `date` is its next due date.
 struct TSchedule : TBaseTransaction {
-    QDate tend;  ///< last date it may fall due; null when it has no end
+    QDate tend; ///< last date it may fall due; null when it has no end
     int stype = 0;
     bool hold = false;
 };

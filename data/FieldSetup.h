@@ -23,4 +23,4 @@ inline TField& AddHiddenField(TDataSet& dataSet, const QString& name, TFieldType
     return field;
 }
 
-}  // namespace FieldSetup
+} // namespace FieldSetup

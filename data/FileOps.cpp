@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <filesystem>
 #include <system_error>
 
@@ -15,7 +14,7 @@ std::filesystem::path NativePath(const QString& fileName)
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-}  // namespace
+} // namespace
 
 namespace FileOps {
 
@@ -61,4 +60,4 @@ bool MoveToTrash(const QString& fileName)
     return QFile::moveToTrash(fileName);
 }
 
-}  // namespace FileOps
+} // namespace FileOps

@@ -24,4 +24,4 @@ bool Copy(const QString& source, const QString& target, bool overwrite);
 /// back. Shows nothing; gives whether it went.
 bool MoveToTrash(const QString& fileName);
 
-}  // namespace FileOps
+} // namespace FileOps

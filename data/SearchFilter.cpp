@@ -11,7 +11,7 @@ bool AmountBeginsWith(const QVariant& amount, const QString& prefix, const QLoca
     return !amount.isNull() && DisplayFormat::FormatFloat(AmountFormat, amount.toDouble(), locale).startsWith(prefix);
 }
 
-}  // namespace
+} // namespace
 
 SearchFilter::TSearch::TSearch(const QString& search, const QLocale& locale) : m_search(search), m_locale(locale)
 {

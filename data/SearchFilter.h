@@ -35,7 +35,7 @@ private:
     QString m_search;
     QLocale m_locale;
     bool m_isNumber = false;
-    QString m_prefix;  // the number's "0.##" form
+    QString m_prefix; // the number's "0.##" form
 };
 
-}  // namespace SearchFilter
+} // namespace SearchFilter

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
 #include <cmath>
 
 namespace StoredValues {
@@ -56,4 +55,4 @@ inline QDate DateFromStored(const QVariant& stored)
     return QDate::fromString(stored.toString().left(10), Qt::ISODate);
 }
 
-}  // namespace StoredValues
+} // namespace StoredValues

@@ -64,4 +64,4 @@ constexpr TColor clMenuBar = SystemColor | 30;
 
 constexpr TColor clNone = 0x1FFFFFFFu;
 constexpr TColor clDefault = 0x20000000u;
-}  // namespace Colors
+} // namespace Colors

@@ -5,7 +5,6 @@
 
 #include <QCollator>
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -40,8 +39,7 @@ bool IsInteger(const QVariant& value)
     return IsNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
 }
 
-template <typename T>
-int Compare(const T& a, const T& b)
+template <typename T> int Compare(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -151,15 +149,15 @@ private:
     struct TKey {
         enum TKind : unsigned char { Null, Integer, Real, Day, Text };
         TKind kind = Null;
-        qint64 integer = 0;  // Integer; the Julian day of a Day
-        double real = 0;     // Real, and Integer as a real number
+        qint64 integer = 0; // Integer; the Julian day of a Day
+        double real = 0;    // Real, and Integer as a real number
         std::optional<QCollatorSortKey> text;
     };
 
     struct TColumn {
         int field;
         TFieldType type;
-        std::vector<TKey> keys;  // by record, once prepared
+        std::vector<TKey> keys; // by record, once prepared
     };
 
     TKey MakeKey(TFieldType type, const QVariant& value) const
@@ -271,9 +269,11 @@ private:
     QCollator m_collator;
 };
 
-}  // namespace
+} // namespace
 
-TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+TDataSet::TDataSet(QObject* parent) : QObject(parent)
+{
+}
 
 TDataSet::~TDataSet() = default;
 
@@ -286,7 +286,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type)
     field.FieldName = name;
     field.DataType = type;
     m_fields.push_back(std::move(field));
-    m_orderValid = false;  // the sort list may name the new field
+    m_orderValid = false; // the sort list may name the new field
     return m_fields.back();
 }
 
@@ -495,7 +495,7 @@ void TDataSet::SetValue(int fieldIndex, const QVariant& value)
     if (values.size() < FieldCount())
         values.resize(FieldCount());
     values[fieldIndex] = ToFieldType(value, fieldIndex);
-    m_orderValid = false;  // the next sort or filter change puts the record in its new place
+    m_orderValid = false; // the next sort or filter change puts the record in its new place
     if (inReset)
         EndReset();
     else
@@ -651,7 +651,7 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value)
     const bool wantNull = IsNullValue(value);
     const QVariant wanted = wantNull ? QVariant() : ToFieldType(value, f);
     if (!wantNull && IsNullValue(wanted))
-        return false;  // such as a text that is no number, sought in a number field
+        return false; // such as a text that is no number, sought in a number field
     for (int row = 0; row < RecordCount(); ++row) {
         const QVariant& stored = RecordValue(m_view[row], f);
         bool match = false;
@@ -809,7 +809,7 @@ void TDataSet::SetCurrentRow(int row)
 void TDataSet::NotifyCurrent()
 {
     if (m_resetStarted)
-        return;  // the reset's end reports the current row
+        return; // the reset's end reports the current row
     if (ControlsDisabled())
         m_currentPending = true;
     else
@@ -847,8 +847,8 @@ QVariant TDataSet::ToFieldType(const QVariant& value, int fieldIndex) const
     case TFieldType::Text:
         return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
     case TFieldType::Date: {
-        const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                  : StoredValues::DateFromStored(value);
+        const QDate date =
+            value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : StoredValues::DateFromStored(value);
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case TFieldType::Boolean:

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-
 #include <deque>
 #include <functional>
 #include <vector>
@@ -230,9 +229,9 @@ private:
     int CurrentRecord() const;
     QVariant ToFieldType(const QVariant& value, int fieldIndex) const;
 
-    std::deque<TField> m_fields;  // a deque: a field given by AddField stays valid while others are added
+    std::deque<TField> m_fields; // a deque: a field given by AddField stays valid while others are added
     std::vector<QVector<QVariant>> m_records;
-    std::vector<int> m_order;  // every record index in sort order; a filter change only walks it
+    std::vector<int> m_order; // every record index in sort order; a filter change only walks it
     bool m_orderValid = false;
     std::vector<int> m_view;
     int m_current = -1;

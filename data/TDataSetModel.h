@@ -28,8 +28,8 @@ public:
     /// A column defined by a grid.
     struct TColumn {
         QString FieldName;
-        QString Title;            ///< the field's label when empty
-        Qt::Alignment Alignment;  ///< the field type's alignment when none is given
+        QString Title;           ///< the field's label when empty
+        Qt::Alignment Alignment; ///< the field type's alignment when none is given
     };
 
     explicit TDataSetModel(TDataSet* dataSet, QObject* parent = nullptr);
@@ -58,6 +58,6 @@ private:
 
     QPointer<TDataSet> m_dataSet;
     QList<TColumn> m_columnDefs;
-    QList<int> m_columns;  // field index of each column, -1 for a missing field
+    QList<int> m_columns; // field index of each column, -1 for a missing field
     bool m_resetting = false;
 };

@@ -15,14 +15,14 @@ struct sqlite3;
 /// One column of a table as the file declares it.
 struct TDbColumnInfo {
     QString name;
-    QString declaredType;  ///< as written in CREATE TABLE, such as "TEXT(31)" or "MONEY"
+    QString declaredType; ///< as written in CREATE TABLE, such as "TEXT(31)" or "MONEY"
     bool primaryKey = false;
 };
 
 /// One index of a table; primary-key and automatic indexes are left out.
 struct TDbIndexInfo {
     QString name;
-    QString fields;  ///< the indexed columns in order, separated by ";"
+    QString fields; ///< the indexed columns in order, separated by ";"
 };
 
 /// The connection to one budget database file on SQLCipher.
@@ -38,8 +38,8 @@ class TDbConnection : public QObject
 
 public:
     enum class TOpenMode {
-        Shared,     ///< other processes may open the file at the same time
-        Exclusive,  ///< the file is locked for this connection (password change)
+        Shared,    ///< other processes may open the file at the same time
+        Exclusive, ///< the file is locked for this connection (password change)
     };
 
     explicit TDbConnection(QObject* parent = nullptr);

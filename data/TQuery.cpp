@@ -6,7 +6,6 @@
 #include "TDbStatement.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -32,7 +31,7 @@ QStringList FindParams(const QString& sql)
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
         ++i;
         if (c == u'\'' || c == u'"' || c == u'`')
-            skipTo(QString(c));  // a doubled quote reads as two quoted texts in a row
+            skipTo(QString(c)); // a doubled quote reads as two quoted texts in a row
         else if (c == u'[')
             skipTo(QStringLiteral("]"));
         else if (c == u'-' && next == u'-')
@@ -157,9 +156,11 @@ TFieldType TypeFromValues(std::vector<QVector<QVariant>>& rows, int field)
     return allTexts ? TFieldType::Text : TFieldType::Unknown;
 }
 
-}  // namespace
+} // namespace
 
-TQuery::TQuery(QObject* parent) : TDataSet(parent) {}
+TQuery::TQuery(QObject* parent) : TDataSet(parent)
+{
+}
 
 TQuery::TQuery(TDbConnection* connection, const QString& sql, QObject* parent)
     : TDataSet(parent), m_connection(connection)
@@ -266,7 +267,7 @@ void TQuery::Run(int row)
         if (m_connection == nullptr)
             throw TDbError(0, QStringLiteral("The query has no database connection."));
         TDbStatement statement = m_connection->Prepare(m_sql, m_params);
-        m_active = true;  // from here on a failure must close the query and drop the fields it added
+        m_active = true; // from here on a failure must close the query and drop the fields it added
 
         const int columns = statement.ColumnCount();
         std::vector<int> fieldOfColumn(columns);

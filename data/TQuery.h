@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 class TDbConnection;
@@ -69,5 +68,5 @@ private:
     TDbParams m_params;
     bool m_active = false;
     int m_persistentFieldCount = 0;
-    std::vector<int> m_valueTypedFields;  // auto fields typed from their values, typed again on every run
+    std::vector<int> m_valueTypedFields; // auto fields typed from their values, typed again on every run
 };

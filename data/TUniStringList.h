@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QString>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -15,8 +14,7 @@
 /// referenced one alone. Lookups and sorting ignore letter case, by the
 /// user's locale. Duplicate strings are allowed; the list keeps insertion
 /// order until Sort() is called.
-template <class T>
-class TUniStringList
+template <class T> class TUniStringList
 {
 public:
     TUniStringList() = default;
@@ -33,10 +31,7 @@ public:
     bool OwnsObject(int index) const { return m_entries.at(index).owned; }
 
     /// Appends `text` with a new empty T, owned by the list; returns the new object.
-    T* Add(const QString& text)
-    {
-        return Add(text, std::make_unique<T>());
-    }
+    T* Add(const QString& text) { return Add(text, std::make_unique<T>()); }
 
     /// Appends `text` with `object`, which the list then owns.
     T* Add(const QString& text, std::unique_ptr<T> object)
@@ -153,9 +148,8 @@ public:
     {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(m_entries.begin(), m_entries.end(), [&collator](const Entry& a, const Entry& b) {
-            return collator.compare(a.text, b.text) < 0;
-        });
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [&collator](const Entry& a, const Entry& b) { return collator.compare(a.text, b.text) < 0; });
     }
 
     // Kept for callers that bracket bulk changes, as every list of the program does;

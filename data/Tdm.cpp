@@ -9,10 +9,9 @@ QString SettingsFile(const QString& fileName)
     return fileName.isEmpty() ? TIniStorage::DefaultFileName() : fileName;
 }
 
-}  // namespace
+} // namespace
 
-Tdm::Tdm(const QString& settingsFileName, QObject* parent)
-    : QObject(parent), Storage(SettingsFile(settingsFileName))
+Tdm::Tdm(const QString& settingsFileName, QObject* parent) : QObject(parent), Storage(SettingsFile(settingsFileName))
 {
     connect(&dbConnection, &TDbConnection::Executed, this, &Tdm::ConnectionExecuted);
     SetupTransactionComponents();

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -370,7 +369,7 @@ private:
     QDate m_periodEnd;
     QDate m_today;
     std::array<QString, 4> m_searchTexts;
-    mutable std::array<SearchFilter::TSearch, 4> m_searches;  // by list, kept by PreparedSearch
+    mutable std::array<SearchFilter::TSearch, 4> m_searches; // by list, kept by PreparedSearch
     QString m_sortFields;
     bool m_sortDescending = false;
     int m_lastChangedTid = 0;

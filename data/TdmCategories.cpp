@@ -42,7 +42,7 @@ std::unique_ptr<TCategory> MakeCategory(int catid, const QString& name, int type
     return category;
 }
 
-}  // namespace
+} // namespace
 
 void Tdm::SetupCategoryComponents()
 {
@@ -73,8 +73,8 @@ void Tdm::SetupCategoryComponents()
     });
 
     quTransCat.SetConnection(&dbConnection);
-    quTransCat.SetSQL(QStringLiteral(
-        "select * from transactions where catid= :catid and tdate >= :from_date and tdate < :to_date\r\norder by tdate"));
+    quTransCat.SetSQL(QStringLiteral("select * from transactions where catid= :catid and tdate >= :from_date and tdate "
+                                     "< :to_date\r\norder by tdate"));
     AddHiddenField(quTransCat, QStringLiteral("tid"), TFieldType::Integer);
     TField& tdate = quTransCat.AddField(QStringLiteral("tdate"), TFieldType::Date);
     tdate.DisplayLabel = QStringLiteral("Date");

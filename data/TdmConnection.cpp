@@ -158,8 +158,8 @@ QVariant Tdm::QueryValue(const QString& sql, const QString& fieldName, const TDb
 std::unique_ptr<TQuery> Tdm::OpenRowByKey(const QString& table, const QString& keyField, int key)
 {
     // Table and key names are the program's own; the key is an integer it formats itself.
-    auto query = std::make_unique<TQuery>(
-        &dbConnection, QStringLiteral("SELECT * FROM %1 WHERE %2=%3").arg(table, keyField).arg(key));
+    auto query = std::make_unique<TQuery>(&dbConnection,
+                                          QStringLiteral("SELECT * FROM %1 WHERE %2=%3").arg(table, keyField).arg(key));
     query->Open();
     return query;
 }

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <exception>
 
 namespace {
@@ -34,7 +33,7 @@ QString CandidateBase(const QString& folder, int number)
                                             : QStringLiteral("quillpurse"));
 }
 
-}  // namespace
+} // namespace
 
 bool Tdm::DataModuleCreate()
 {

@@ -2,8 +2,8 @@
 // the Recurring page's data set and the expansion of due occurrences.
 
 #include "DisplayFormat.h"
-#include "StoredValues.h"
 #include "FieldSetup.h"
+#include "StoredValues.h"
 #include "Tdm.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <utility>
 
 namespace {
-
 
 /// The kinds (`stype`), as stored in the column.
 namespace ScheduleKind {
@@ -27,7 +26,7 @@ constexpr int EveryThreeMonths = 8;
 constexpr int EveryFourMonths = 9;
 constexpr int EveryHalfYear = 10;
 constexpr int EveryFourWeeks = 11;
-}  // namespace ScheduleKind
+} // namespace ScheduleKind
 
 /// The list position of each kind, indexed by `stype`; the user sees the
 /// kinds in an order of their own, not in the order they are stored.
@@ -107,7 +106,7 @@ private:
     TQuery& m_table;
 };
 
-}  // namespace
+} // namespace
 
 void Tdm::SetupScheduleComponents()
 {

@@ -35,7 +35,7 @@ double FirstAmount(const TQuery& query, const QString& name)
     return query.IsEmpty() ? 0 : query.AsFloat(name);
 }
 
-}  // namespace
+} // namespace
 
 void Tdm::SetupTotalsComponents()
 {

@@ -61,7 +61,7 @@ TDbParams TransactionParams(const TTransaction& record)
             {QStringLiteral("reference"), record.reference}};
 }
 
-}  // namespace
+} // namespace
 
 void Tdm::SetupTransactionComponents()
 {

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -19,14 +18,11 @@ constexpr int AliasWidth = 150;
 constexpr int AliasMinWidth = 100;
 constexpr int FileNameWidth = 220;
 
-}  // namespace
+} // namespace
 
 TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
-    : QDialog(parent),
-      m_module(module),
-      m_listView(new QTableWidget(0, 2, this)),
-      m_btAdd(new QPushButton(QStringLiteral("Add"), this)),
-      m_btEdit(new QPushButton(QStringLiteral("Edit"), this)),
+    : QDialog(parent), m_module(module), m_listView(new QTableWidget(0, 2, this)),
+      m_btAdd(new QPushButton(QStringLiteral("Add"), this)), m_btEdit(new QPushButton(QStringLiteral("Edit"), this)),
       m_btDelete(new QPushButton(QStringLiteral("Remove"), this)),
       m_cbMarkDefault(new QCheckBox(QStringLiteral("Mark selected as default"), this)),
       m_btOpenSelected(new QPushButton(QStringLiteral("Open selected"), this))

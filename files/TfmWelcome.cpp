@@ -19,17 +19,12 @@ const QString TfmWelcome::FileFilterName = QStringLiteral("Quillpurse Files (*.q
 const QStringList TfmWelcome::FileFilterPatterns = {QStringLiteral("*.qpdt"), QStringLiteral("*.mdb")};
 
 TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent)
-    : QDialog(parent),
-      m_module(module),
-      m_file(file),
-      m_mode(mode),
+    : QDialog(parent), m_module(module), m_file(file), m_mode(mode),
       m_rbCreate(new QRadioButton(QStringLiteral("Create New Database"), this)),
       m_rbUse(new QRadioButton(QStringLiteral("Use existing Database"), this)),
       m_rbRestore(new QRadioButton(QStringLiteral("Restore Database From Backup"), this)),
-      m_laBackup(new QLabel(QStringLiteral("Backup Location:"), this)),
-      m_edBackup(new TFileNameEdit(this)),
-      m_edDatabase(new TFileNameEdit(this)),
-      m_edAlias(new QLineEdit(QStringLiteral("My Finances"), this)),
+      m_laBackup(new QLabel(QStringLiteral("Backup Location:"), this)), m_edBackup(new TFileNameEdit(this)),
+      m_edDatabase(new TFileNameEdit(this)), m_edAlias(new QLineEdit(QStringLiteral("My Finances"), this)),
       m_btProceed(new QPushButton(QStringLiteral("Proceed"), this)),
       m_btExit(new QPushButton(QStringLiteral("Exit"), this))
 {
@@ -136,8 +131,8 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     }
 }
 
-TWelcomeChoice TfmWelcome::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
-                                             TWelcomeMode mode, QWidget* parent)
+TWelcomeChoice TfmWelcome::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName, TWelcomeMode mode,
+                                             QWidget* parent)
 {
     TfmWelcome dialog(module, file, mode, parent);
     dialog.m_edBackup->SetFileName(backupFileName);

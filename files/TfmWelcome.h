@@ -31,8 +31,8 @@ public:
     /// edit. On Proceed it writes the trimmed file name and alias into `file`
     /// and the backup edit's text into `backupFileName`, and gives the choice;
     /// on cancel it gives TWelcomeChoice::None and changes neither.
-    static TWelcomeChoice ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
-                                            TWelcomeMode mode, QWidget* parent = nullptr);
+    static TWelcomeChoice ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName, TWelcomeMode mode,
+                                            QWidget* parent = nullptr);
 
     TWelcomeChoice Choice() const { return m_choice; }
 

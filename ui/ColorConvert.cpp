@@ -49,7 +49,7 @@ QColor SystemColor(TColor color, const QPalette& palette)
     }
 }
 
-}  // namespace
+} // namespace
 
 QColor ColorConvert::ToQColor(TColor color, const QPalette& palette)
 {

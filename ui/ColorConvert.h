@@ -15,4 +15,4 @@ QColor ToQColor(TColor color, const QPalette& palette = QPalette());
 /// The colour value of a plain colour (the high byte 0).
 TColor FromQColor(const QColor& color);
 
-}  // namespace ColorConvert
+} // namespace ColorConvert

@@ -12,4 +12,4 @@ QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-}  // namespace FormLabels
+} // namespace FormLabels

@@ -11,4 +11,4 @@ namespace FormLabels {
 /// `buddy`, which takes the focus when the shortcut is pressed. `parent` owns it.
 QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
 
-}  // namespace FormLabels
+} // namespace FormLabels

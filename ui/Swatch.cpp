@@ -3,7 +3,6 @@
 #include "ColorConvert.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 bool Swatch::Wanted(TColor color, TColor backcolor)

@@ -21,4 +21,4 @@ int Size(const QRect& cell);
 /// Gives the size it used.
 int Paint(QPainter& painter, const QRect& cell, TColor color, TColor backcolor);
 
-}  // namespace Swatch
+} // namespace Swatch

@@ -4,7 +4,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-
 #include <cmath>
 #include <optional>
 
@@ -129,10 +128,9 @@ bool HasCents(double value)
     return std::llround(std::fabs(value) * 100) % 100 != 0;
 }
 
-}  // namespace
+} // namespace
 
-TCalcEdit::TCalcEdit(QWidget* parent)
-    : QLineEdit(parent)
+TCalcEdit::TCalcEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ShowValue();
@@ -153,7 +151,7 @@ bool TCalcEdit::Evaluate(const QString& expression, const QLocale& locale, doubl
         return false;
     result = std::round(*value * 100) / 100;
     if (result == 0)
-        result = 0;  // no "-0.00"
+        result = 0; // no "-0.00"
     return true;
 }
 

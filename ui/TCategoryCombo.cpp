@@ -9,11 +9,9 @@
 #include <QListView>
 #include <QScreen>
 #include <QStylePainter>
-
 #include <algorithm>
 
-TCategoryCombo::TCategoryCombo(QWidget* parent)
-    : QComboBox(parent)
+TCategoryCombo::TCategoryCombo(QWidget* parent) : QComboBox(parent)
 {
     // A plain list view: some styles give combos a menu-like pop-up that
     // ignores item heights and the number of visible rows.

@@ -6,13 +6,11 @@
 
 #include <QPainter>
 
-TCategoryItemDelegate::TCategoryItemDelegate(TCategoryCombo* combo)
-    : QStyledItemDelegate(combo), m_combo(combo)
+TCategoryItemDelegate::TCategoryItemDelegate(TCategoryCombo* combo) : QStyledItemDelegate(combo), m_combo(combo)
 {
 }
 
-void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;

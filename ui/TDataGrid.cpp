@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyleOptionHeader>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +34,7 @@ int TextAdvance(const QFont& font, const QString& text)
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-}  // namespace
+} // namespace
 
 TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
 {
@@ -378,7 +377,7 @@ int TDataGrid::TitleWidth(int column) const
     option.textAlignment = header->defaultAlignment();
     if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
         option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                                   : QStyleOptionHeader::SortUp;
+                                                                                  : QStyleOptionHeader::SortUp;
     constexpr int probeWidth = 1000;
     option.rect = QRect(0, 0, probeWidth, header->height());
     const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
@@ -393,8 +392,8 @@ void TDataGrid::TitleClicked(int column)
             return sortField.FieldName.compare(field, Qt::CaseInsensitive) == 0;
         };
         TSortList sortList = m_sortList;
-        const bool adding = m_sortMode == TSortMode::ByGridMultiColumn &&
-                            (m_clickModifiers & Qt::ShiftModifier) && !sortList.isEmpty();
+        const bool adding =
+            m_sortMode == TSortMode::ByGridMultiColumn && (m_clickModifiers & Qt::ShiftModifier) && !sortList.isEmpty();
         if (adding) {
             // One direction for the whole sort: a column already in it turns the sort round.
             if (std::any_of(sortList.cbegin(), sortList.cend(), sameField)) {

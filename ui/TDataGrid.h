@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QTableView>
-
 #include <functional>
 
 class QMenu;
@@ -30,10 +29,10 @@ class TDataGrid : public QTableView
 public:
     /// How a click on a title sorts.
     enum class TSortMode {
-        None,               ///< titles do not sort
-        ByProgram,          ///< one column; the window sorts on SortRequested
-        ByGrid,             ///< one column; the grid sorts its data set
-        ByGridMultiColumn,  ///< as ByGrid; a shift+click adds a column to the sort
+        None,              ///< titles do not sort
+        ByProgram,         ///< one column; the window sorts on SortRequested
+        ByGrid,            ///< one column; the grid sorts its data set
+        ByGridMultiColumn, ///< as ByGrid; a shift+click adds a column to the sort
     };
 
     /// One column of a sort: its field and direction.
@@ -48,9 +47,9 @@ public:
     /// How one cell is painted; the window's handler may change the colours
     /// and the italic style. Colours left at clDefault keep the grid's own.
     struct TCellParams {
-        int Row = -1;              ///< row of the data set's view
-        QString FieldName;         ///< the column's field
-        bool Highlighted = false;  ///< the row is selected
+        int Row = -1;             ///< row of the data set's view
+        QString FieldName;        ///< the column's field
+        bool Highlighted = false; ///< the row is selected
         TColor Background = Colors::clDefault;
         TColor FontColor = Colors::clDefault;
         bool Italic = false;
@@ -190,11 +189,11 @@ private:
     int TitleWidth(int column) const;
     int GridLineWidth() const;
 
-    TDataSetModel* m_model = nullptr;  // a child of the grid
+    TDataSetModel* m_model = nullptr; // a child of the grid
     QList<TColumnDef> m_columns;
     TSortMode m_sortMode = TSortMode::None;
     TSortList m_sortList;
-    QString m_indicatorField;  // the sort column that shows the arrow
+    QString m_indicatorField; // the sort column that shows the arrow
     TCellParamsHandler m_onGetCellParams;
     TColor m_alternateRowColor = DefaultAlternateRowColor;
     QMenu* m_menu = nullptr;

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QPainter>
 
-TDataGridDelegate::TDataGridDelegate(TDataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+TDataGridDelegate::TDataGridDelegate(TDataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid)
+{
+}
 
 void TDataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -6,8 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TDateEdit::TDateEdit(QWidget* parent)
-    : QDateEdit(parent)
+TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(DisplayFormat::ShortDateFormat(locale()));

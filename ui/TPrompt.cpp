@@ -26,7 +26,7 @@ TScript& Script()
     return script;
 }
 
-}  // namespace
+} // namespace
 
 bool TPrompt::TakeAnswer(TAnswer& answer)
 {

@@ -6,7 +6,6 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 class QWidget;

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-TRoundedShape::TRoundedShape(QWidget* parent)
-    : QLabel(parent), m_fill(170, 255, 170)
+TRoundedShape::TRoundedShape(QWidget* parent) : QLabel(parent), m_fill(170, 255, 170)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setContentsMargins(6, 2, 6, 2);

@@ -1,7 +1,6 @@
 #include "TSearchEdit.h"
 
-TSearchEdit::TSearchEdit(QWidget* parent)
-    : QLineEdit(parent)
+TSearchEdit::TSearchEdit(QWidget* parent) : QLineEdit(parent)
 {
     setClearButtonEnabled(true);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {

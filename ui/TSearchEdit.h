@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-
 #include <functional>
 
 /// A search box that shows a grey italic "Search..." while it is empty and

@@ -9,8 +9,7 @@
 
 #include <QApplication>
 
-TWindowDialogs::TWindowDialogs(QWidget* parent)
-    : m_parent(parent)
+TWindowDialogs::TWindowDialogs(QWidget* parent) : m_parent(parent)
 {
 }
 

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 /// The data module's dialog seam wired to the program's real windows, each

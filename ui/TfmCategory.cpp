@@ -26,18 +26,13 @@ QString WithoutTrailingBlanks(const QString& text)
     return text.left(length);
 }
 
-}  // namespace
+} // namespace
 
 TfmCategory::TfmCategory(QWidget* parent)
-    : QDialog(parent),
-      m_rbExpense(new QRadioButton(QStringLiteral("&Expense"), this)),
-      m_rbIncome(new QRadioButton(QStringLiteral("&Income"), this)),
-      m_edName(new QLineEdit(this)),
-      m_cbColor(new QCheckBox(this)),
-      m_shColor(new QLabel(this)),
-      m_cpColor(new TColorPalette(this)),
-      m_fill(Colors::clWindow),
-      m_outline(Colors::clWindowText)
+    : QDialog(parent), m_rbExpense(new QRadioButton(QStringLiteral("&Expense"), this)),
+      m_rbIncome(new QRadioButton(QStringLiteral("&Income"), this)), m_edName(new QLineEdit(this)),
+      m_cbColor(new QCheckBox(this)), m_shColor(new QLabel(this)), m_cpColor(new TColorPalette(this)),
+      m_fill(Colors::clWindow), m_outline(Colors::clWindowText)
 {
     setObjectName(QStringLiteral("fmCategory"));
     setWindowTitle(QStringLiteral("Category"));

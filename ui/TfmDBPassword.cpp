@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmDBPassword::TfmDBPassword(QWidget* parent)
-    : QDialog(parent), m_edPassword(new QLineEdit(this))
+TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmDBPassword"));
     setWindowTitle(QStringLiteral("Database is protected"));

@@ -65,10 +65,9 @@ void SetShapeColor(TRoundedShape* shape, TColor color)
     shape->SetFillColor(ColorConvert::ToQColor(color));
 }
 
-}  // namespace
+} // namespace
 
-TfmMain::TfmMain(QWidget* parent)
-    : QMainWindow(parent), m_dialogs(std::make_unique<TWindowDialogs>(this))
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_unique<TWindowDialogs>(this))
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quillpurse"));
@@ -141,7 +140,8 @@ void TfmMain::CreateMenus()
     const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
                                QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
     for (int page = 0; page < pages.size(); ++page)
-        connect(view->addAction(pages.at(page)), &QAction::triggered, this, [this, page] { pcMain->setCurrentIndex(page); });
+        connect(view->addAction(pages.at(page)), &QAction::triggered, this,
+                [this, page] { pcMain->setCurrentIndex(page); });
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
     connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this, &TfmMain::ChangeGridColor);
@@ -178,7 +178,7 @@ QWidget* TfmMain::CreateSideBar()
     connect(mcActivityCalendar, &QCalendarWidget::clicked, this, &TfmMain::mcActivityCalendarClick);
     connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
         if (!m_calendarMouseDown && !QApplication::mouseButtons())
-            return;  // Enter on the keyboard is not a double click
+            return; // Enter on the keyboard is not a double click
         mcActivityCalendarDblClick();
     });
     connect(mcActivityCalendar, &QCalendarWidget::selectionChanged, this, [this] {
@@ -207,11 +207,12 @@ QWidget* TfmMain::CreateSideBar()
     addRecurring->setObjectName(QStringLiteral("btAddRecurring"));
     addRecurring->setEnabled(false);
     scheduleLayout->addWidget(addRecurring);
-    auto* note = new QLabel(QStringLiteral("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
-                                           "or even randomly), use recurring transactions.\n\nRecurring transactions "
-                                           "become actual transactions when their scheduled date comes or they are "
-                                           "confirmed."),
-                            addSchedule);
+    auto* note =
+        new QLabel(QStringLiteral("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
+                                  "or even randomly), use recurring transactions.\n\nRecurring transactions "
+                                  "become actual transactions when their scheduled date comes or they are "
+                                  "confirmed."),
+                   addSchedule);
     note->setWordWrap(true);
     scheduleLayout->addWidget(note);
     scheduleLayout->addStretch();
@@ -539,8 +540,8 @@ void TfmMain::UpdateExpectedNet()
 {
     laExpectedNet->setText(
         DisplayFormat::FormatFloat(AmountFormat, dm->ActualNet() + dm->ExpectedIncome() - dm->ExpectedExpense()));
-    SetShapeColor(ShapeExpectedTotal, BalanceColor(dm->ActualIncome() + dm->ExpectedIncome(),
-                                                   dm->ActualExpense() + dm->ExpectedExpense()));
+    SetShapeColor(ShapeExpectedTotal,
+                  BalanceColor(dm->ActualIncome() + dm->ExpectedIncome(), dm->ActualExpense() + dm->ExpectedExpense()));
 }
 
 void TfmMain::UpdateDayTotals()
@@ -584,7 +585,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (watched == m_calendarDays) {
             // The release comes before clicked, which runs the click itself.
-            QMetaObject::invokeMethod(this, [this] { m_calendarMouseDown = false; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_calendarMouseDown = false; }, Qt::QueuedConnection);
         }
         break;
     case QEvent::ShortcutOverride:

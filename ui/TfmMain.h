@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
-
 #include <memory>
 
 class QAction;
@@ -205,7 +204,7 @@ private:
     QDate m_selectedDay;
     bool m_clickChangedMonth = false;
     bool m_calendarMouseDown = false;
-    QPointer<QWidget> m_calendarDays;  // the calendar's grid of days, whose mouse presses are watched
+    QPointer<QWidget> m_calendarDays; // the calendar's grid of days, whose mouse presses are watched
     int m_stale = 0;
     // Kept for the Categories page, which stores them with the window.
     int m_chart1Width = 178;

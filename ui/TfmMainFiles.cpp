@@ -28,7 +28,7 @@ struct TWaitCursor {
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-}  // namespace
+} // namespace
 
 void TfmMain::File1Click()
 {
@@ -44,7 +44,7 @@ void TfmMain::BuildFileMenu()
             continue;
         m_fileMenu->removeAction(action);
         if (QMenu* submenu = action->menu())
-            delete submenu;  // it owns its items and its own menu action
+            delete submenu; // it owns its items and its own menu action
         else
             delete action;
     }

@@ -33,7 +33,7 @@ TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current
     return ColorText::TextToColor(storage.ReadString(path, QString()), current);
 }
 
-}  // namespace
+} // namespace
 
 void TfmMain::RestoreWindowState()
 {
@@ -48,8 +48,9 @@ void TfmMain::RestoreWindowState()
     const bool placementStored = storage.ValueStored(placementKey(QStringLiteral("NormPos"))) ||
                                  storage.ValueStored(placementKey(QStringLiteral("MinMaxPos")));
     const QRect current = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const TIniStorage::TPlacementQuad normal = storage.ReadPlacementQuad(
-        placementKey(QStringLiteral("NormPos")), {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
+    const TIniStorage::TPlacementQuad normal =
+        storage.ReadPlacementQuad(placementKey(QStringLiteral("NormPos")),
+                                  {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
     if (placementStored && storage.ReadInteger(Key(QStringLiteral("PixelsPerInch")), 0) == pixelsPerInch &&
         normal[0] < normal[2])
         setGeometry(QRect(QPoint(normal[0], normal[1]), QPoint(normal[2] - 1, normal[3] - 1)));
@@ -66,10 +67,11 @@ void TfmMain::RestoreWindowState()
         break;
     }
 
-    grTransactions->SetAlternateRowColor(ReadColor(
-        storage, Key(QStringLiteral("grTransactions_AlternateRowColor")), grTransactions->AlternateRowColor()));
+    grTransactions->SetAlternateRowColor(ReadColor(storage, Key(QStringLiteral("grTransactions_AlternateRowColor")),
+                                                   grTransactions->AlternateRowColor()));
     m_chart1Width = storage.ReadInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
-    m_categoriesBottomHeight = storage.ReadInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
+    m_categoriesBottomHeight =
+        storage.ReadInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
     grTransactions->RestoreColumnLayout(storage, GridSection(grTransactions->objectName()));
     grTransactions->RestoreGridSort(storage);
 }

@@ -2,9 +2,9 @@
 // month table, the search box and the day summary bar.
 
 #include "DisplayFormat.h"
-#include "TSearchEdit.h"
 #include "TCategoryCombo.h"
 #include "TPrompt.h"
+#include "TSearchEdit.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
@@ -42,7 +42,8 @@ QWidget* TfmMain::CreateTransactionsPage()
             [](const QString& text) { dm->SetSearchText(Tdm::slTransactions, text); });
     toolbar->addWidget(edSearch);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
-    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))->setEnabled(false);
+    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
+        ->setEnabled(false);
     layout->addWidget(toolbar);
 
     grTransactions = new TDataGrid(page);
@@ -72,8 +73,8 @@ void TfmMain::SetupTransactionsGrid()
 {
     grTransactions->SetDataSet(&dm->tmTransactions);
     // The design width fits a numeric date; a longer local form gets the room it needs.
-    const int dateWidth = grTransactions->fontMetrics().horizontalAdvance(
-                              DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
+    const int dateWidth =
+        grTransactions->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
     grTransactions->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), std::max(71, dateWidth));
     grTransactions->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 168);
     grTransactions->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55);

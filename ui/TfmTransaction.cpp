@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <algorithm>
 
 namespace {
@@ -39,17 +38,13 @@ QLabel* Decoration(QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 TfmTransaction::TfmTransaction(QWidget* parent)
-    : QDialog(parent),
-      m_rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
+    : QDialog(parent), m_rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
       m_rbInFlow(new QRadioButton(QStringLiteral("&Income"), this)),
-      m_rbRefund(new QRadioButton(QStringLiteral("&Refund"), this)),
-      m_edDate(new TDateEdit(this)),
-      m_cbCategory(new TCategoryCombo(this)),
-      m_edNotes(new QPlainTextEdit(this)),
-      m_edAmount(new TCalcEdit(this))
+      m_rbRefund(new QRadioButton(QStringLiteral("&Refund"), this)), m_edDate(new TDateEdit(this)),
+      m_cbCategory(new TCategoryCombo(this)), m_edNotes(new QPlainTextEdit(this)), m_edAmount(new TCalcEdit(this))
 {
     setObjectName(QStringLiteral("fmTransaction"));
     setWindowTitle(QStringLiteral("Transaction"));

@@ -3,7 +3,6 @@
 #include "DomainRecords.h"
 
 #include <QDialog>
-
 #include <array>
 #include <functional>
 

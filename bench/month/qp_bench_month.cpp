@@ -409,10 +409,12 @@ int main(int argc, char* argv[])
     results.back().rows = scheduleRows;
     RequireSameRows("schedules", scheduleRows, floorRows);
     record({QStringLiteral("Totals together"), monthTotalsRows + scheduleRows, 0, 0, TotalsTargetMs},
-           Measure(runs, {closeSchedules, [&](int) {
-                              module.ComputeMonthTotals();
-                              module.ComputeExpectedTotals();
-                          }},
+           Measure(runs,
+                   {closeSchedules,
+                    [&](int) {
+                        module.ComputeMonthTotals();
+                        module.ComputeExpectedTotals();
+                    }},
                    timed([&](int) { floorRows = monthTotalsFloor() + expectedFloor(); })));
     // The running balance query alone, both ways, to show what reading the
     // table straight through saves.

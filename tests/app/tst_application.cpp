@@ -13,7 +13,7 @@ protected:
     void customEvent(QEvent*) override { throw TDbError(26, QStringLiteral("The file is damaged.")); }
 };
 
-}  // namespace
+} // namespace
 
 class TestApplication : public QObject
 {

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <algorithm>
 #include <memory>
 
@@ -76,7 +75,7 @@ void tst_DataSet::navigation()
     for (m_ds->First(); !m_ds->Eof(); m_ds->Next())
         visited.append(m_ds->AsInteger(QStringLiteral("tid")));
     QCOMPARE(visited, (QList<qint64>{1, 2, 3, 4, 5}));
-    QCOMPARE(m_ds->RecNo(), 4);  // Next past the end stays on the last row
+    QCOMPARE(m_ds->RecNo(), 4); // Next past the end stays on the last row
 
     m_ds->First();
     QVERIFY(m_ds->Bof());
@@ -113,7 +112,7 @@ void tst_DataSet::locate_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("row");  // -1: not found
+    QTest::addColumn<int>("row"); // -1: not found
 
     QTest::newRow("key as int") << "tid" << QVariant(4) << 3;
     QTest::newRow("key as qint64") << "TID" << QVariant(qint64(5)) << 4;
@@ -152,8 +151,8 @@ void tst_DataSet::sort_data()
     QTest::newRow("amount as number, null first") << "amount;tid" << false << QList<qint64>{4, 2, 5, 1, 3};
     QTest::newRow("amount descending, null last") << "amount;tid" << true << QList<qint64>{3, 1, 5, 2, 4};
     QTest::newRow("date") << "tdate" << false << QList<qint64>{2, 3, 5, 4, 1};
-    QTest::newRow("names ignore case, blanks and unknowns") << " NAME ; nothing ;Tid" << false
-                                                            << QList<qint64>{3, 5, 2, 1, 4};
+    QTest::newRow("names ignore case, blanks and unknowns")
+        << " NAME ; nothing ;Tid" << false << QList<qint64>{3, 5, 2, 1, 4};
     QTest::newRow("empty list is storage order") << "" << true << QList<qint64>{1, 2, 3, 4, 5};
 }
 
@@ -168,7 +167,7 @@ void tst_DataSet::sort()
     QCOMPARE(Tids(), tids);
     QCOMPARE(m_ds->SortFields(), fields);
     QCOMPARE(m_ds->SortDescending(), descending);
-    QCOMPARE(m_ds->AsInteger(QStringLiteral("tid")), 3);  // the current record stays current
+    QCOMPARE(m_ds->AsInteger(QStringLiteral("tid")), 3); // the current record stays current
 }
 
 void tst_DataSet::sortKeptAfterChanges()
@@ -209,7 +208,7 @@ void tst_DataSet::filter()
         seen.append(record);
         return ds.RecordValue(record, QStringLiteral("amount")).toDouble() > 9;
     });
-    QVERIFY(seen.isEmpty());  // the callback is asked only while filtering is on
+    QVERIFY(seen.isEmpty()); // the callback is asked only while filtering is on
 
     m_ds->SetRecNo(2);
     m_ds->SetFiltered(true);
@@ -230,7 +229,7 @@ void tst_DataSet::filter()
         return ds.RecordValue(record, QStringLiteral("name")).toString() == QStringLiteral("Food");
     });
     QCOMPARE(Tids(), (QList<qint64>{1, 4}));
-    QCOMPARE(m_ds->RecNo(), 0);  // the current record was filtered out
+    QCOMPARE(m_ds->RecNo(), 0); // the current record was filtered out
 
     m_ds->Sort(QStringLiteral("tid"), true);
     m_ds->SetFiltered(false);
@@ -375,14 +374,14 @@ void tst_DataSet::displayText()
     month.DisplayFormat = QStringLiteral("mmm,yy");
     m_ds->AddField(QStringLiteral("typeid"), TFieldType::Integer).OnGetText = [](const TDataSet& ds, int record) {
         return ds.RecordValue(record, QStringLiteral("typeid")).toInt() == 2 ? QStringLiteral("Income")
-                                                                              : QStringLiteral("");
+                                                                             : QStringLiteral("");
     };
     m_ds->SetRecords({
         {1, QStringLiteral("Pay"), 1234.5, QDate(2026, 12, 31), 0, QDate(2026, 12, 1), 2},
         {2, QStringLiteral("Rent"), 0.0, QVariant(), 3, QVariant(), 1},
         {3, QString(), -20.0, QDate(2026, 1, 2), QVariant(), QDate(2026, 1, 1), QVariant()},
     });
-    m_ds->Sort(QStringLiteral("tid"), true);  // display text follows the view's rows
+    m_ds->Sort(QStringLiteral("tid"), true); // display text follows the view's rows
 
     const QStringList expected[] = {
         {"3", "", "-20.00", "1/2/2026", "", "Jan,26", ""},

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <memory>
 
 class tst_DataSetModel : public QObject
@@ -74,12 +73,11 @@ void tst_DataSetModel::init()
         {3, QStringLiteral("Rent"), 800.0, QVariant(), QVariant()},
         {4, QStringLiteral("Car"), 9.99, QDate(2026, 12, 4), 1},
     });
-    m_ds->SetOnFilterRecord([](const TDataSet& ds, int record) {
-        return ds.RecordValue(record, QStringLiteral("amount")).toDouble() > 5;
-    });
+    m_ds->SetOnFilterRecord(
+        [](const TDataSet& ds, int record) { return ds.RecordValue(record, QStringLiteral("amount")).toDouble() > 5; });
     m_model = std::make_unique<TDataSetModel>(m_ds.get());
-    m_tester = std::make_unique<QAbstractItemModelTester>(
-        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
+                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void tst_DataSetModel::cleanup()
@@ -189,7 +187,7 @@ void tst_DataSetModel::valueChangeIsDataChanged()
     m_ds->Sort(QStringLiteral("tid"), true);
     m_ds->SetRecNo(2);
     m_ds->SetValue(QStringLiteral("amount"), -12.0);
-    QCOMPARE(reset.count(), 1);  // the sort
+    QCOMPARE(reset.count(), 1); // the sort
     QCOMPARE(changed.count(), 1);
     const QModelIndex topLeft = changed.first().at(0).value<QModelIndex>();
     const QModelIndex bottomRight = changed.first().at(1).value<QModelIndex>();
@@ -237,8 +235,8 @@ void tst_DataSetModel::modelMadeDuringDisabledSpan()
     m_ds->DisableControls();
     m_ds->Sort(QStringLiteral("name"), false);
     m_model = std::make_unique<TDataSetModel>(m_ds.get());
-    m_tester = std::make_unique<QAbstractItemModelTester>(
-        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
+                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
     m_ds->AppendRecord({5, QStringLiteral("Bus")});
     m_ds->EnableControls();
@@ -303,7 +301,8 @@ void tst_DataSetModel::definedColumnsSurviveFieldChanges()
     m_ds->AddField(QStringLiteral("notes"), TFieldType::Text);
     m_ds->AddField(QStringLiteral("name"), TFieldType::Text).DisplayLabel = QStringLiteral("Category");
     m_ds->AppendRecord({QStringLiteral("rent"), QStringLiteral("Home")});
-    m_model->SetColumns({{QStringLiteral("name"), {}, {}}, {QStringLiteral("notes"), QStringLiteral("Notes"), {}},
+    m_model->SetColumns({{QStringLiteral("name"), {}, {}},
+                         {QStringLiteral("notes"), QStringLiteral("Notes"), {}},
                          {QStringLiteral("tid"), {}, {}}});
     m_ds->EnableControls();
     QCOMPARE(m_model->columnCount(), 3);

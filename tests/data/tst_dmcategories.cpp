@@ -14,7 +14,7 @@ QStringList Names(const TUniStringList<TCategory>& list)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 class TestDmCategories : public QObject
 {
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        QCOMPARE(module.AddCategory(1), -1);  // no editor answer: cancelled
+        QCOMPARE(module.AddCategory(1), -1); // no editor answer: cancelled
         QCOMPARE(module.AddCategory(0), -1);
         QVERIFY(!module.Modified());
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
             offered = category;
             category.name = QStringLiteral("Groceries");
             category.backcolor = 0x04CCFF99;
-            category.color = Colors::clRed;  // the text colour is not stored
+            category.color = Colors::clRed; // the text colour is not stored
             return true;
         };
         const int catid = module.AddCategory(1);
@@ -121,17 +121,17 @@ private Q_SLOTS:
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
         const int salary = fixture.AddCategoryRow(QStringLiteral("Salary"), 2);
         const int unused = fixture.AddCategoryRow(QStringLiteral("Unused"), 1);
-        fixture.AddTransactionRow(QDate(2026, 1, 10), 1, 100, food);     // earlier in the year
+        fixture.AddTransactionRow(QDate(2026, 1, 10), 1, 100, food); // earlier in the year
         fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 12.5, food);
         const int refund = fixture.AddTransactionRow(QDate(2026, 3, 31), 3, 2.25, food);
-        fixture.AddTransactionRow(QDate(2026, 4, 1), 1, 1000, food);     // after the month
-        fixture.AddTransactionRow(QDate(2025, 12, 31), 1, 1000, food);   // before the year
+        fixture.AddTransactionRow(QDate(2026, 4, 1), 1, 1000, food);   // after the month
+        fixture.AddTransactionRow(QDate(2025, 12, 31), 1, 1000, food); // before the year
         fixture.AddTransactionRow(QDate(2026, 3, 15), 2, 2000, salary);
         fixture.AddTransactionRow(QDate(2026, 2, 15), 2, 2000, salary);
-        fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 7, 4242);       // its category is gone
+        fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 7, 4242); // its category is gone
         module.LoadCategories();
 
-        module.SetPeriod(QDate(2026, 3, 31), QDate());  // a single day still gives the whole month
+        module.SetPeriod(QDate(2026, 3, 31), QDate()); // a single day still gives the whole month
         module.LoadCategoryTotals(food);
         TQuery& totals = module.quCategories;
         QCOMPARE(totals.RecordCount(), 4);

@@ -32,7 +32,7 @@ private Q_SLOTS:
 
     void passwordPromptLoop_data()
     {
-        QTest::addColumn<QStringList>("answers");  // a null entry cancels
+        QTest::addColumn<QStringList>("answers"); // a null entry cancels
         QTest::addColumn<int>("prompts");
         QTest::addColumn<bool>("connected");
         QTest::newRow("right at once") << QStringList{"pw"} << 1 << true;
@@ -85,7 +85,11 @@ private Q_SLOTS:
         file.seek(100);
         file.write(QByteArray(4000, '\xAB'));
         file.close();
-        const QByteArray before = [&] { QFile f(fixture.fileName); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(fixture.fileName);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 0);
@@ -101,7 +105,7 @@ private Q_SLOTS:
         fixture.module->OpenBudgetDatabase();
         QVERIFY(!fixture.module->IsConnected());
         QCOMPARE(fixture.dialogs.messages.size(), 1);
-        QCOMPARE(fixture.module->ExpenseCategories.Count(), 2);  // "Unknown" and "Add new..." only
+        QCOMPARE(fixture.module->ExpenseCategories.Count(), 2); // "Unknown" and "Add new..." only
     }
 
     void modifiedFollowsRealChanges()
@@ -110,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(!fixture.module->Modified());
         fixture.module->QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString());
         fixture.module->dbConnection.Execute(QStringLiteral("DELETE FROM transactions"));
-        QVERIFY(!fixture.module->Modified());  // nothing was deleted
+        QVERIFY(!fixture.module->Modified()); // nothing was deleted
         fixture.AddCategoryRow(QStringLiteral("Food"), 1);
         QVERIFY(fixture.module->Modified());
         fixture.module->ConnectDatabase();
@@ -120,11 +124,13 @@ private Q_SLOTS:
     void periods_data()
     {
         QTest::addColumn<QDate>("first");
-        QTest::addColumn<QDate>("last");  // null: SetMonth(first)
+        QTest::addColumn<QDate>("last"); // null: SetMonth(first)
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
-        QTest::newRow("month of 31 December") << QDate(2026, 12, 31) << QDate() << QDate(2026, 12, 1) << QDate(2027, 1, 1);
-        QTest::newRow("month of 29 February") << QDate(2024, 2, 29) << QDate() << QDate(2024, 2, 1) << QDate(2024, 3, 1);
+        QTest::newRow("month of 31 December")
+            << QDate(2026, 12, 31) << QDate() << QDate(2026, 12, 1) << QDate(2027, 1, 1);
+        QTest::newRow("month of 29 February")
+            << QDate(2024, 2, 29) << QDate() << QDate(2024, 2, 1) << QDate(2024, 3, 1);
         QTest::newRow("single day") << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QDate(2026, 3, 6);
         QTest::newRow("range") << QDate(2026, 3, 5) << QDate(2026, 4, 2) << QDate(2026, 3, 5) << QDate(2026, 4, 3);
     }
@@ -180,7 +186,7 @@ private Q_SLOTS:
     void createAndCompactThroughTheModule()
     {
         TBudgetFixture fixture;
-        QVERIFY(!fixture.module->CreateDatabaseFile(fixture.fileName));  // exists already
+        QVERIFY(!fixture.module->CreateDatabaseFile(fixture.fileName)); // exists already
         QCOMPARE(fixture.dialogs.messages.size(), 1);
 
         fixture.AddCategoryRow(QStringLiteral("Rent"), 1);

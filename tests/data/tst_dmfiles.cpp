@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -44,10 +43,7 @@ public:
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     /// `text` with every "$DIR" replaced by the temporary folder.
-    QByteArray Expand(const QByteArray& text) const
-    {
-        return QByteArray(text).replace("$DIR", dir.path().toUtf8());
-    }
+    QByteArray Expand(const QByteArray& text) const { return QByteArray(text).replace("$DIR", dir.path().toUtf8()); }
     /// An empty budget database `name` in the folder; gives its path.
     QString MakeDatabase(const QString& name) const
     {
@@ -70,7 +66,7 @@ public:
     std::unique_ptr<Tdm> module;
 };
 
-}  // namespace
+} // namespace
 
 class TestDmFiles : public QObject
 {
@@ -142,8 +138,8 @@ private Q_SLOTS:
         QTest::newRow("empty registry") << QStringList() << "My Finances";
         QTest::newRow("base taken") << QStringList{"Home", "My Finances"} << "My Finances 2";
         QTest::newRow("two taken in order") << QStringList{"My Finances", "My Finances 2"} << "My Finances 3";
-        QTest::newRow("single pass misses an earlier one") << QStringList{"My Finances 2", "My Finances"}
-                                                           << "My Finances 2";
+        QTest::newRow("single pass misses an earlier one")
+            << QStringList{"My Finances 2", "My Finances"} << "My Finances 2";
         QTest::newRow("letter case differs") << QStringList{"my finances"} << "My Finances";
     }
 
@@ -201,15 +197,17 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(fixture.module->CurrentFileName(), fileName);
-        QCOMPARE(fixture.Settings(), "[BudgetFile\\0]\nFileName=" + fileName.toUtf8() + "\nAlias=Home\n\n"
-                                     "[DBFiles]\nCount=1\n\n"
-                                     "[DM]\nDB=" + fileName.toUtf8() + "\n");
+        QCOMPARE(fixture.Settings(), "[BudgetFile\\0]\nFileName=" + fileName.toUtf8() +
+                                         "\nAlias=Home\n\n"
+                                         "[DBFiles]\nCount=1\n\n"
+                                         "[DM]\nDB=" +
+                                         fileName.toUtf8() + "\n");
     }
 
     void defaultFileMissing_data()
     {
         QTest::addColumn<QByteArray>("defaultKey");
-        QTest::addColumn<int>("pick");  // row the user opens in the manager, -1: closes it
+        QTest::addColumn<int>("pick"); // row the user opens in the manager, -1: closes it
         QTest::newRow("default deleted, second opened") << QByteArray("DB=$DIR/gone.qpdt\n") << 1;
         QTest::newRow("default deleted, manager closed") << QByteArray("DB=$DIR/gone.qpdt\n") << -1;
         QTest::newRow("no default, first opened") << QByteArray() << 0;
@@ -222,7 +220,8 @@ private Q_SLOTS:
         TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
                               "[BudgetFile\\0]\nFileName=$DIR/a.qpdt\nAlias=A\n\n"
                               "[BudgetFile\\1]\nFileName=$DIR/b.qpdt\nAlias=B\n\n"
-                              "[DM]\n" + defaultKey);
+                              "[DM]\n" +
+                              defaultKey);
         fixture.MakeDatabase(QStringLiteral("a.qpdt"));
         fixture.MakeDatabase(QStringLiteral("b.qpdt"));
         const QByteArray settings = fixture.Settings();
@@ -245,8 +244,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("defaultName");
         QTest::addColumn<QString>("alias");
         QTest::addColumn<int>("count");
-        QTest::newRow("registered") << "home.qpdt" << "Home" << 2;
-        QTest::newRow("unregistered") << "found.qpdt" << "My Finances 2" << 3;
+        QTest::newRow("registered") << "home.qpdt"
+                                    << "Home" << 2;
+        QTest::newRow("unregistered") << "found.qpdt"
+                                      << "My Finances 2" << 3;
     }
 
     void defaultFileExists()
@@ -257,7 +258,8 @@ private Q_SLOTS:
         TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
                               "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
                               "[BudgetFile\\1]\nFileName=$DIR/other.qpdt\nAlias=My Finances\n\n"
-                              "[DM]\nDB=$DIR/" + defaultName.toUtf8() + "\n");
+                              "[DM]\nDB=$DIR/" +
+                              defaultName.toUtf8() + "\n");
         fixture.MakeDatabase(defaultName);
 
         QVERIFY(fixture.module->DataModuleCreate());
@@ -393,10 +395,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension") << "/data/home.qpdt" << "/data/home.~qpdt";
-        QTest::newRow("last extension") << "/data/home.2024.mdb" << "/data/home.2024.~mdb";
-        QTest::newRow("no extension") << "/data/home" << "/data/home.~";
-        QTest::newRow("dot in the folder only") << "/da.ta/home" << "/da.ta/home.~";
+        QTest::newRow("extension") << "/data/home.qpdt"
+                                   << "/data/home.~qpdt";
+        QTest::newRow("last extension") << "/data/home.2024.mdb"
+                                        << "/data/home.2024.~mdb";
+        QTest::newRow("no extension") << "/data/home"
+                                      << "/data/home.~";
+        QTest::newRow("dot in the folder only") << "/da.ta/home"
+                                                << "/da.ta/home.~";
     }
 
     void tildeName()
@@ -448,7 +454,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("expected");  // below the documents folder
+        QTest::addColumn<QString>("expected"); // below the documents folder
         QTest::newRow("free") << QStringList() << int(TWelcomeMode::Add) << "quillpurse.qpdt";
         QTest::newRow("first run takes the first whatever exists")
             << QStringList{"quillpurse.qpdt"} << int(TWelcomeMode::FirstRun) << "quillpurse.qpdt";

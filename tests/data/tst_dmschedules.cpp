@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <vector>
 
 using DateList = QList<QDate>;
@@ -120,9 +119,8 @@ private Q_SLOTS:
         QTest::newRow("monthly from 31 January, opened 1 April")
             << 4 << D(2023, 1, 31) << QDate() << 0 << D(2023, 4, 1)
             << DateList{D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)};
-        QTest::newRow("monthly from 31 January, leap year")
-            << 4 << D(2024, 1, 31) << QDate() << 0 << D(2024, 4, 1)
-            << DateList{D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31)};
+        QTest::newRow("monthly from 31 January, leap year") << 4 << D(2024, 1, 31) << QDate() << 0 << D(2024, 4, 1)
+                                                            << DateList{D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31)};
         QTest::newRow("weekly up to its end date")
             << 1 << D(2024, 3, 1) << D(2024, 3, 10) << 0 << D(2024, 3, 30) << DateList{D(2024, 3, 1), D(2024, 3, 8)};
         QTest::newRow("an occurrence on the end date")
@@ -130,9 +128,8 @@ private Q_SLOTS:
         QTest::newRow("weekly 21 days in the past")
             << 1 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 22)
             << DateList{D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)};
-        QTest::newRow("semi-monthly past 15 February")
-            << 3 << D(2023, 2, 15) << QDate() << 0 << D(2023, 3, 14)
-            << DateList{D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 14)};
+        QTest::newRow("semi-monthly past 15 February") << 3 << D(2023, 2, 15) << QDate() << 0 << D(2023, 3, 14)
+                                                       << DateList{D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 14)};
         QTest::newRow("due today") << 5 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 1) << DateList{D(2024, 3, 1)};
         QTest::newRow("next date tomorrow") << 0 << D(2024, 3, 2) << QDate() << 0 << D(2024, 3, 1) << DateList{};
         QTest::newRow("ended") << 1 << D(2024, 3, 15) << D(2024, 3, 10) << 0 << D(2024, 3, 30) << DateList{};

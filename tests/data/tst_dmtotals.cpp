@@ -51,7 +51,7 @@ constexpr int Monthly = 4;
 constexpr int Yearly = 5;
 constexpr int Random = 6;
 
-}  // namespace
+} // namespace
 
 class TestDmTotals : public QObject
 {

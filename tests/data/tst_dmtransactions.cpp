@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("typeId");
         QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("category");  // empty: none
+        QTest::addColumn<QString>("category"); // empty: none
         QTest::addColumn<double>("inflow");
         QTest::addColumn<double>("outflow");
         QTest::newRow("expense") << 1 << 1 << "Food" << 0.0 << 9.5;
@@ -191,13 +191,13 @@ private Q_SLOTS:
     void updateTransaction_data()
     {
         QTest::addColumn<QString>("dataSet");
-        QTest::addColumn<QString>("name");  // the name the data set's row shows afterwards
+        QTest::addColumn<QString>("name"); // the name the data set's row shows afterwards
         QTest::newRow("month table") << "month"
                                      << "Travel";
         QTest::newRow("transactions of the category") << "category"
                                                       << "";
         QTest::newRow("transaction list") << "list"
-                                          << "Food";  // a query row: its join is not redone
+                                          << "Food"; // a query row: its join is not redone
     }
 
     void updateTransaction()
@@ -339,7 +339,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("search");
-        QTest::addColumn<QStringList>("shown");  // notes of the rows shown, in date order
+        QTest::addColumn<QStringList>("shown"); // notes of the rows shown, in date order
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
         const QStringList all{"", "Lunch", "Pay", "Bakery", "Taxi", "Legacy"};
@@ -413,7 +413,7 @@ private Q_SLOTS:
     void periodQueries_data()
     {
         QTest::addColumn<QDate>("first");
-        QTest::addColumn<QDate>("last");  // invalid with `month` set: SetMonth(first)
+        QTest::addColumn<QDate>("last"); // invalid with `month` set: SetMonth(first)
         QTest::addColumn<bool>("month");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("month of 31 December")
@@ -446,7 +446,7 @@ private Q_SLOTS:
 
     void openTransactionList_data()
     {
-        QTest::addColumn<int>("category");  // 1 Food, 0 none, -1 all
+        QTest::addColumn<int>("category"); // 1 Food, 0 none, -1 all
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("one category") << 1 << QStringList{"food first", "food last"};
         QTest::newRow("none: 0 and NULL") << 0 << QStringList{"zero", "null"};

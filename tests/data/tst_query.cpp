@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 class tst_Query : public QObject
@@ -40,11 +39,11 @@ private:
 
 namespace {
 
-const QString MonthSql = QStringLiteral(
-    "select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
-    "where tdate >= :from_date and tdate < :to_date\r\norder by tdate");
+const QString MonthSql =
+    QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
+                   "where tdate >= :from_date and tdate < :to_date\r\norder by tdate");
 
-}  // namespace
+} // namespace
 
 void tst_Query::initTestCase()
 {
@@ -161,7 +160,7 @@ void tst_Query::openPeriod()
 
     query.Last();
     QCOMPARE(query.AsDate(QStringLiteral("tdate")), QDate(2026, 12, 31));
-    QVERIFY(query.IsNull(QStringLiteral("name")));  // no category
+    QVERIFY(query.IsNull(QStringLiteral("name"))); // no category
     QCOMPARE(query.AsFloat(QStringLiteral("outflow")), 0.1);
 
     // A single day, as the period of one day gives it.
@@ -181,11 +180,10 @@ void tst_Query::openPeriod()
 
 void tst_Query::autoFieldsTypedFromDeclaredTypes()
 {
-    TQuery query(m_db.get(),
-                 QStringLiteral("select t.*, c.name, (select count(*) from transactions) as n, "
-                                "iif(t.tid = 1, 1, 0.5) as mixed, "
-                                "iif(t.catid is null, null, 'x') as label from transactions t "
-                                "left join categories c on c.catid=t.catid order by tid"));
+    TQuery query(m_db.get(), QStringLiteral("select t.*, c.name, (select count(*) from transactions) as n, "
+                                            "iif(t.tid = 1, 1, 0.5) as mixed, "
+                                            "iif(t.catid is null, null, 'x') as label from transactions t "
+                                            "left join categories c on c.catid=t.catid order by tid"));
     query.Open();
     struct TExpected {
         const char* name;
@@ -193,11 +191,11 @@ void tst_Query::autoFieldsTypedFromDeclaredTypes()
         int size;
     };
     const TExpected expected[] = {
-        {"tid", TFieldType::Integer, 0},   {"tdate", TFieldType::Date, 0},    {"catid", TFieldType::Integer, 0},
-        {"notes", TFieldType::Text, 50},   {"inflow", TFieldType::Money, 0},  {"outflow", TFieldType::Money, 0},
-        {"atid", TFieldType::Integer, 0},  {"typeid", TFieldType::Integer, 0}, {"reference", TFieldType::Text, 51},
-        {"rate", TFieldType::Float, 0},    {"name", TFieldType::Text, 31},    {"n", TFieldType::Integer, 0},
-        {"mixed", TFieldType::Float, 0},   {"label", TFieldType::Text, 0},
+        {"tid", TFieldType::Integer, 0},  {"tdate", TFieldType::Date, 0},     {"catid", TFieldType::Integer, 0},
+        {"notes", TFieldType::Text, 50},  {"inflow", TFieldType::Money, 0},   {"outflow", TFieldType::Money, 0},
+        {"atid", TFieldType::Integer, 0}, {"typeid", TFieldType::Integer, 0}, {"reference", TFieldType::Text, 51},
+        {"rate", TFieldType::Float, 0},   {"name", TFieldType::Text, 31},     {"n", TFieldType::Integer, 0},
+        {"mixed", TFieldType::Float, 0},  {"label", TFieldType::Text, 0},
     };
     QCOMPARE(query.FieldCount(), int(std::size(expected)));
     for (int f = 0; f < query.FieldCount(); ++f) {
@@ -206,7 +204,7 @@ void tst_Query::autoFieldsTypedFromDeclaredTypes()
         QCOMPARE(query.Field(f).Size, expected[f].size);
     }
     QCOMPARE(query.Value(QStringLiteral("n")).typeId(), QMetaType::LongLong);
-    QCOMPARE(query.Value(QStringLiteral("mixed")), QVariant(1.0));  // an integer among reals reads as a number
+    QCOMPARE(query.Value(QStringLiteral("mixed")), QVariant(1.0)); // an integer among reals reads as a number
     QCOMPARE(query.Value(QStringLiteral("rate")), QVariant(1.5));
     QCOMPARE(query.Value(QStringLiteral("outflow")), QVariant(5.0));
 }
@@ -224,17 +222,17 @@ void tst_Query::persistentFieldsConverted()
     query.AddField(QStringLiteral("missing"), TFieldType::Text);
     query.Open();
 
-    QCOMPARE(query.FieldCount(), 6);  // tcount added
+    QCOMPARE(query.FieldCount(), 6); // tcount added
     QCOMPARE(query.Field(0).FieldName, QStringLiteral("CATID"));
     QCOMPARE(query.Field(1).Label(), QStringLiteral("Out"));
     QCOMPARE(query.Field(5).DataType, TFieldType::Integer);
     QVERIFY(query.Locate(QStringLiteral("catid"), 1));
     QCOMPARE(query.Value(QStringLiteral("outflow")), QVariant(24.5));
     QCOMPARE(query.Value(QStringLiteral("last_date")), QVariant(QDate(2027, 1, 1)));
-    QCOMPARE(query.Value(QStringLiteral("recent")), QVariant(19.5));  // a real sum of ten-thousandths
+    QCOMPARE(query.Value(QStringLiteral("recent")), QVariant(19.5)); // a real sum of ten-thousandths
     QVERIFY(query.IsNull(QStringLiteral("missing")));
     QCOMPARE(query.AsInteger(QStringLiteral("tcount")), 3);
-    QVERIFY(query.Locate(QStringLiteral("catid"), QVariant()));  // the null group comes first
+    QVERIFY(query.Locate(QStringLiteral("catid"), QVariant())); // the null group comes first
     QCOMPARE(query.RecNo(), 0);
 
     query.Close();
@@ -261,7 +259,7 @@ void tst_Query::requerySeesChanges()
     query.Requery();
     QCOMPARE(aboutToReset.count(), 1);
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(Tids(query), (QList<qint64>{6, 4, 3, 2, 1}));  // still sorted
+    QCOMPARE(Tids(query), (QList<qint64>{6, 4, 3, 2, 1})); // still sorted
     QCOMPARE(query.RecNo(), 1);
     QCOMPARE(query.Field(1).Label(), QStringLiteral("Notes"));
 
@@ -309,8 +307,8 @@ void tst_Query::failureLeavesClosed()
     QVERIFY_THROWS_EXCEPTION(TDbError, openFirst ? query.Requery() : query.Open());
     QVERIFY(!query.Active());
     QCOMPARE(query.RecordCount(), 0);
-    QCOMPARE(query.FieldCount(), 1);  // the persistent field only
-    QCOMPARE(aboutToReset.count(), reset.count());  // views are not left in the middle of a reset
+    QCOMPARE(query.FieldCount(), 1);               // the persistent field only
+    QCOMPARE(aboutToReset.count(), reset.count()); // views are not left in the middle of a reset
 }
 
 QTEST_GUILESS_MAIN(tst_Query)

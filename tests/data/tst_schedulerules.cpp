@@ -215,8 +215,8 @@ private Q_SLOTS:
             if (dm.quSchedule.Field(f).Visible)
                 labels.append(dm.quSchedule.Field(f).Label());
         }
-        QCOMPARE(labels, QStringList({"Hold", "Type", "Category", "Schedule", "Next Date", "End Date", "In", "Out",
-                                      "Notes"}));
+        QCOMPARE(labels,
+                 QStringList({"Hold", "Type", "Category", "Schedule", "Next Date", "End Date", "In", "Out", "Notes"}));
         QCOMPARE(dm.quSchedule.FieldCount(), 11);
         QCOMPARE(Text(dm.quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
         QCOMPARE(Text(dm.quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
@@ -236,20 +236,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tendText");
 
         const QDate next = D(2024, 3, 15);
-        QTest::newRow("monthly expense") << 4 << 0 << 1 << next << QDate() << "" << "Expense" << "Monthly"
-                                         << "3/15/2024" << "";
-        QTest::newRow("held weekly income") << 1 << 1 << 2 << next << QDate() << "\u2713" << "Income" << "Weekly"
-                                            << "3/15/2024" << "";
-        QTest::newRow("hold above 1") << 0 << 2 << 3 << next << QDate() << "\u2713" << "" << "Daily" << "3/15/2024"
+        QTest::newRow("monthly expense") << 4 << 0 << 1 << next << QDate() << ""
+                                         << "Expense"
+                                         << "Monthly"
+                                         << "3/15/2024"
+                                         << "";
+        QTest::newRow("held weekly income") << 1 << 1 << 2 << next << QDate() << "\u2713"
+                                            << "Income"
+                                            << "Weekly"
+                                            << "3/15/2024"
+                                            << "";
+        QTest::newRow("hold above 1") << 0 << 2 << 3 << next << QDate() << "\u2713"
+                                      << ""
+                                      << "Daily"
+                                      << "3/15/2024"
                                       << "";
-        QTest::newRow("random") << 6 << 0 << 1 << next << QDate() << "" << "Expense" << "Random" << "" << "";
-        QTest::newRow("ends on its next date")
-            << 1 << 0 << 1 << next << next << "" << "Expense" << "Weekly" << "3/15/2024" << "3/15/2024";
-        QTest::newRow("ended") << 1 << 0 << 1 << next << D(2024, 3, 14) << "" << "Expense" << "Weekly" << ""
+        QTest::newRow("random") << 6 << 0 << 1 << next << QDate() << ""
+                                << "Expense"
+                                << "Random"
+                                << ""
+                                << "";
+        QTest::newRow("ends on its next date") << 1 << 0 << 1 << next << next << ""
+                                               << "Expense"
+                                               << "Weekly"
+                                               << "3/15/2024"
+                                               << "3/15/2024";
+        QTest::newRow("ended") << 1 << 0 << 1 << next << D(2024, 3, 14) << ""
+                               << "Expense"
+                               << "Weekly"
+                               << ""
                                << "3/14/2024";
-        QTest::newRow("unlisted kind") << 12 << 0 << 1 << next << QDate() << "" << "Expense" << "Type #12"
-                                       << "3/15/2024" << "";
-        QTest::newRow("negative kind") << -1 << 0 << 1 << next << QDate() << "" << "Expense" << "" << "3/15/2024"
+        QTest::newRow("unlisted kind") << 12 << 0 << 1 << next << QDate() << ""
+                                       << "Expense"
+                                       << "Type #12"
+                                       << "3/15/2024"
+                                       << "";
+        QTest::newRow("negative kind") << -1 << 0 << 1 << next << QDate() << ""
+                                       << "Expense"
+                                       << ""
+                                       << "3/15/2024"
                                        << "";
     }
 

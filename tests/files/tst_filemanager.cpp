@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 class TestFileManager : public QObject
@@ -78,8 +77,8 @@ private Q_SLOTS:
         QCOMPARE(list->horizontalHeader()->sectionSize(0), 150);
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(Rows(list), QStringList({"Home|" + Path("Home.qpdt"), "Work|" + Path("Work.qpdt"),
-                                          "Old|" + Path("Old.qpdt")}));
+        QCOMPARE(Rows(list),
+                 QStringList({"Home|" + Path("Home.qpdt"), "Work|" + Path("Work.qpdt"), "Old|" + Path("Old.qpdt")}));
         QVERIFY(Child<QPushButton>(&manager, "btOpenSelected")->isDefault());
         QCOMPARE(Child<QPushButton>(&manager, "btDelete")->text(), QStringLiteral("Remove"));
         QCOMPARE(Child<QCheckBox>(&manager, "cbMarkDefault")->text(), QStringLiteral("Mark selected as default"));
@@ -87,7 +86,7 @@ private Q_SLOTS:
 
     void selectsTheGivenEntry_data()
     {
-        QTest::addColumn<int>("given");  // -1 none, 0..2 a registry entry, 3 a copy of entry 1, 4 unlisted
+        QTest::addColumn<int>("given"); // -1 none, 0..2 a registry entry, 3 a copy of entry 1, 4 unlisted
         QTest::addColumn<int>("row");
         QTest::newRow("none") << -1 << 0;
         QTest::newRow("entry") << 2 << 2;
@@ -102,8 +101,8 @@ private Q_SLOTS:
         RegisterThree();
         TBudgetFile copy = *m_module->BudgetFiles.Objects(1);
         TBudgetFile unlisted{Path(QStringLiteral("elsewhere.qpdt")), QStringLiteral("Elsewhere")};
-        const TBudgetFile* select = given < 0 ? nullptr
-                                    : given < 3 ? m_module->BudgetFiles.Objects(given)
+        const TBudgetFile* select = given < 0    ? nullptr
+                                    : given < 3  ? m_module->BudgetFiles.Objects(given)
                                     : given == 3 ? &copy
                                                  : &unlisted;
         TfmBudgetFileManager manager(*m_module);
@@ -225,7 +224,7 @@ private Q_SLOTS:
     void closing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("opened");  // registry index, -1 none
+        QTest::addColumn<int>("opened"); // registry index, -1 none
         QTest::newRow("open selected") << "button" << 2;
         QTest::newRow("double click") << "double click" << 1;
         QTest::newRow("closed") << "close" << -1;

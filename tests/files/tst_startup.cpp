@@ -18,7 +18,7 @@ void Click(QDialog* dialog, const char* name)
     dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
 }
 
-}  // namespace
+} // namespace
 
 /// The start-up of the data module through the program's real windows.
 class TestStartup : public QObject

@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
 #include <memory>
 
 namespace {
@@ -30,7 +29,7 @@ void Touch(const QString& fileName)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-}  // namespace
+} // namespace
 
 class TestWelcome : public QObject
 {
@@ -72,22 +71,35 @@ private Q_SLOTS:
     void startsAsDescribed_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QStringList>("existing");  // in the documents folder
+        QTest::addColumn<QStringList>("existing"); // in the documents folder
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("exitText");
         QTest::addColumn<QString>("radio");
-        QTest::addColumn<QString>("database");  // below the documents folder, or absolute
+        QTest::addColumn<QString>("database"); // below the documents folder, or absolute
         QTest::addColumn<QString>("alias");
         QTest::newRow("first run, no file") << int(TWelcomeMode::FirstRun) << QStringList() << "Welcome to Quillpurse!"
-                                            << "Exit" << "rbCreate" << "quillpurse.qpdt" << "My Finances";
+                                            << "Exit"
+                                            << "rbCreate"
+                                            << "quillpurse.qpdt"
+                                            << "My Finances";
         QTest::newRow("first run, file there")
             << int(TWelcomeMode::FirstRun) << QStringList{"quillpurse.qpdt", "quillpurse2.qpdt"}
-            << "Welcome to Quillpurse!" << "Exit" << "rbUse" << "quillpurse.qpdt" << "My Finances";
+            << "Welcome to Quillpurse!"
+            << "Exit"
+            << "rbUse"
+            << "quillpurse.qpdt"
+            << "My Finances";
         QTest::newRow("add") << int(TWelcomeMode::Add) << QStringList{"quillpurse.qpdt", "quillpurse2.mdb"}
-                             << "Add New Quillpurse File" << "Cancel" << "rbCreate" << "quillpurse3.qpdt"
+                             << "Add New Quillpurse File"
+                             << "Cancel"
+                             << "rbCreate"
+                             << "quillpurse3.qpdt"
                              << "My Finances 2";
         QTest::newRow("edit") << int(TWelcomeMode::Edit) << QStringList() << "Edit Existing Quillpurse File"
-                              << "Cancel" << "rbUse" << "/data/home.qpdt" << "My Finances";
+                              << "Cancel"
+                              << "rbUse"
+                              << "/data/home.qpdt"
+                              << "My Finances";
     }
 
     void startsAsDescribed()
@@ -124,16 +136,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("message");  // empty: the dialog closes
-        QTest::newRow("own names kept") << "Home" << "/data/home.qpdt" << "";
-        QTest::newRow("alias of another") << " Work " << "/data/new.qpdt"
+        QTest::addColumn<QString>("message"); // empty: the dialog closes
+        QTest::newRow("own names kept") << "Home"
+                                        << "/data/home.qpdt"
+                                        << "";
+        QTest::newRow("alias of another") << " Work "
+                                          << "/data/new.qpdt"
                                           << "This alias is already used for another budget file.";
-        QTest::newRow("file of another") << "New" << " /data/work.qpdt "
+        QTest::newRow("file of another") << "New"
+                                         << " /data/work.qpdt "
                                          << "This file name is already used for another budget file.";
-        QTest::newRow("both taken, alias first") << "Work" << "/data/work.qpdt"
+        QTest::newRow("both taken, alias first") << "Work"
+                                                 << "/data/work.qpdt"
                                                  << "This alias is already used for another budget file.";
-        QTest::newRow("letter case differs") << "work" << "/data/Work.qpdt" << "";
-        QTest::newRow("empty names pass") << "" << "" << "";
+        QTest::newRow("letter case differs") << "work"
+                                             << "/data/Work.qpdt"
+                                             << "";
+        QTest::newRow("empty names pass") << ""
+                                          << ""
+                                          << "";
     }
 
     void proceedChecksTakenNames()
@@ -156,8 +177,7 @@ private Q_SLOTS:
         });
 
         QString backup;
-        const TWelcomeChoice choice =
-            TfmWelcome::ShowWelcomeDialog(*m_module, *home, backup, TWelcomeMode::Edit);
+        const TWelcomeChoice choice = TfmWelcome::ShowWelcomeDialog(*m_module, *home, backup, TWelcomeMode::Edit);
         QCOMPARE(stayedOpen, !message.isEmpty());
         QCOMPARE(TPrompt::Shown(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(choice, message.isEmpty() ? TWelcomeChoice::Use : TWelcomeChoice::None);
@@ -232,11 +252,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("mustExist");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("create") << "rbCreate" << "edDatabase" << int(TPrompt::TFileDialogKind::Save) << false << "mdb";
-        QTest::newRow("use") << "rbUse" << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "mdb";
-        QTest::newRow("restore") << "rbRestore" << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false
-                                 << "mdb";
-        QTest::newRow("backup") << "rbRestore" << "edBackup" << int(TPrompt::TFileDialogKind::Open) << true << "";
+        QTest::newRow("create") << "rbCreate"
+                                << "edDatabase" << int(TPrompt::TFileDialogKind::Save) << false << "mdb";
+        QTest::newRow("use") << "rbUse"
+                             << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "mdb";
+        QTest::newRow("restore") << "rbRestore"
+                                 << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "mdb";
+        QTest::newRow("backup") << "rbRestore"
+                                << "edBackup" << int(TPrompt::TFileDialogKind::Open) << true << "";
     }
 
     void browse()
@@ -281,7 +304,7 @@ private Q_SLOTS:
             shownFilter = Child<QComboBox>(fileDialog, "fileTypeCombo")->currentText();
             patterns = fileDialog->findChild<QFileSystemModel*>()->nameFilters();
             Child<QLineEdit>(fileDialog, "fileNameEdit")->setText(QStringLiteral("fresh"));
-            modal->accept();  // QFileDialog::accept, which adds the default extension
+            modal->accept(); // QFileDialog::accept, which adds the default extension
         });
         edDatabase->Button()->click();
 

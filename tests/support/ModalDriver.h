@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 /// Runs `action` on the modal dialog as soon as it is shown. A fallback closes
@@ -30,14 +29,12 @@ inline void WhenModal(std::function<void(QDialog*)> action)
 }
 
 /// The child widget of `parent` with the object name `name`, or nullptr.
-template <class T>
-T* Child(QWidget* parent, const QString& name)
+template <class T> T* Child(QWidget* parent, const QString& name)
 {
     return parent->findChild<T*>(name);
 }
 
-template <class T>
-T* Child(QWidget* parent, const char* name)
+template <class T> T* Child(QWidget* parent, const char* name)
 {
     return Child<T>(parent, QString::fromLatin1(name));
 }

@@ -6,7 +6,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 /// A data module over a fresh budget file in a temporary folder, with its own

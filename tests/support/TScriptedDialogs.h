@@ -6,7 +6,6 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 /// The dialog seam for tests: answers come from queues set beforehand, and
@@ -56,10 +55,7 @@ public:
     {
         return editCategory && editCategory(category);
     }
-    bool EditTransaction(TTransaction& transaction) override
-    {
-        return editTransaction && editTransaction(transaction);
-    }
+    bool EditTransaction(TTransaction& transaction) override { return editTransaction && editTransaction(transaction); }
     TBudgetFile* ShowFileManager(Tdm& module, const TBudgetFile* select) override
     {
         fileManagerSelections.append(select ? select->FileName : QString());

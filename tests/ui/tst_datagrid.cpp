@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QStyleOptionHeader>
 #include <QTest>
-
 #include <cmath>
 #include <memory>
 
@@ -30,7 +29,7 @@ QString Name(const char* text)
     return QString::fromLatin1(text);
 }
 
-}  // namespace
+} // namespace
 
 class tst_DataGrid : public QObject
 {
@@ -118,9 +117,8 @@ void tst_DataGrid::MakeGrid(TDataGrid::TSortMode sortMode)
     m_grid->AddColumn(Name("notes"), Name("Notes"), 109);
     m_grid->SetSortMode(sortMode);
     if (sortMode == TDataGrid::TSortMode::ByProgram)
-        connect(m_grid.get(), &TDataGrid::SortRequested, m_grid.get(), [](const QString& field, bool descending) {
-            dm->SortTransactions(field + Name(";tid"), descending);
-        });
+        connect(m_grid.get(), &TDataGrid::SortRequested, m_grid.get(),
+                [](const QString& field, bool descending) { dm->SortTransactions(field + Name(";tid"), descending); });
     m_grid->resize(600, 300);
     m_grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
@@ -156,7 +154,7 @@ void tst_DataGrid::columnLayoutRoundTrip()
     QHeaderView* header = m_grid->horizontalHeader();
     header->resizeSection(0, 80);
     header->hideSection(2);
-    header->moveSection(1, 0);  // Category first
+    header->moveSection(1, 0); // Category first
     m_grid->SaveColumnLayout(dm->Storage, LayoutSection);
 
     // The section is written anew: the stale key is gone.

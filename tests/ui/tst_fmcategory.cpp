@@ -20,7 +20,7 @@ void ClickSquare(QDialog* dialog, int index)
     QTest::mouseClick(palette, Qt::LeftButton, {}, palette->SquareRect(index).center());
 }
 
-}  // namespace
+} // namespace
 
 class TestFmCategory : public QObject
 {
@@ -58,11 +58,11 @@ private Q_SLOTS:
     {
         const QList<TColor> colors = TfmCategory::PaletteColors();
         QCOMPARE(colors.size(), 27);
-        QCOMPARE(colors.first(), 0x04999999u);  // red, green, blue 153
-        QCOMPARE(colors.at(1), 0x049999CCu);    // red 204 first
-        QCOMPARE(colors.at(3), 0x0499CC99u);    // then green
-        QCOMPARE(colors.at(9), 0x04CC9999u);    // blue changes slowest
-        QCOMPARE(colors.last(), 0x04FFFFFFu);   // white
+        QCOMPARE(colors.first(), 0x04999999u); // red, green, blue 153
+        QCOMPARE(colors.at(1), 0x049999CCu);   // red 204 first
+        QCOMPARE(colors.at(3), 0x0499CC99u);   // then green
+        QCOMPARE(colors.at(9), 0x04CC9999u);   // blue changes slowest
+        QCOMPARE(colors.last(), 0x04FFFFFFu);  // white
         QCOMPARE(QSet<TColor>(colors.begin(), colors.end()).size(), 27);
     }
 
@@ -78,16 +78,36 @@ private Q_SLOTS:
             return QStringLiteral("Category \"%1\" already exist. Please use existing category or enter new one.")
                 .arg(name);
         };
-        QTest::newRow("empty") << "" << "" << empty << "";
-        QTest::newRow("blanks only") << "Old" << "   " << empty << "";
-        QTest::newRow("new name") << "" << "Gifts" << "" << "Gifts";
-        QTest::newRow("trailing blanks dropped") << "" << "Gifts  " << "" << "Gifts";
-        QTest::newRow("leading blanks kept") << "" << " Gifts" << "" << " Gifts";
-        QTest::newRow("duplicate in another case") << "" << "FOOD" << exists("FOOD") << "";
-        QTest::newRow("duplicate with trailing blank") << "" << "Rent " << exists("Rent") << "";
-        QTest::newRow("rename only in letter case") << "food" << "Food" << exists("Food") << "";
-        QTest::newRow("unchanged name") << "food" << "food" << "" << "food";
-        QTest::newRow("unchanged but for blanks") << "Rent " << "Rent" << "" << "Rent";
+        QTest::newRow("empty") << ""
+                               << "" << empty << "";
+        QTest::newRow("blanks only") << "Old"
+                                     << "   " << empty << "";
+        QTest::newRow("new name") << ""
+                                  << "Gifts"
+                                  << ""
+                                  << "Gifts";
+        QTest::newRow("trailing blanks dropped") << ""
+                                                 << "Gifts  "
+                                                 << ""
+                                                 << "Gifts";
+        QTest::newRow("leading blanks kept") << ""
+                                             << " Gifts"
+                                             << ""
+                                             << " Gifts";
+        QTest::newRow("duplicate in another case") << ""
+                                                   << "FOOD" << exists("FOOD") << "";
+        QTest::newRow("duplicate with trailing blank") << ""
+                                                       << "Rent " << exists("Rent") << "";
+        QTest::newRow("rename only in letter case") << "food"
+                                                    << "Food" << exists("Food") << "";
+        QTest::newRow("unchanged name") << "food"
+                                        << "food"
+                                        << ""
+                                        << "food";
+        QTest::newRow("unchanged but for blanks") << "Rent "
+                                                  << "Rent"
+                                                  << ""
+                                                  << "Rent";
     }
     void okChecksTheName()
     {
@@ -138,8 +158,8 @@ private Q_SLOTS:
         QTest::newRow("rechecked takes the square back")
             << 2 << palette.at(5) << "uncheck, check" << true << 5 << 2 << palette.at(5);
         QTest::newRow("switched to income") << 1 << palette.at(2) << "income" << true << 2 << 2 << palette.at(2);
-        QTest::newRow("unknown kind opens on income") << 0 << Colors::clWindow << "" << false << -1 << 2
-                                                      << Colors::clWindow;
+        QTest::newRow("unknown kind opens on income")
+            << 0 << Colors::clWindow << "" << false << -1 << 2 << Colors::clWindow;
         QTest::newRow("colour outside the palette kept")
             << 1 << TColor(0x00123456) << "" << true << -1 << 1 << TColor(0x00123456);
     }

@@ -30,7 +30,7 @@ private Q_SLOTS:
         WhenModal([](QDialog* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edPassword"));
             QTest::keyClicks(edit, QStringLiteral("s3cr"));
-            edit->insert(QStringLiteral("\u00e9t"));  // typed keys are ASCII only
+            edit->insert(QStringLiteral("\u00e9t")); // typed keys are ASCII only
             dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
         });
         QString password = QStringLiteral("unchanged");

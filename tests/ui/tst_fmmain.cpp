@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -67,7 +67,7 @@ struct TWindowFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestFmMain : public QObject
 {
@@ -99,25 +99,28 @@ private Q_SLOTS:
 
     void quickAddOfEachKind_data()
     {
-        QTest::addColumn<QRadioButton* TfmMain::*>("kind");
+        QTest::addColumn<QRadioButton * TfmMain::*>("kind");
         QTest::addColumn<int>("typeId");
         QTest::addColumn<QString>("income");
         QTest::addColumn<QString>("expenses");
-        QTest::newRow("expense") << &TfmMain::rbOutFlow << 1 << "2,000.00" << "77.50";
-        QTest::newRow("income") << &TfmMain::rbInFlow << 2 << "2,025.00" << "52.50";
-        QTest::newRow("refund") << &TfmMain::rbRefund << 3 << "2,025.00" << "52.50";
+        QTest::newRow("expense") << &TfmMain::rbOutFlow << 1 << "2,000.00"
+                                 << "77.50";
+        QTest::newRow("income") << &TfmMain::rbInFlow << 2 << "2,025.00"
+                                << "52.50";
+        QTest::newRow("refund") << &TfmMain::rbRefund << 3 << "2,025.00"
+                                << "52.50";
     }
 
     void quickAddOfEachKind()
     {
-        QFETCH(QRadioButton* TfmMain::*, kind);
+        QFETCH(QRadioButton * TfmMain::*, kind);
         QFETCH(int, typeId);
         QFETCH(QString, income);
         QFETCH(QString, expenses);
         TWindowFixture f;
         TfmMain& w = *f.window;
         (w.*kind)->click();
-        QCOMPARE(w.cbCategory->currentIndex(), 0);  // switching kinds selects "Unknown"
+        QCOMPARE(w.cbCategory->currentIndex(), 0); // switching kinds selects "Unknown"
         w.cbCategory->setCurrentIndex(1);
         w.edDate->setDate(QDate(2026, 3, 10));
         w.meNotes->setPlainText(QStringLiteral("quick"));
@@ -126,7 +129,7 @@ private Q_SLOTS:
 
         QCOMPARE(w.edAmount->Value(), 0.0);
         QVERIFY(w.meNotes->toPlainText().isEmpty());
-        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10));  // kept for the next entry
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
         QCOMPARE(f.budget.module->QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
                      .toInt(),
                  typeId);
@@ -157,7 +160,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TDataSet& month = f.budget.module->tmTransactions;
-        QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market")));  // the last row
+        QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market"))); // the last row
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::No);
         QVERIFY(!f.window->DeleteSelectedTransactions(*f.window->grTransactions));
@@ -221,15 +224,15 @@ private Q_SLOTS:
         QCOMPARE(f.Notes(), QStringList({"March pay"}));
         QCOMPARE(w.laDay->text(), QStringLiteral(" 3/5/2026: "));
         QCOMPARE(w.laDayTotals->text(), QStringLiteral("Income: 2,000.00, Expenses: 0.00, Refunds: 0.00"));
-        QCOMPARE(w.laIncome->text(), QStringLiteral("2,000.00"));  // the side bar keeps the whole month
+        QCOMPARE(w.laIncome->text(), QStringLiteral("2,000.00")); // the side bar keeps the whole month
 
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18));  // a click on another day in day mode
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // a click on another day in day mode
         QCOMPARE(f.Notes(), QStringList({"market"}));
-        w.mcActivityCalendarDblClick();  // on the day shown: the whole month again
+        w.mcActivityCalendarDblClick(); // on the day shown: the whole month again
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes().size(), 3);
         w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 2));
-        w.mcActivityCalendarDblClick();  // in month mode on another day: straight to that day
+        w.mcActivityCalendarDblClick(); // in month mode on another day: straight to that day
         QVERIFY(w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"bakery"}));
         w.mcActivityCalendarDblClick();
@@ -275,8 +278,8 @@ private Q_SLOTS:
         QApplication::setActiveWindow(f.window.get());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
         f.window->pcMain->setCurrentIndex(3);
-        QObject* filter = f.window.get();  // the window filters the application's key events
-        QVERIFY(!filter->eventFilter(f.window.get(), &press));  // passed on, unhandled
+        QObject* filter = f.window.get();                      // the window filters the application's key events
+        QVERIFY(!filter->eventFilter(f.window.get(), &press)); // passed on, unhandled
         f.window->pcMain->setCurrentIndex(0);
         if (!f.window->isActiveWindow())
             QSKIP("the offscreen platform did not activate the window");
@@ -305,10 +308,9 @@ private Q_SLOTS:
     void fileMenuItems_data()
     {
         QTest::addColumn<int>("files");
-        QTest::addColumn<QStringList>("menu");  // the File menu's captions, submenus as "name>[items]"
+        QTest::addColumn<QStringList>("menu"); // the File menu's captions, submenus as "name>[items]"
         QTest::newRow("one") << 1 << QStringList({"Open Manager..."});
-        QTest::newRow("three") << 3
-                               << QStringList({"Open Manager...", "Open Test", "Open Second", "Open Third"});
+        QTest::newRow("three") << 3 << QStringList({"Open Manager...", "Open Test", "Open Second", "Open Third"});
         QTest::newRow("four") << 4
                               << QStringList({"Open Manager...",
                                               "Open File>[Open Test, Open Second, Open Third, Open Fourth]"});
@@ -355,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(captions, menu);
         if (files > 1) {
             QVERIFY(current);
-            QCOMPARE(current->text(), QStringLiteral("Open Test"));  // the open file carries the check mark
+            QCOMPARE(current->text(), QStringLiteral("Open Test")); // the open file carries the check mark
             QCOMPARE(current->statusTip(), f.budget.fileName);
         }
     }
@@ -384,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
         QCOMPARE(window.laIncome->text(), QStringLiteral("0.00"));
         QCOMPARE(budget.module->tmTransactions.RecordCount(), 0);
-        window.btAddTransaction->click();  // offers the file manager; closed, nothing is added
+        window.btAddTransaction->click(); // offers the file manager; closed, nothing is added
         QCOMPARE(budget.dialogs.fileManagerSelections.size(), 1);
     }
 };

@@ -24,7 +24,7 @@ void SelectCategory(QDialog* dialog, const QString& name)
     combo->setCurrentIndex(combo->findText(name));
 }
 
-}  // namespace
+} // namespace
 
 class TestFmTransaction : public QObject
 {
@@ -78,11 +78,16 @@ private Q_SLOTS:
         QTest::addColumn<double>("savedOutflow");
 
         // Each record holds 12.00 in outflow and 30.00 in inflow; the kind picks one.
-        QTest::newRow("expense") << 1 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
-        QTest::newRow("income") << 2 << "rbInFlow" << "Salary" << 2 << 30.0 << 0.0;
-        QTest::newRow("refund") << 3 << "rbRefund" << "Groceries" << 3 << 30.0 << 0.0;
-        QTest::newRow("unknown kind 7") << 7 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
-        QTest::newRow("kind 0") << 0 << "rbOutFlow" << "Groceries" << 1 << 0.0 << 12.0;
+        QTest::newRow("expense") << 1 << "rbOutFlow"
+                                 << "Groceries" << 1 << 0.0 << 12.0;
+        QTest::newRow("income") << 2 << "rbInFlow"
+                                << "Salary" << 2 << 30.0 << 0.0;
+        QTest::newRow("refund") << 3 << "rbRefund"
+                                << "Groceries" << 3 << 30.0 << 0.0;
+        QTest::newRow("unknown kind 7") << 7 << "rbOutFlow"
+                                        << "Groceries" << 1 << 0.0 << 12.0;
+        QTest::newRow("kind 0") << 0 << "rbOutFlow"
+                                << "Groceries" << 1 << 0.0 << 12.0;
     }
     void opensOnTheRecordsKind()
     {
@@ -134,7 +139,7 @@ private Q_SLOTS:
             note();
             Child<QRadioButton>(dialog, "rbOutFlow")->click();
             note();
-            Child<QRadioButton>(dialog, "rbRefund")->click();  // the same list: the entry stays
+            Child<QRadioButton>(dialog, "rbRefund")->click(); // the same list: the entry stays
             note();
             dialog->reject();
         });
@@ -253,7 +258,7 @@ private Q_SLOTS:
                 Child<QLineEdit>(category, "edName")->setText(QStringLiteral("Gifts"));
                 Child<QPushButton>(category, "btOk")->click();
             });
-            QTest::keyClick(Child<TCategoryCombo>(dialog, "cbCategory"), Qt::Key_End);  // "Add new..."
+            QTest::keyClick(Child<TCategoryCombo>(dialog, "cbCategory"), Qt::Key_End); // "Add new..."
             QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), selected);
             Child<QPushButton>(dialog, "btSave")->click();
         });

@@ -22,7 +22,7 @@ void SendFocus(QWidget* widget, QEvent::Type type)
     QApplication::sendEvent(widget, &event);
 }
 
-}  // namespace
+} // namespace
 
 class TestInputWidgets : public QObject
 {
@@ -54,26 +54,45 @@ private Q_SLOTS:
         QTest::addColumn<double>("expected");
 
         // The edit starts at 42; text that is no sum keeps it.
-        QTest::newRow("precedence") << "en_US" << "12.5+3*2" << 18.5;
-        QTest::newRow("parentheses") << "en_US" << "(1+2)*3" << 9.0;
-        QTest::newRow("leading minus") << "en_US" << "-4+10" << 6.0;
-        QTest::newRow("negated group") << "en_US" << "-(2+3)" << -5.0;
-        QTest::newRow("minus after operator") << "en_US" << "2*-3" << -6.0;
-        QTest::newRow("division") << "en_US" << "10/4" << 2.5;
-        QTest::newRow("rounded to cents") << "en_US" << "10/3" << 3.33;
-        QTest::newRow("blanks") << "en_US" << " 7 + 1 " << 8.0;
-        QTest::newRow("bare decimals") << "en_US" << ".5" << 0.5;
-        QTest::newRow("empty is zero") << "en_US" << "" << 0.0;
-        QTest::newRow("letters") << "en_US" << "abc" << 42.0;
-        QTest::newRow("division by zero") << "en_US" << "1/0" << 42.0;
-        QTest::newRow("dangling operator") << "en_US" << "3+" << 42.0;
-        QTest::newRow("unclosed parenthesis") << "en_US" << "((2)" << 42.0;
-        QTest::newRow("group separator") << "en_US" << "1,5" << 42.0;
-        QTest::newRow("two decimal points") << "en_US" << "1.2.3" << 42.0;
+        QTest::newRow("precedence") << "en_US"
+                                    << "12.5+3*2" << 18.5;
+        QTest::newRow("parentheses") << "en_US"
+                                     << "(1+2)*3" << 9.0;
+        QTest::newRow("leading minus") << "en_US"
+                                       << "-4+10" << 6.0;
+        QTest::newRow("negated group") << "en_US"
+                                       << "-(2+3)" << -5.0;
+        QTest::newRow("minus after operator") << "en_US"
+                                              << "2*-3" << -6.0;
+        QTest::newRow("division") << "en_US"
+                                  << "10/4" << 2.5;
+        QTest::newRow("rounded to cents") << "en_US"
+                                          << "10/3" << 3.33;
+        QTest::newRow("blanks") << "en_US"
+                                << " 7 + 1 " << 8.0;
+        QTest::newRow("bare decimals") << "en_US"
+                                       << ".5" << 0.5;
+        QTest::newRow("empty is zero") << "en_US"
+                                       << "" << 0.0;
+        QTest::newRow("letters") << "en_US"
+                                 << "abc" << 42.0;
+        QTest::newRow("division by zero") << "en_US"
+                                          << "1/0" << 42.0;
+        QTest::newRow("dangling operator") << "en_US"
+                                           << "3+" << 42.0;
+        QTest::newRow("unclosed parenthesis") << "en_US"
+                                              << "((2)" << 42.0;
+        QTest::newRow("group separator") << "en_US"
+                                         << "1,5" << 42.0;
+        QTest::newRow("two decimal points") << "en_US"
+                                            << "1.2.3" << 42.0;
         QTest::newRow("deep nesting") << "en_US" << QString(500, u'(') + u'1' + QString(500, u')') << 42.0;
-        QTest::newRow("comma decimals") << "de_DE" << "12,5+3*2" << 18.5;
-        QTest::newRow("point too") << "de_DE" << "1.5*2" << 3.0;
-        QTest::newRow("two commas") << "de_DE" << "1,5,5" << 42.0;
+        QTest::newRow("comma decimals") << "de_DE"
+                                        << "12,5+3*2" << 18.5;
+        QTest::newRow("point too") << "de_DE"
+                                   << "1.5*2" << 3.0;
+        QTest::newRow("two commas") << "de_DE"
+                                    << "1,5,5" << 42.0;
     }
     void calcEditWorksOutTheSum()
     {
@@ -86,7 +105,7 @@ private Q_SLOTS:
         edit.SetValue(42);
         edit.clear();
         QTest::keyClicks(&edit, typed);
-        QCOMPARE(edit.Value(), expected);  // Save reads the amount before Enter or leaving
+        QCOMPARE(edit.Value(), expected); // Save reads the amount before Enter or leaving
 
         QSignalSpy enter(&edit, &TCalcEdit::EnterPressed);
         QTest::keyClick(&edit, Qt::Key_Return);
@@ -103,13 +122,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("editing");
 
-        QTest::newRow("grouped") << "en_US" << 1234.5 << true << "1,234.50" << "1234.50";
-        QTest::newRow("whole with decimals") << "en_US" << 12.0 << true << "12.00" << "12.00";
-        QTest::newRow("whole without decimals") << "en_US" << 1234.0 << false << "1,234" << "1234";
-        QTest::newRow("cents present") << "en_US" << 12.5 << false << "12.50" << "12.50";
-        QTest::newRow("zero") << "en_US" << 0.0 << false << "0" << "0";
-        QTest::newRow("negative") << "en_US" << -3.0 << true << "-3.00" << "-3.00";
-        QTest::newRow("comma locale") << "de_DE" << 1234.5 << true << "1.234,50" << "1234,50";
+        QTest::newRow("grouped") << "en_US" << 1234.5 << true << "1,234.50"
+                                 << "1234.50";
+        QTest::newRow("whole with decimals") << "en_US" << 12.0 << true << "12.00"
+                                             << "12.00";
+        QTest::newRow("whole without decimals") << "en_US" << 1234.0 << false << "1,234"
+                                                << "1234";
+        QTest::newRow("cents present") << "en_US" << 12.5 << false << "12.50"
+                                       << "12.50";
+        QTest::newRow("zero") << "en_US" << 0.0 << false << "0"
+                              << "0";
+        QTest::newRow("negative") << "en_US" << -3.0 << true << "-3.00"
+                                  << "-3.00";
+        QTest::newRow("comma locale") << "de_DE" << 1234.5 << true << "1.234,50"
+                                      << "1234,50";
     }
     void calcEditShowsAmounts()
     {
@@ -218,16 +244,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected");
 
         // beforeList 0: the combo starts empty. An empty category means catid 0.
-        QTest::newRow("category selected") << 0 << "" << 1 << -1 << "Rent" << "Rent";
-        QTest::newRow("refund list is the expense list") << 0 << "" << 3 << -1 << "Food" << "Food";
-        QTest::newRow("current category kept") << 1 << "Rent" << 1 << 0 << "" << "Rent";
-        QTest::newRow("given category wins") << 1 << "Rent" << 1 << 0 << "Food" << "Food";
-        QTest::newRow("Unknown is not kept") << 1 << "Unknown" << 1 << 2 << "" << "Rent";
-        QTest::newRow("fallback") << 0 << "" << 1 << 2 << "" << "Rent";
-        QTest::newRow("fallback past the end") << 0 << "" << 2 << 5 << "" << "Unknown";
-        QTest::newRow("negative fallback") << 0 << "" << 1 << -1 << "" << "";
-        QTest::newRow("category of the other kind") << 0 << "" << 2 << 0 << "Food" << "Unknown";
-        QTest::newRow("other kind, no fallback") << 0 << "" << 2 << -1 << "Food" << "";
+        QTest::newRow("category selected") << 0 << "" << 1 << -1 << "Rent"
+                                           << "Rent";
+        QTest::newRow("refund list is the expense list") << 0 << "" << 3 << -1 << "Food"
+                                                         << "Food";
+        QTest::newRow("current category kept") << 1 << "Rent" << 1 << 0 << ""
+                                               << "Rent";
+        QTest::newRow("given category wins") << 1 << "Rent" << 1 << 0 << "Food"
+                                             << "Food";
+        QTest::newRow("Unknown is not kept") << 1 << "Unknown" << 1 << 2 << ""
+                                             << "Rent";
+        QTest::newRow("fallback") << 0 << "" << 1 << 2 << ""
+                                  << "Rent";
+        QTest::newRow("fallback past the end") << 0 << "" << 2 << 5 << ""
+                                               << "Unknown";
+        QTest::newRow("negative fallback") << 0 << "" << 1 << -1 << ""
+                                           << "";
+        QTest::newRow("category of the other kind") << 0 << "" << 2 << 0 << "Food"
+                                                    << "Unknown";
+        QTest::newRow("other kind, no fallback") << 0 << "" << 2 << -1 << "Food"
+                                                 << "";
     }
     void fillCategoryCombo()
     {
@@ -268,7 +304,7 @@ private Q_SLOTS:
         QList<int> asked;
         combo.SetAddNewHandler([&asked](int list) {
             asked.append(list);
-            return dm->AddCategory(list);  // the scripted editor cancels
+            return dm->AddCategory(list); // the scripted editor cancels
         });
 
         if (throughList) {

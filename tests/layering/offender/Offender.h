@@ -1,5 +1,5 @@
 #pragma once
 
 // Deliberately wrong: the layering check must reject this file.
-#include <QString>
 #include <QDialog>
+#include <QString>
