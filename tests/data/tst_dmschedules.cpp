@@ -32,19 +32,19 @@ private:
         return static_cast<int>(fixture.module->dbConnection.LastInsertId());
     }
 
-    static std::vector<std::unique_ptr<TTransaction>> Collect(Tdm& dm, int atid)
+    static std::vector<std::unique_ptr<TTransaction>> Collect(Tdm& module, int atid)
     {
         std::vector<std::unique_ptr<TTransaction>> occurrences;
-        dm.CollectDueOccurrences(atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) {
+        module.CollectDueOccurrences(atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) {
             occurrences.push_back(std::move(occurrence));
         });
         return occurrences;
     }
 
     /// What CollectDueOccurrences says it handed over.
-    static int Count(Tdm& dm, int atid)
+    static int Count(Tdm& module, int atid)
     {
-        return dm.CollectDueOccurrences(atid, [](std::unique_ptr<TTransaction>) {});
+        return module.CollectDueOccurrences(atid, [](std::unique_ptr<TTransaction>) {});
     }
 
     static DateList Dates(const std::vector<std::unique_ptr<TTransaction>>& occurrences)
@@ -55,16 +55,16 @@ private:
         return dates;
     }
 
-    static QDate StoredNext(Tdm& dm, int atid)
+    static QDate StoredNext(Tdm& module, int atid)
     {
         return StoredValues::DateFromStored(
-            dm.QueryValue(QStringLiteral("SELECT tnext FROM schedule WHERE atid=%1").arg(atid), QString()));
+            module.QueryValue(QStringLiteral("SELECT tnext FROM schedule WHERE atid=%1").arg(atid), QString()));
     }
 
     /// The dates of the stored transactions made from schedule `atid`, in date order.
-    static DateList TransactionDates(Tdm& dm, int atid)
+    static DateList TransactionDates(Tdm& module, int atid)
     {
-        TQuery query(&dm.dbConnection,
+        TQuery query(&module.dbConnection,
                      QStringLiteral("SELECT tdate FROM transactions WHERE atid=%1 ORDER BY tdate").arg(atid));
         query.Open();
         DateList dates;
@@ -73,16 +73,16 @@ private:
         return dates;
     }
 
-    static int TransactionCount(Tdm& dm)
+    static int TransactionCount(Tdm& module)
     {
-        return dm.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
+        return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
     }
 
-    static TSchedule StoredSchedule(Tdm& dm, int atid)
+    static TSchedule StoredSchedule(Tdm& module, int atid)
     {
         TSchedule record;
-        const auto query = dm.OpenRowByKey(QStringLiteral("schedule"), QStringLiteral("atid"), atid);
-        dm.ReadSchedule(record, query.get());
+        const auto query = module.OpenRowByKey(QStringLiteral("schedule"), QStringLiteral("atid"), atid);
+        module.ReadSchedule(record, query.get());
         return record;
     }
 
@@ -149,14 +149,14 @@ private Q_SLOTS:
         QFETCH(DateList, due);
 
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(today);
+        Tdm& module = *fixture.module;
+        module.SetToday(today);
         const int catid = fixture.AddCategoryRow(QStringLiteral("Sport"), TransactionType::Expense);
         const int atid = AddScheduleRow(fixture, stype, tnext, tend, hold, catid);
 
         for (const int key : {0, atid}) {
-            QCOMPARE(Count(dm, key), static_cast<int>(due.size()));
-            const auto occurrences = Collect(dm, key);
+            QCOMPARE(Count(module, key), static_cast<int>(due.size()));
+            const auto occurrences = Collect(module, key);
             QCOMPARE(Dates(occurrences), due);
             for (const auto& occurrence : occurrences) {
                 QCOMPARE(occurrence->id, 0);
@@ -171,124 +171,125 @@ private Q_SLOTS:
             }
         }
         // Collecting writes nothing and leaves its table closed.
-        QCOMPARE(StoredNext(dm, atid), tnext);
-        QVERIFY(!dm.tbSchedule.Active());
+        QCOMPARE(StoredNext(module, atid), tnext);
+        QVERIFY(!module.tbSchedule.Active());
     }
 
     void collectByKey()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2024, 3, 22));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2024, 3, 22));
         const int weekly = AddScheduleRow(fixture, 1, D(2024, 3, 1));
         AddScheduleRow(fixture, 4, D(2024, 3, 1), {}, 1);
         const int monthly = AddScheduleRow(fixture, 4, D(2024, 2, 1));
 
-        QCOMPARE(Count(dm, 0), 6);
-        QCOMPARE(Dates(Collect(dm, weekly)), DateList({D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)}));
-        QCOMPARE(Dates(Collect(dm, monthly)), DateList({D(2024, 2, 1), D(2024, 3, 1)}));
-        QCOMPARE(Count(dm, monthly + 100), 0);
-        QCOMPARE(Count(dm, -1), 0);
+        QCOMPARE(Count(module, 0), 6);
+        QCOMPARE(Dates(Collect(module, weekly)),
+                 DateList({D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)}));
+        QCOMPARE(Dates(Collect(module, monthly)), DateList({D(2024, 2, 1), D(2024, 3, 1)}));
+        QCOMPARE(Count(module, monthly + 100), 0);
+        QCOMPARE(Count(module, -1), 0);
 
-        TQuery table(&dm.dbConnection, QStringLiteral("select * from schedule"));
+        TQuery table(&module.dbConnection, QStringLiteral("select * from schedule"));
         table.Open();
-        QCOMPARE(dm.ProcessSchedule(table, monthly + 100, [](std::unique_ptr<TTransaction>) {}), 0);
-        QCOMPARE(dm.ProcessSchedule(table, monthly, [](std::unique_ptr<TTransaction>) {}), 2);
+        QCOMPARE(module.ProcessSchedule(table, monthly + 100, [](std::unique_ptr<TTransaction>) {}), 0);
+        QCOMPARE(module.ProcessSchedule(table, monthly, [](std::unique_ptr<TTransaction>) {}), 2);
 
-        dm.CloseDatabase();
-        QCOMPARE(Count(dm, 0), 0);
+        module.CloseDatabase();
+        QCOMPARE(Count(module, 0), 0);
     }
 
     void approveAll()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2023, 4, 1));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
-        dm.SetModified(false);
+        module.SetModified(false);
 
-        for (const auto& occurrence : Collect(dm, 0))
-            dm.ApproveOccurrence(*occurrence);
+        for (const auto& occurrence : Collect(module, 0))
+            module.ApproveOccurrence(*occurrence);
 
-        QCOMPARE(TransactionDates(dm, atid), DateList({D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)}));
-        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
-        QVERIFY(dm.Modified());
-        QCOMPARE(Count(dm, 0), 0);
+        QCOMPARE(TransactionDates(module, atid), DateList({D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)}));
+        QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
+        QVERIFY(module.Modified());
+        QCOMPARE(Count(module, 0), 0);
     }
 
     void approveOnlyTheSecond()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2023, 4, 1));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
 
-        auto occurrences = Collect(dm, 0);
+        auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
-        dm.ApproveOccurrence(*occurrences.at(1));
+        module.ApproveOccurrence(*occurrences.at(1));
 
-        QCOMPARE(TransactionDates(dm, atid), DateList{D(2023, 2, 28)});
-        QCOMPARE(StoredNext(dm, atid), D(2023, 3, 31));
+        QCOMPARE(TransactionDates(module, atid), DateList{D(2023, 2, 28)});
+        QCOMPARE(StoredNext(module, atid), D(2023, 3, 31));
         // The first is skipped for good, the third is offered again.
-        QCOMPARE(Dates(Collect(dm, 0)), DateList{D(2023, 3, 31)});
+        QCOMPARE(Dates(Collect(module, 0)), DateList{D(2023, 3, 31)});
     }
 
     void approveMovesForwardOnly()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2023, 4, 1));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
-        auto occurrences = Collect(dm, 0);
+        auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
 
-        dm.ApproveOccurrence(*occurrences.at(2));
-        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
-        dm.ApproveOccurrence(*occurrences.at(0));
-        QCOMPARE(StoredNext(dm, atid), D(2023, 4, 30));
-        QCOMPARE(TransactionDates(dm, atid), DateList({D(2023, 1, 31), D(2023, 3, 31)}));
+        module.ApproveOccurrence(*occurrences.at(2));
+        QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
+        module.ApproveOccurrence(*occurrences.at(0));
+        QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
+        QCOMPARE(TransactionDates(module, atid), DateList({D(2023, 1, 31), D(2023, 3, 31)}));
 
         // An occurrence moved later in the editor carries the schedule on from its new date.
         TTransaction edited = *occurrences.at(1);
         edited.date = D(2023, 5, 10);
-        dm.ApproveOccurrence(edited);
-        QCOMPARE(StoredNext(dm, atid), D(2023, 6, 10));
+        module.ApproveOccurrence(edited);
+        QCOMPARE(StoredNext(module, atid), D(2023, 6, 10));
     }
 
     void approveUpToTheEndDate()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2024, 3, 30));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2024, 3, 30));
         const int atid = AddScheduleRow(fixture, 1, D(2024, 3, 1), D(2024, 3, 10));
 
-        for (const auto& occurrence : Collect(dm, 0))
-            dm.ApproveOccurrence(*occurrence);
+        for (const auto& occurrence : Collect(module, 0))
+            module.ApproveOccurrence(*occurrence);
 
-        QCOMPARE(TransactionDates(dm, atid), DateList({D(2024, 3, 1), D(2024, 3, 8)}));
-        QCOMPARE(StoredNext(dm, atid), D(2024, 3, 15));
-        QCOMPARE(Count(dm, 0), 0);
-        dm.ReloadSchedules(0);
-        QCOMPARE(dm.quSchedule.DisplayText(0, dm.quSchedule.FieldIndex(QStringLiteral("tnext"))), QString());
+        QCOMPARE(TransactionDates(module, atid), DateList({D(2024, 3, 1), D(2024, 3, 8)}));
+        QCOMPARE(StoredNext(module, atid), D(2024, 3, 15));
+        QCOMPARE(Count(module, 0), 0);
+        module.ReloadSchedules(0);
+        QCOMPARE(module.quSchedule.DisplayText(0, module.quSchedule.FieldIndex(QStringLiteral("tnext"))), QString());
     }
 
     void approveWithoutDatabase()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2023, 4, 1));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
-        auto occurrences = Collect(dm, 0);
+        auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
 
-        dm.CloseDatabase();
-        dm.SetModified(false);
-        dm.ApproveOccurrence(*occurrences.at(0));
-        QVERIFY(!dm.Modified());
+        module.CloseDatabase();
+        module.SetModified(false);
+        module.ApproveOccurrence(*occurrences.at(0));
+        QVERIFY(!module.Modified());
 
-        dm.OpenBudgetDatabase();
-        QCOMPARE(TransactionCount(dm), 0);
-        QCOMPARE(StoredNext(dm, atid), D(2023, 1, 31));
+        module.OpenBudgetDatabase();
+        QCOMPARE(TransactionCount(module), 0);
+        QCOMPARE(StoredNext(module, atid), D(2023, 1, 31));
     }
 
     void scheduleRoundTrip_data()
@@ -309,9 +310,9 @@ private Q_SLOTS:
         QFETCH(int, typeId);
 
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), typeId);
-        dm.LoadCategories();
+        module.LoadCategories();
 
         TSchedule schedule;
         schedule.date = D(2024, 3, 15);
@@ -322,12 +323,12 @@ private Q_SLOTS:
         schedule.SetAmount(1234.5678);
         schedule.catid = catid;
         schedule.notes = QStringLiteral("flat \u00e9");
-        dm.SetModified(false);
-        QVERIFY(dm.InsertSchedule(schedule));
+        module.SetModified(false);
+        QVERIFY(module.InsertSchedule(schedule));
         QVERIFY(schedule.id > 0);
-        QVERIFY(dm.Modified());
-        CompareSchedules(StoredSchedule(dm, schedule.id), schedule);
-        QCOMPARE(dm.QueryValue(QStringLiteral("SELECT tend IS NULL FROM schedule"), QString()).toBool(),
+        QVERIFY(module.Modified());
+        CompareSchedules(StoredSchedule(module, schedule.id), schedule);
+        QCOMPARE(module.QueryValue(QStringLiteral("SELECT tend IS NULL FROM schedule"), QString()).toBool(),
                  !tend.isValid());
 
         // The other way round: an end date dropped or set, the hold switched.
@@ -337,30 +338,30 @@ private Q_SLOTS:
         schedule.date = D(2024, 4, 1);
         schedule.SetAmount(7);
         schedule.notes.clear();
-        dm.SetModified(false);
-        QVERIFY(dm.UpdateSchedule(schedule));
-        QVERIFY(dm.Modified());
-        CompareSchedules(StoredSchedule(dm, schedule.id), schedule);
+        module.SetModified(false);
+        QVERIFY(module.UpdateSchedule(schedule));
+        QVERIFY(module.Modified());
+        CompareSchedules(StoredSchedule(module, schedule.id), schedule);
 
         // The fields a data set row is given read back as they were.
-        dm.ReloadSchedules(schedule.id);
+        module.ReloadSchedules(schedule.id);
         TSchedule inMemory = schedule;
         inMemory.tend = tend;
         inMemory.hold = hold;
-        QVERIFY(dm.WriteScheduleFields(inMemory, dm.quSchedule));
+        QVERIFY(module.WriteScheduleFields(inMemory, module.quSchedule));
         TSchedule readBack;
-        QVERIFY(dm.ReadSchedule(readBack));
+        QVERIFY(module.ReadSchedule(readBack));
         CompareSchedules(readBack, inMemory);
     }
 
     void rowOperationsKeepTheListCurrent()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
-        dm.LoadCategories();
+        module.LoadCategories();
         AddScheduleRow(fixture, 4, D(2024, 3, 1));
-        dm.ReloadSchedules(0);
+        module.ReloadSchedules(0);
 
         TSchedule schedule;
         schedule.date = D(2024, 3, 15);
@@ -368,69 +369,69 @@ private Q_SLOTS:
         schedule.typeId = TransactionType::Expense;
         schedule.SetAmount(800);
         schedule.catid = catid;
-        QVERIFY(dm.InsertSchedule(schedule));
-        QCOMPARE(dm.quSchedule.RecordCount(), 2);
-        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
-        QCOMPARE(dm.quSchedule.AsString(QStringLiteral("name")), QStringLiteral("Rent"));
+        QVERIFY(module.InsertSchedule(schedule));
+        QCOMPARE(module.quSchedule.RecordCount(), 2);
+        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(module.quSchedule.AsString(QStringLiteral("name")), QStringLiteral("Rent"));
 
-        dm.quSchedule.First();
+        module.quSchedule.First();
         schedule.notes = QStringLiteral("changed");
-        QVERIFY(dm.UpdateSchedule(schedule));
-        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
-        QCOMPARE(dm.quSchedule.AsString(QStringLiteral("notes")), QStringLiteral("changed"));
+        QVERIFY(module.UpdateSchedule(schedule));
+        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(module.quSchedule.AsString(QStringLiteral("notes")), QStringLiteral("changed"));
 
         TSchedule unstored;
-        QVERIFY(!dm.UpdateSchedule(unstored));
-        dm.CloseDatabase();
-        QVERIFY(!dm.InsertSchedule(schedule));
-        QVERIFY(!dm.UpdateSchedule(schedule));
+        QVERIFY(!module.UpdateSchedule(unstored));
+        module.CloseDatabase();
+        QVERIFY(!module.InsertSchedule(schedule));
+        QVERIFY(!module.UpdateSchedule(schedule));
     }
 
     void deleteScheduleKeepsItsTransactions()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.SetToday(D(2024, 3, 1));
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2024, 3, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2024, 3, 1));
         const int other = AddScheduleRow(fixture, 4, D(2024, 3, 1));
-        for (const auto& occurrence : Collect(dm, atid))
-            dm.ApproveOccurrence(*occurrence);
-        dm.SetModified(false);
+        for (const auto& occurrence : Collect(module, atid))
+            module.ApproveOccurrence(*occurrence);
+        module.SetModified(false);
 
-        dm.DeleteSchedule(atid);
+        module.DeleteSchedule(atid);
 
-        QVERIFY(dm.Modified());
-        QCOMPARE(dm.QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(), 1);
-        QCOMPARE(StoredNext(dm, other), D(2024, 3, 1));
-        QCOMPARE(TransactionDates(dm, atid), DateList{D(2024, 3, 1)});
+        QVERIFY(module.Modified());
+        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(), 1);
+        QCOMPARE(StoredNext(module, other), D(2024, 3, 1));
+        QCOMPARE(TransactionDates(module, atid), DateList{D(2024, 3, 1)});
     }
 
     void reloadSchedulesKeepsTheCurrentRow()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int first = AddScheduleRow(fixture, 4, D(2024, 3, 1));
         const int second = AddScheduleRow(fixture, 4, D(2024, 3, 2));
         const int third = AddScheduleRow(fixture, 4, D(2024, 3, 3));
 
-        dm.ReloadSchedules(0);
-        QVERIFY(dm.quSchedule.Active());
-        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), first);
+        module.ReloadSchedules(0);
+        QVERIFY(module.quSchedule.Active());
+        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), first);
 
         // Sorted, so the row's place changes while it stays current.
-        dm.quSchedule.Sort(QStringLiteral("tnext"), true);
-        QVERIFY(dm.quSchedule.Locate(QStringLiteral("atid"), second));
+        module.quSchedule.Sort(QStringLiteral("tnext"), true);
+        QVERIFY(module.quSchedule.Locate(QStringLiteral("atid"), second));
         AddScheduleRow(fixture, 4, D(2024, 3, 4));
-        dm.ReloadSchedules(0);
-        QCOMPARE(dm.quSchedule.RecordCount(), 4);
-        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), second);
+        module.ReloadSchedules(0);
+        QCOMPARE(module.quSchedule.RecordCount(), 4);
+        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), second);
 
-        dm.ReloadSchedules(third);
-        QCOMPARE(dm.quSchedule.AsInteger(QStringLiteral("atid")), third);
+        module.ReloadSchedules(third);
+        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), third);
 
-        dm.DeleteSchedule(third);
-        dm.ReloadSchedules(0);
-        QCOMPARE(dm.quSchedule.RecordCount(), 3);
+        module.DeleteSchedule(third);
+        module.ReloadSchedules(0);
+        QCOMPARE(module.quSchedule.RecordCount(), 3);
     }
 };
 

@@ -108,45 +108,45 @@ private Q_SLOTS:
     void addTransaction()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
-        dm.LoadCategories();
-        dm.SetMonth(QDate(2026, 3, 10));
-        dm.LoadMonthTransactions(0);
-        QVERIFY(dm.tmTransactions.IsEmpty());
+        module.LoadCategories();
+        module.SetMonth(QDate(2026, 3, 10));
+        module.LoadMonthTransactions(0);
+        QVERIFY(module.tmTransactions.IsEmpty());
 
         // The month table's notes are narrower than the column; nothing is cut off.
         const QString notes = QString(50, u'n') + u'!';
         TTransaction record;
-        dm.FillTransaction(record, TransactionType::Expense, notes, 12.50,
-                           dm.IndexOfCategory(TransactionType::Expense, food), QDate(2026, 3, 5));
+        module.FillTransaction(record, TransactionType::Expense, notes, 12.50,
+                               module.IndexOfCategory(TransactionType::Expense, food), QDate(2026, 3, 5));
         record.reference = QStringLiteral("REF-1");
-        dm.SetModified(false);
-        QVERIFY(dm.AddTransaction(record));
+        module.SetModified(false);
+        QVERIFY(module.AddTransaction(record));
         QVERIFY(record.id > 0);
-        QVERIFY(dm.Modified());
-        QCOMPARE(dm.LastChangedTid(), record.id);
-        QCOMPARE(dm.LastChangedCatid(), food);
+        QVERIFY(module.Modified());
+        QCOMPARE(module.LastChangedTid(), record.id);
+        QCOMPARE(module.LastChangedCatid(), food);
         QCOMPARE(StoredRow(fixture, record.id),
                  (QVariantList{QStringLiteral("2026-03-05"), 0, 125000, food, 1, 0, notes, QStringLiteral("REF-1")}));
 
-        QCOMPARE(dm.tmTransactions.RecordCount(), 1);
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), record.id);
-        QCOMPARE(dm.tmTransactions.AsString(QStringLiteral("name")), QStringLiteral("Food"));
-        QCOMPARE(dm.tmTransactions.AsString(QStringLiteral("notes")), notes);
-        QCOMPARE(dm.tmTransactions.AsFloat(QStringLiteral("outflow")), 12.5);
+        QCOMPARE(module.tmTransactions.RecordCount(), 1);
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), record.id);
+        QCOMPARE(module.tmTransactions.AsString(QStringLiteral("name")), QStringLiteral("Food"));
+        QCOMPARE(module.tmTransactions.AsString(QStringLiteral("notes")), notes);
+        QCOMPARE(module.tmTransactions.AsFloat(QStringLiteral("outflow")), 12.5);
         TTransaction read;
-        QVERIFY(dm.ReadTransaction(read));
+        QVERIFY(module.ReadTransaction(read));
         QCOMPARE(read.reference, QStringLiteral("REF-1"));
         QCOMPARE(read.notes, notes);
 
         // A transaction of another month shows until the reload, then only the file has it.
         TTransaction later;
-        dm.FillTransaction(later, TransactionType::Income, QStringLiteral("April"), 3, 0, QDate(2026, 4, 1));
-        QVERIFY(dm.AddTransaction(later));
-        QCOMPARE(Notes(dm.tmTransactions), (QStringList{notes, QStringLiteral("April")}));
-        dm.LoadMonthTransactions(0);
-        QCOMPARE(Notes(dm.tmTransactions), QStringList{notes});
+        module.FillTransaction(later, TransactionType::Income, QStringLiteral("April"), 3, 0, QDate(2026, 4, 1));
+        QVERIFY(module.AddTransaction(later));
+        QCOMPARE(Notes(module.tmTransactions), (QStringList{notes, QStringLiteral("April")}));
+        module.LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.tmTransactions), QStringList{notes});
         QCOMPARE(StoredCount(fixture), 2);
         QCOMPARE(StoredRow(fixture, later.id).mid(1, 4), (QVariantList{30000, 0, 0, 2}));
     }
@@ -205,34 +205,34 @@ private Q_SLOTS:
         QFETCH(QString, dataSet);
         QFETCH(QString, name);
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         const int travel = fixture.AddCategoryRow(QStringLiteral("Travel"), TransactionType::Expense);
-        dm.LoadCategories();
+        module.LoadCategories();
         fixture.AddTransactionRow(QDate(2026, 3, 1), TransactionType::Expense, 1, food, QStringLiteral("other"));
         const int tid =
             fixture.AddTransactionRow(QDate(2026, 3, 2), TransactionType::Expense, 5, food, QStringLiteral("before"));
-        dm.dbConnection.Execute(QStringLiteral("UPDATE transactions SET reference='REF-9' WHERE tid=%1").arg(tid));
-        dm.SetMonth(QDate(2026, 3, 1));
+        module.dbConnection.Execute(QStringLiteral("UPDATE transactions SET reference='REF-9' WHERE tid=%1").arg(tid));
+        module.SetMonth(QDate(2026, 3, 1));
 
         std::unique_ptr<TQuery> list;
         TDataSet* target = nullptr;
         if (dataSet == u"month") {
-            dm.LoadMonthTransactions(tid);
-            target = &dm.tmTransactions;
+            module.LoadMonthTransactions(tid);
+            target = &module.tmTransactions;
         } else if (dataSet == u"category") {
-            dm.LoadCategoryTotals(food);
-            QVERIFY(dm.quTransCat.Locate(QStringLiteral("tid"), tid));
-            target = &dm.quTransCat;
+            module.LoadCategoryTotals(food);
+            QVERIFY(module.quTransCat.Locate(QStringLiteral("tid"), tid));
+            target = &module.quTransCat;
         } else {
-            list = dm.OpenTransactionList(-1, QDate(2026, 3, 1), QDate(2026, 3, 31));
+            list = module.OpenTransactionList(-1, QDate(2026, 3, 1), QDate(2026, 3, 31));
             QVERIFY(list->Locate(QStringLiteral("tid"), tid));
             target = list.get();
         }
 
         // The window's edit flow: read the grid's row, edit it, write it back.
         TTransaction record;
-        QVERIFY(dm.ReadTransaction(record, target));
+        QVERIFY(module.ReadTransaction(record, target));
         QCOMPARE(record.id, tid);
         fixture.dialogs.editTransaction = [travel](TTransaction& edited) {
             edited.notes = QStringLiteral("after");
@@ -241,12 +241,12 @@ private Q_SLOTS:
             edited.date = QDate(2026, 3, 9);
             return true;
         };
-        QVERIFY(dm.EditTransactionDialog(record));
-        dm.SetModified(false);
-        QVERIFY(dm.UpdateTransaction(record, target));
-        QVERIFY(dm.Modified());
-        QCOMPARE(dm.LastChangedTid(), tid);
-        QCOMPARE(dm.LastChangedCatid(), travel);
+        QVERIFY(module.EditTransactionDialog(record));
+        module.SetModified(false);
+        QVERIFY(module.UpdateTransaction(record, target));
+        QVERIFY(module.Modified());
+        QCOMPARE(module.LastChangedTid(), tid);
+        QCOMPARE(module.LastChangedCatid(), travel);
 
         QCOMPARE(StoredRow(fixture, tid), (QVariantList{QStringLiteral("2026-03-09"), 0, 202500, travel, 1, 0,
                                                         QStringLiteral("after"), QStringLiteral("REF-9")}));
@@ -263,14 +263,14 @@ private Q_SLOTS:
     void writesByKey()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         const int first = fixture.AddTransactionRow(QDate(2026, 3, 1), TransactionType::Expense, 1, 0);
         const int second = fixture.AddTransactionRow(QDate(2026, 3, 2), TransactionType::Expense, 2, 0);
 
-        dm.SetModified(false);
-        dm.SetTransactionCategory(first, food);
-        QVERIFY(dm.Modified());
+        module.SetModified(false);
+        module.SetTransactionCategory(first, food);
+        QVERIFY(module.Modified());
         QCOMPARE(StoredRow(fixture, first).at(3), QVariant(food));
         QCOMPARE(StoredRow(fixture, second).at(3), QVariant(0));
 
@@ -278,20 +278,21 @@ private Q_SLOTS:
         TTransaction missing;
         missing.id = second + 100;
         missing.notes = QStringLiteral("ghost");
-        dm.UpdateTransactionRow(missing);
+        module.UpdateTransactionRow(missing);
         missing.id = 0;
-        dm.UpdateTransactionRow(missing);
+        module.UpdateTransactionRow(missing);
         QCOMPARE(StoredCount(fixture), 2);
-        QVERIFY(dm.QueryValue(QStringLiteral("SELECT tid FROM transactions WHERE notes='ghost'"), QString()).isNull());
+        QVERIFY(
+            module.QueryValue(QStringLiteral("SELECT tid FROM transactions WHERE notes='ghost'"), QString()).isNull());
 
-        dm.SetLastChange(first, food);
-        dm.SetModified(false);
-        dm.DeleteTransaction(first);
-        QVERIFY(dm.Modified());
+        module.SetLastChange(first, food);
+        module.SetModified(false);
+        module.DeleteTransaction(first);
+        QVERIFY(module.Modified());
         QVERIFY(StoredRow(fixture, first).isEmpty());
         QCOMPARE(StoredCount(fixture), 1);
-        QCOMPARE(dm.LastChangedTid(), 0);
-        QCOMPARE(dm.LastChangedCatid(), -1);
+        QCOMPARE(module.LastChangedTid(), 0);
+        QCOMPARE(module.LastChangedCatid(), -1);
     }
 
     void amountRuleAndTypeText_data()
@@ -320,19 +321,20 @@ private Q_SLOTS:
         QFETCH(double, outflow);
         QFETCH(QString, typeText);
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int tid = AddRawRow(fixture, QDate(2026, 6, 3), typeId, storedInflow, storedOutflow, 0, {});
-        dm.SetMonth(QDate(2026, 6, 1));
-        dm.LoadMonthTransactions(tid);
+        module.SetMonth(QDate(2026, 6, 1));
+        module.LoadMonthTransactions(tid);
 
         TTransaction record;
         record.inflow = record.outflow = 99;
-        QVERIFY(dm.ReadBaseTransaction(record));
+        QVERIFY(module.ReadBaseTransaction(record));
         QCOMPARE(record.id, tid);
         QCOMPARE(record.date, QDate(2026, 6, 3));
         QCOMPARE(record.inflow, inflow);
         QCOMPARE(record.outflow, outflow);
-        QCOMPARE(dm.tmTransactions.DisplayText(0, dm.tmTransactions.FieldIndex(QStringLiteral("typeid"))), typeText);
+        QCOMPARE(module.tmTransactions.DisplayText(0, module.tmTransactions.FieldIndex(QStringLiteral("typeid"))),
+                 typeText);
     }
 
     void searchFilter_data()
@@ -363,51 +365,51 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         QLocale::setDefault(locale);
-        Tdm& dm = *SearchFixture().module;
-        dm.SetSearchText(Tdm::slTransactions, search);
-        QCOMPARE(Notes(dm.tmTransactions), shown);
+        Tdm& module = *SearchFixture().module;
+        module.SetSearchText(Tdm::slTransactions, search);
+        QCOMPARE(Notes(module.tmTransactions), shown);
         // The filter stays on across a reload.
-        dm.LoadMonthTransactions(0);
-        QCOMPARE(Notes(dm.tmTransactions), shown);
+        module.LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.tmTransactions), shown);
     }
 
     void sortKeepsTiesOrderedByTid()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         const int rent = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
         const int zoo = fixture.AddCategoryRow(QStringLiteral("Zoo"), TransactionType::Expense);
-        dm.LoadCategories();
+        module.LoadCategories();
         // Dates run against the keys, so neither the period query's order nor the dates explain a tie's order.
         const int rent1 = fixture.AddTransactionRow(QDate(2026, 7, 9), 1, 1, rent);
         const int food1 = fixture.AddTransactionRow(QDate(2026, 7, 8), 1, 1, food);
         const int food2 = fixture.AddTransactionRow(QDate(2026, 7, 7), 1, 1, food);
         const int rent2 = fixture.AddTransactionRow(QDate(2026, 7, 6), 1, 1, rent);
         const int food3 = fixture.AddTransactionRow(QDate(2026, 7, 5), 1, 1, food);
-        dm.SetMonth(QDate(2026, 7, 1));
-        dm.LoadMonthTransactions(food2);
+        module.SetMonth(QDate(2026, 7, 1));
+        module.LoadMonthTransactions(food2);
 
         const QList<int> ascending{food1, food2, food3, rent1, rent2};
-        dm.SortTransactions(QStringLiteral("name;tid"), false);
-        QCOMPARE(Tids(dm.tmTransactions), ascending);
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
-        dm.SortTransactions(QStringLiteral("name;tid"), true);
+        module.SortTransactions(QStringLiteral("name;tid"), false);
+        QCOMPARE(Tids(module.tmTransactions), ascending);
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
+        module.SortTransactions(QStringLiteral("name;tid"), true);
         const QList<int> descending(ascending.crbegin(), ascending.crend());
-        QCOMPARE(Tids(dm.tmTransactions), descending);
+        QCOMPARE(Tids(module.tmTransactions), descending);
 
         // A reload keeps the sort and the current row, also with a new row that sorts before it.
         const int rent3 = fixture.AddTransactionRow(QDate(2026, 7, 1), 1, 1, rent);
-        dm.LoadMonthTransactions(0);
-        QCOMPARE(Tids(dm.tmTransactions), QList<int>({rent3, rent2, rent1, food3, food2, food1}));
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
+        module.LoadMonthTransactions(0);
+        QCOMPARE(Tids(module.tmTransactions), QList<int>({rent3, rent2, rent1, food3, food2, food1}));
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
 
         // An added row takes its sorted place at once and becomes current.
         TTransaction record;
-        dm.FillTransaction(record, 1, QStringLiteral("new"), 4, dm.IndexOfCategory(1, zoo), QDate(2026, 7, 2));
-        QVERIFY(dm.AddTransaction(record));
-        QCOMPARE(Tids(dm.tmTransactions).first(), record.id);
-        QCOMPARE(dm.tmTransactions.RecNo(), 0);
+        module.FillTransaction(record, 1, QStringLiteral("new"), 4, module.IndexOfCategory(1, zoo), QDate(2026, 7, 2));
+        QVERIFY(module.AddTransaction(record));
+        QCOMPARE(Tids(module.tmTransactions).first(), record.id);
+        QCOMPARE(module.tmTransactions.RecNo(), 0);
     }
 
     void periodQueries_data()
@@ -430,18 +432,18 @@ private Q_SLOTS:
         QFETCH(bool, month);
         QFETCH(QStringList, shown);
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         fixture.AddTransactionRow(QDate(2026, 11, 30), 1, 1, 0, QStringLiteral("30 Nov"));
         fixture.AddTransactionRow(QDate(2026, 12, 1), 1, 1, 0, QStringLiteral("1 Dec"));
         fixture.AddTransactionRow(QDate(2026, 12, 15), 1, 1, 0, QStringLiteral("15 Dec"));
         fixture.AddTransactionRow(QDate(2026, 12, 31), 1, 1, 0, QStringLiteral("31 Dec"));
         fixture.AddTransactionRow(QDate(2027, 1, 1), 1, 1, 0, QStringLiteral("1 Jan"));
         if (month)
-            dm.SetMonth(first);
+            module.SetMonth(first);
         else
-            dm.SetPeriod(first, last);
-        dm.LoadMonthTransactions(0);
-        QCOMPARE(Notes(dm.tmTransactions), shown);
+            module.SetPeriod(first, last);
+        module.LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.tmTransactions), shown);
     }
 
     void openTransactionList_data()
@@ -458,7 +460,7 @@ private Q_SLOTS:
         QFETCH(int, category);
         QFETCH(QStringList, listed);
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         fixture.AddTransactionRow(QDate(2026, 2, 28), 1, 1, food, QStringLiteral("food before"));
         fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 1, food, QStringLiteral("food first"));
@@ -467,7 +469,8 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 1, food, QStringLiteral("food last"));
         fixture.AddTransactionRow(QDate(2026, 3, 21), 1, 1, food, QStringLiteral("food after"));
 
-        const auto list = dm.OpenTransactionList(category > 0 ? food : category, QDate(2026, 3, 1), QDate(2026, 3, 20));
+        const auto list =
+            module.OpenTransactionList(category > 0 ? food : category, QDate(2026, 3, 1), QDate(2026, 3, 20));
         QVERIFY(list);
         QCOMPARE(Notes(*list), listed);
         QCOMPARE(list->FindField(QStringLiteral("inflow"))->DisplayFormat, QStringLiteral(",0.00;-,0.00; "));
@@ -480,39 +483,39 @@ private Q_SLOTS:
     void navigation()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         const int first = fixture.AddTransactionRow(QDate(2026, 8, 3), 1, 1, 0);
         const int second = fixture.AddTransactionRow(QDate(2026, 8, 10), 1, 1, 0);
         const int third = fixture.AddTransactionRow(QDate(2026, 8, 20), 1, 1, 0);
-        dm.SetMonth(QDate(2026, 8, 1));
+        module.SetMonth(QDate(2026, 8, 1));
 
-        dm.LoadMonthTransactions(third);
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        QCOMPARE(dm.NeighbourKey(dm.tmTransactions, QStringLiteral("tid")), second);
-        dm.LoadMonthTransactions(first);
-        QCOMPARE(dm.NeighbourKey(dm.tmTransactions, QStringLiteral("tid")), second);
+        module.LoadMonthTransactions(third);
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        QCOMPARE(module.NeighbourKey(module.tmTransactions, QStringLiteral("tid")), second);
+        module.LoadMonthTransactions(first);
+        QCOMPARE(module.NeighbourKey(module.tmTransactions, QStringLiteral("tid")), second);
 
-        dm.LocateTransactionDate(QDate(2026, 8, 20));
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        dm.LocateTransactionDate(QDate(2026, 8, 21));
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        dm.LocateTransactionDate(QDate(2026, 8, 3));
-        QCOMPARE(dm.tmTransactions.AsInteger(QStringLiteral("tid")), first);
+        module.LocateTransactionDate(QDate(2026, 8, 20));
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        module.LocateTransactionDate(QDate(2026, 8, 21));
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        module.LocateTransactionDate(QDate(2026, 8, 3));
+        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), first);
     }
 
     void withoutDatabase()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
-        dm.CloseDatabase();
+        Tdm& module = *fixture.module;
+        module.CloseDatabase();
         TTransaction record;
         record.date = QDate(2026, 1, 1);
-        QVERIFY(!dm.AddTransaction(record));
-        QVERIFY(!dm.UpdateTransaction(record, &dm.tmTransactions));
-        QVERIFY(!dm.OpenTransactionList(-1, record.date, record.date));
-        dm.LoadMonthTransactions(0);
-        QVERIFY(dm.tmTransactions.IsEmpty());
-        QVERIFY(!dm.ReadTransaction(record));
+        QVERIFY(!module.AddTransaction(record));
+        QVERIFY(!module.UpdateTransaction(record, &module.tmTransactions));
+        QVERIFY(!module.OpenTransactionList(-1, record.date, record.date));
+        module.LoadMonthTransactions(0);
+        QVERIFY(module.tmTransactions.IsEmpty());
+        QVERIFY(!module.ReadTransaction(record));
     }
 };
 

@@ -179,12 +179,12 @@ private Q_SLOTS:
         QFETCH(QString, name);
 
         TBudgetFixture fixture;
-        const Tdm& dm = *fixture.module;
+        const Tdm& module = *fixture.module;
         QCOMPARE(Tdm::ScheduleKindIndex(stype), position);
-        QCOMPARE(dm.ScheduleKindName(stype), name);
+        QCOMPARE(module.ScheduleKindName(stype), name);
         if (position >= 0) {
             QCOMPARE(Tdm::ScheduleKindAt(position), stype);
-            QCOMPARE(dm.ScheduleKindNames.at(position), name);
+            QCOMPARE(module.ScheduleKindNames.at(position), name);
         }
     }
 
@@ -205,21 +205,21 @@ private Q_SLOTS:
     void columns()
     {
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         AddScheduleRow(fixture, 4, D(2024, 3, 15), {}, 0, TransactionType::Expense, 1234.5, 0, QStringLiteral("x"));
-        dm.ReloadSchedules(0);
+        module.ReloadSchedules(0);
 
         // The result's columns land in the prepared fields: nothing is added beside them.
         QStringList labels;
-        for (int f = 0; f < dm.quSchedule.FieldCount(); ++f) {
-            if (dm.quSchedule.Field(f).Visible)
-                labels.append(dm.quSchedule.Field(f).Label());
+        for (int f = 0; f < module.quSchedule.FieldCount(); ++f) {
+            if (module.quSchedule.Field(f).Visible)
+                labels.append(module.quSchedule.Field(f).Label());
         }
         QCOMPARE(labels,
                  QStringList({"Hold", "Type", "Category", "Schedule", "Next Date", "End Date", "In", "Out", "Notes"}));
-        QCOMPARE(dm.quSchedule.FieldCount(), 11);
-        QCOMPARE(Text(dm.quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
-        QCOMPARE(Text(dm.quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
+        QCOMPARE(module.quSchedule.FieldCount(), 11);
+        QCOMPARE(Text(module.quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
+        QCOMPARE(Text(module.quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
     }
 
     void displayTexts_data()
@@ -287,16 +287,16 @@ private Q_SLOTS:
         QFETCH(QDate, tend);
 
         TBudgetFixture fixture;
-        Tdm& dm = *fixture.module;
+        Tdm& module = *fixture.module;
         AddScheduleRow(fixture, stype, tnext, tend, hold, typeId, 10, 0, QString());
-        dm.ReloadSchedules(0);
-        QCOMPARE(dm.quSchedule.RecordCount(), 1);
+        module.ReloadSchedules(0);
+        QCOMPARE(module.quSchedule.RecordCount(), 1);
 
-        QTEST(Text(dm.quSchedule, QStringLiteral("hold")), "holdText");
-        QTEST(Text(dm.quSchedule, QStringLiteral("typeid")), "typeText");
-        QTEST(Text(dm.quSchedule, QStringLiteral("stype")), "stypeText");
-        QTEST(Text(dm.quSchedule, QStringLiteral("tnext")), "tnextText");
-        QTEST(Text(dm.quSchedule, QStringLiteral("tend")), "tendText");
+        QTEST(Text(module.quSchedule, QStringLiteral("hold")), "holdText");
+        QTEST(Text(module.quSchedule, QStringLiteral("typeid")), "typeText");
+        QTEST(Text(module.quSchedule, QStringLiteral("stype")), "stypeText");
+        QTEST(Text(module.quSchedule, QStringLiteral("tnext")), "tnextText");
+        QTEST(Text(module.quSchedule, QStringLiteral("tend")), "tendText");
     }
 
     void searchFilter_data()
@@ -317,9 +317,9 @@ private Q_SLOTS:
     void searchFilter()
     {
         QFETCH(QString, search);
-        Tdm& dm = *SearchFixture().module;
-        dm.SetSearchText(Tdm::slSchedules, search);
-        QTEST(Notes(dm.quSchedule), "shown");
+        Tdm& module = *SearchFixture().module;
+        module.SetSearchText(Tdm::slSchedules, search);
+        QTEST(Notes(module.quSchedule), "shown");
     }
 };
 
