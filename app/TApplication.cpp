@@ -1,6 +1,6 @@
 #include "TApplication.h"
 
-#include "TPrompt.h"
+#include "ReportError.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -10,6 +10,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Every handler catches its own errors; this is the last net for one that
+    // did not, so that it is reported instead of ending the program.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
@@ -22,5 +24,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::ShowError(const std::exception& error)
 {
-    TPrompt::Message(activeModalWidget() ? activeModalWidget() : activeWindow(), QString::fromUtf8(error.what()));
+    ReportError(activeModalWidget() ? activeModalWidget() : activeWindow(), error);
 }

@@ -4,14 +4,60 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
 std::filesystem::path NativePath(const QString& fileName)
 {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+QByteArray Encoded(const QString& fileName)
+{
+    return QFile::encodeName(fileName);
+}
+
+// Flushes a file or a folder entry to the disk; a folder is opened read-only.
+bool SyncPath(const QString& path, int flags)
+{
+    const int fd = ::open(Encoded(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool SyncFolderOf(const QString& fileName)
+{
+    return SyncPath(QFileInfo(fileName).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+// The hidden side names an operation reserved beside `fileName` with `suffix`.
+QStringList HiddenSideNames(const QString& fileName, const QString& suffix)
+{
+    const QFileInfo info(fileName);
+    const QDir folder = info.absoluteDir();
+    const QStringList names =
+        folder.entryList({QStringLiteral(".%1.??????%2").arg(info.fileName(), suffix)}, QDir::Files | QDir::Hidden);
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+void RemoveWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 } // namespace
@@ -58,6 +104,103 @@ bool MoveToTrash(const QString& fileName)
     // data folder, which holds the trash, does not exist yet; make it first.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return QFile::moveToTrash(fileName);
+}
+
+bool ReplaceAtomically(const QString& source, const QString& target)
+{
+    // The data goes to the disk before the name does: after a power cut the
+    // name holds the old file or the whole new one, never an empty one.
+    if (!SyncFile(source))
+        return false;
+    if (::rename(Encoded(source).constData(), Encoded(target).constData()) != 0)
+        return false;
+    SyncFolderOf(target);
+    return true;
+}
+
+bool RenameNoReplace(const QString& source, const QString& target)
+{
+    const QByteArray from = Encoded(source);
+    const QByteArray to = Encoded(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        SyncFolderOf(target);
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the check and the rename are two steps,
+    // which is enough on the one desktop that writes these names.
+    if (QFileInfo::exists(target) || ::rename(from.constData(), to.constData()) != 0)
+        return false;
+    SyncFolderOf(target);
+    return true;
+}
+
+bool HardLink(const QString& existing, const QString& link)
+{
+    return ::link(Encoded(existing).constData(), Encoded(link).constData()) == 0;
+}
+
+bool SyncFile(const QString& fileName)
+{
+    return SyncPath(fileName, O_RDONLY);
+}
+
+QString ReserveSideName(const QString& fileName, const QString& suffix)
+{
+    const QFileInfo info(fileName);
+    QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX%2").arg(info.fileName(), suffix)));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+TSideFiles FindSideFiles(const QString& fileName)
+{
+    TSideFiles side;
+    const QString tilde = TildeName(fileName);
+    if (QFileInfo(tilde).isFile())
+        side.originals.append(tilde);
+    side.originals.append(HiddenSideNames(fileName, QStringLiteral(".old")));
+    if (QFileInfo(tilde + QLatin1Char('_')).isFile())
+        side.incoming.append(tilde + QLatin1Char('_'));
+    side.incoming.append(HiddenSideNames(fileName, QStringLiteral(".new")));
+    return side;
+}
+
+QStringList CleanSideFiles(const QString& fileName)
+{
+    QStringList kept;
+    const TSideFiles side = FindSideFiles(fileName);
+    for (const QString& incoming : side.incoming) {
+        RemoveWithJournal(incoming);
+        if (QFileInfo::exists(incoming))
+            kept.append(incoming);
+    }
+    for (const QString& original : side.originals) {
+        // A second name of the file itself is only a name; anything else is
+        // the replaced file, which its operation was sending to the trash.
+        if (SameFile(original, fileName))
+            QFile::remove(original);
+        else
+            MoveToTrash(original);
+        QFile::remove(original + QStringLiteral("-journal"));
+        if (QFileInfo::exists(original))
+            kept.append(original);
+    }
+    return kept;
+}
+
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a {
+    };
+    struct stat b {
+    };
+    if (::stat(Encoded(first).constData(), &a) != 0 || ::stat(Encoded(second).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace FileOps

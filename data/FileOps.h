@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-/// File helpers shared by restoring, compacting and saving under a new name,
-/// which all replace a database file by copy-and-swap.
+/// File helpers shared by restoring, compacting, saving under a new name and
+/// changing the password, which all put a new database file in the place of
+/// an old one.
 namespace FileOps {
 
 /// The name of the side file beside `fileName`: its extension gets a "~" in
@@ -23,5 +25,49 @@ bool Copy(const QString& source, const QString& target, bool overwrite);
 /// Sends the file to the desktop's trash, from where the user can bring it
 /// back. Shows nothing; gives whether it went.
 bool MoveToTrash(const QString& fileName);
+
+/// Puts `source` in the place of `target` in one step: at every moment the
+/// name `target` holds either the old file or the whole new one. Both must be
+/// in the same folder. The file's data and the folder entry are flushed to
+/// the disk before it returns true.
+bool ReplaceAtomically(const QString& source, const QString& target);
+
+/// Gives `source` the name `target` only when no file has that name; false,
+/// with `source` left in place, when one has or the rename fails.
+bool RenameNoReplace(const QString& source, const QString& target);
+
+/// Makes `link` a second name of the file `existing` (a hard link), so that
+/// the file outlives a replace of its first name.
+bool HardLink(const QString& existing, const QString& link);
+
+/// Flushes the file's data to the disk.
+bool SyncFile(const QString& fileName);
+
+/// The hidden name of a file being written beside `fileName` by an operation
+/// that will rename it into place: ".home.qpdt.<random>.new". Reserves the
+/// name (an empty file) and gives it; empty when the folder is not writable.
+QString ReserveSideName(const QString& fileName, const QString& suffix);
+
+/// What an interrupted replace of a database file may leave beside it.
+struct TSideFiles {
+    /// Copies of the file as it was before the operation (restore, compaction,
+    /// password change, save-as), the most useful first.
+    QStringList originals;
+    /// Copies being written to take its place, not yet known to be whole.
+    QStringList incoming;
+};
+
+/// The side files beside `fileName` that the program's own replace
+/// operations make and remove again when they finish.
+TSideFiles FindSideFiles(const QString& fileName);
+
+/// Removes what an interrupted replace left beside `fileName`, which must
+/// exist: incoming copies are deleted, a copy of the old file that is not
+/// the file itself goes to the trash, as its operation meant it to. Gives the
+/// names that could not be removed.
+QStringList CleanSideFiles(const QString& fileName);
+
+/// Whether the two names are one file on the disk (the same inode).
+bool SameFile(const QString& first, const QString& second);
 
 } // namespace FileOps

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -467,9 +468,21 @@ int TDataSet::StoredRecordCount() const
 
 // Values -------------------------------------------------------------------
 
+int TDataSet::RequiredFieldIndex(const QString& name) const
+{
+    const int index = FieldIndex(name);
+    // A misspelt field name is a programming error: it must not read as an
+    // empty value and pass unnoticed.
+    if (index < 0)
+        throw std::logic_error(QStringLiteral("The data set%1 has no field \"%2\".")
+                                   .arg(objectName().isEmpty() ? QString() : QStringLiteral(" ") + objectName(), name)
+                                   .toStdString());
+    return index;
+}
+
 QVariant TDataSet::Value(const QString& fieldName) const
 {
-    return Value(FieldIndex(fieldName));
+    return Value(RequiredFieldIndex(fieldName));
 }
 
 QVariant TDataSet::Value(int fieldIndex) const
@@ -479,7 +492,7 @@ QVariant TDataSet::Value(int fieldIndex) const
 
 void TDataSet::SetValue(const QString& fieldName, const QVariant& value)
 {
-    SetValue(FieldIndex(fieldName), value);
+    SetValue(RequiredFieldIndex(fieldName), value);
 }
 
 void TDataSet::SetValue(int fieldIndex, const QVariant& value)
@@ -512,7 +525,7 @@ QVariant TDataSet::RecordValue(int record, int fieldIndex) const
 
 QVariant TDataSet::RecordValue(int record, const QString& fieldName) const
 {
-    return RecordValue(record, FieldIndex(fieldName));
+    return RecordValue(record, RequiredFieldIndex(fieldName));
 }
 
 int TDataSet::RecordOfRow(int row) const
@@ -644,9 +657,7 @@ void TDataSet::SetRecNo(int row)
 
 bool TDataSet::Locate(const QString& fieldName, const QVariant& value)
 {
-    const int f = FieldIndex(fieldName);
-    if (f < 0)
-        return false;
+    const int f = RequiredFieldIndex(fieldName);
     const TFieldType type = m_fields[f].DataType;
     const bool wantNull = IsNullValue(value);
     const QVariant wanted = wantNull ? QVariant() : ToFieldType(value, f);

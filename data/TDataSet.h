@@ -55,6 +55,9 @@ public:
     const TField& Field(int index) const;
     /// Index of the named field, or -1.
     int FieldIndex(const QString& name) const;
+    /// The index of field `name`; throws std::logic_error naming it when the
+    /// data set has no such field. Every read and write by name goes through it.
+    int RequiredFieldIndex(const QString& name) const;
     /// The named field, or nullptr.
     TField* FindField(const QString& name);
     const TField* FindField(const QString& name) const;

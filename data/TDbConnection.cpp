@@ -1,14 +1,13 @@
 #include "TDbConnection.h"
 
+#include "EngineErrors.h"
+#include "FileOps.h"
 #include "SqlFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
 #include <sqlite3.h>
-#include <system_error>
 
 namespace {
 
@@ -52,24 +51,14 @@ void RemoveDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// Reserves a fresh name beside `path`; the file it names is empty.
-QString ReserveSiblingName(const QString& path, const QString& suffix)
+// Reserves a hidden name beside `path` for a copy being written.
+QString ReserveCopyName(const QString& path)
 {
-    const QFileInfo info(path);
-    QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX%2").arg(info.fileName(), suffix)));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw TDbError(0, QStringLiteral("A temporary file cannot be created beside \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.fileName();
-}
-
-// Moves `from` onto `to`, replacing a file there.
-bool MoveReplacing(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
+    const QString name = FileOps::ReserveSideName(path, QStringLiteral(".new"));
+    if (name.isEmpty())
+        throw TDbError(
+            0, QStringLiteral("A temporary file cannot be created beside \"%1\".").arg(QDir::toNativeSeparators(path)));
+    return name;
 }
 
 } // namespace
@@ -158,6 +147,7 @@ void TDbConnection::Close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_transactionDepth = 0; // the engine rolls back what was left open
 }
 
 int TDbConnection::Execute(const QString& sql, const TDbParams& params)
@@ -228,17 +218,43 @@ QList<TDbIndexInfo> TDbConnection::Indexes(const QString& table)
 
 void TDbConnection::BeginTransaction()
 {
-    Run("BEGIN IMMEDIATE");
+    // IMMEDIATE takes the write lock at once, so that a second program holding
+    // the file fails the action before any of it is done.
+    if (m_transactionDepth == 0)
+        Run("BEGIN IMMEDIATE");
+    else
+        Run(QStringLiteral("SAVEPOINT qp_%1").arg(m_transactionDepth).toLatin1().constData());
+    ++m_transactionDepth;
 }
 
 void TDbConnection::Commit()
 {
-    Run("COMMIT");
+    if (m_transactionDepth == 0)
+        throw TDbError(0, QStringLiteral("No transaction is open."));
+    // The engine rolls a whole transaction back by itself on some errors (a
+    // full disk, an I/O error); committing what is left would store half of it.
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        --m_transactionDepth;
+        throw TDbError(SQLITE_ABORT, QStringLiteral("The change was undone by the database after an error."));
+    }
+    if (m_transactionDepth == 1)
+        Run("COMMIT");
+    else
+        Run(QStringLiteral("RELEASE qp_%1").arg(m_transactionDepth - 1).toLatin1().constData());
+    --m_transactionDepth;
 }
 
-void TDbConnection::Rollback()
+void TDbConnection::Rollback() noexcept
 {
-    Run("ROLLBACK");
+    if (m_transactionDepth == 0)
+        return;
+    --m_transactionDepth;
+    if (m_db == nullptr || sqlite3_get_autocommit(m_db) != 0)
+        return; // already undone by the engine, or closed
+    const QByteArray sql = m_transactionDepth == 0
+                               ? QByteArray("ROLLBACK")
+                               : QStringLiteral("ROLLBACK TO qp_%1; RELEASE qp_%1").arg(m_transactionDepth).toLatin1();
+    sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 bool TDbConnection::IsWrongPasswordError(const TDbError& error, const QString& path)
@@ -273,19 +289,20 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
     TDbConnection connection;
     connection.Open(source, password);
     // Connections open existing files only, so ATTACH cannot create the copy:
-    // it is created empty here, which the engine takes for an empty database.
-    QFile copy(destination);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw TDbError(0, QStringLiteral("The file \"%1\" cannot be created: %2")
-                              .arg(QDir::toNativeSeparators(destination), copy.errorString()));
-    copy.close();
+    // the reserved name is an empty file, which the engine takes for an empty
+    // database. A copy cut short by a crash keeps its hidden name, which the
+    // next open of the file cleans up; the destination never holds half a copy.
+    const QString copy = ReserveCopyName(destination);
     try {
-        connection.ExportTo(destination, password);
+        connection.ExportTo(copy, password);
         connection.Close();
-        CheckCopy(destination, password);
+        CheckCopy(copy, password);
+        if (!FileOps::SyncFile(copy) || !FileOps::RenameNoReplace(copy, destination))
+            throw TDbError(
+                0, QStringLiteral("The file \"%1\" cannot be written.").arg(QDir::toNativeSeparators(destination)));
     } catch (const TDbError&) {
         connection.Close();
-        RemoveDatabaseFile(destination);
+        RemoveDatabaseFile(copy);
         throw;
     }
 }
@@ -293,30 +310,20 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
 void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
 {
     // The exclusive lock keeps other programs from writing to the file while
-    // it is copied and swapped.
+    // it is copied and replaced.
     TDbConnection connection;
     connection.Open(path, oldPassword, TOpenMode::Exclusive);
-    const QString copy = ReserveSiblingName(path, QStringLiteral(".new"));
+    const QString copy = ReserveCopyName(path);
     try {
         connection.ExportTo(copy, newPassword);
         CheckCopy(copy, newPassword);
         QFile::setPermissions(copy, QFile::permissions(path));
-
-        const QString aside = ReserveSiblingName(path, QStringLiteral(".old"));
-        if (!MoveReplacing(path, aside)) {
-            QFile::remove(aside);
+        // One rename puts the checked copy in place: the name holds the old
+        // file or the new one at every moment, never nothing.
+        if (!FileOps::ReplaceAtomically(copy, path))
             throw TDbError(0,
                            QStringLiteral("The file \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path)));
-        }
-        if (!MoveReplacing(copy, path)) {
-            if (!MoveReplacing(aside, path))
-                throw TDbError(0, QStringLiteral("The file \"%1\" cannot be replaced; the database is kept as \"%2\".")
-                                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
-            throw TDbError(0,
-                           QStringLiteral("The file \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path)));
-        }
         connection.Close();
-        QFile::remove(aside);
     } catch (const TDbError&) {
         connection.Close();
         RemoveDatabaseFile(copy);
@@ -376,7 +383,7 @@ void TDbConnection::Check(int rc)
 
 void TDbConnection::ThrowEngineError(int rc)
 {
-    throw TDbError(rc & 0xff, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    throw EngineError(m_db, rc);
 }
 
 QString TDbConnection::QuoteIdentifier(const QString& name)

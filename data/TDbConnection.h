@@ -71,9 +71,17 @@ public:
     /// Indexes of `table`, primary-key and automatic ones left out. Throws TDbError.
     QList<TDbIndexInfo> Indexes(const QString& table);
 
+    /// Begins a transaction, or a savepoint when one is already open, so
+    /// that transactions nest. Use TDbTransaction rather than these three.
     void BeginTransaction();
+    /// Commits the innermost transaction or releases its savepoint. Throws
+    /// TDbError when the engine has already undone the transaction (after a
+    /// full disk, say): nothing of it is stored.
     void Commit();
-    void Rollback();
+    /// Rolls the innermost transaction or savepoint back; never throws.
+    void Rollback() noexcept;
+    /// How many transactions and savepoints are open.
+    int TransactionDepth() const { return m_transactionDepth; }
 
     /// Whether `error`, thrown by Open of `path`, means a wrong password: the
     /// engine says "not a database" (code 26) on a file that does not start
@@ -88,13 +96,17 @@ public:
 
     /// Writes a compacted copy of the database at `source` (opened with
     /// `password`) to the new file `destination`, which keeps the password.
-    /// Throws TDbError; a failed copy leaves no file at `destination`.
+    /// The copy is written under a hidden name beside `destination`, checked,
+    /// and renamed into place only when whole. Throws TDbError; a failed copy
+    /// leaves no file at `destination`.
     static void CompactDatabase(const QString& source, const QString& destination, const QByteArray& password);
 
     /// Changes the password of the closed database at `path` from
     /// `oldPassword` to `newPassword` (either may be empty: set or remove a
-    /// password) by exporting into a new file beside it and swapping it in.
-    /// Throws TDbError; on failure the file at `path` is as it was.
+    /// password) by exporting into a new file beside it, checking it and
+    /// renaming it over the old one in one step, so that the name never
+    /// holds anything but a whole database. Throws TDbError; on failure the
+    /// file at `path` is as it was.
     static void ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
 
 Q_SIGNALS:
@@ -113,4 +125,5 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    int m_transactionDepth = 0;
 };

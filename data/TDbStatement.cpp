@@ -1,5 +1,6 @@
 #include "TDbStatement.h"
 
+#include "EngineErrors.h"
 #include "TDbError.h"
 
 #include <QByteArray>
@@ -15,11 +16,6 @@ struct TStatementFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using TStatementHandle = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
-
-TDbError EngineError(sqlite3* db, int rc)
-{
-    return TDbError(rc & 0xff, QString::fromUtf8(sqlite3_errmsg(db)));
-}
 
 void BindText(sqlite3_stmt* stmt, int index, const QByteArray& utf8)
 {

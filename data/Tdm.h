@@ -179,6 +179,8 @@ public:
     bool UpdateTransaction(TTransaction& record, TDataSet* dataSet);
     void UpdateTransactionRow(const TTransaction& record);
     void DeleteTransaction(int tid);
+    /// Deletes the transactions `tids` in one database transaction: all or none.
+    void DeleteTransactions(const QList<int>& tids);
     void SetTransactionCategory(int tid, int catid);
     bool EditTransactionDialog(TTransaction& record);
     /// The transactions dated `from` through `to` of category `catid` (0: none, negative: all).
@@ -321,10 +323,11 @@ public:
     /// quillpurse.qpdt, or the first of quillpurse2, quillpurse3... whose
     /// .qpdt and .mdb are both free (first run takes the first whatever exists).
     static QString DefaultDatabaseName(TWelcomeMode mode);
-    /// Puts a copy of `backupFile` in the place of `databaseFile` by
-    /// copy-and-swap; the replaced file goes to the trash. False, with the
-    /// database file left in its place, when a step fails.
-    bool RestoreDatabase(const QString& backupFile, const QString& databaseFile);
+    /// Puts a copy of `backupFile` in the place of `databaseFile`: the copy is
+    /// written beside it and renamed over it in one step; the replaced file
+    /// goes to the trash. False, with the database file left in its place and
+    /// the reason in `reason`, when a step fails.
+    bool RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason = nullptr);
 
 private:
     /// Where a search filter finds what it reads in its data set, looked up
@@ -349,8 +352,13 @@ private:
         search.Update(m_searchTexts.at(list));
         return search;
     }
+    /// Appends a stored transaction to the month table and notes the change.
+    void AppendMonthRow(const TTransaction& record);
     bool TransactionsFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const;
     bool CategoriesFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const;
+    /// Cleans up what a replace of `path` cut short by a crash left beside it,
+    /// or offers the copy of the file back when the file itself is missing.
+    void RecoverInterruptedReplace(const QString& path);
     void SetupTransactionComponents();
     void SetupCategoryComponents();
     void SetupScheduleComponents();

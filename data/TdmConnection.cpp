@@ -1,9 +1,11 @@
 // The data module's connection, period and the helpers its stores share.
 
+#include "FileOps.h"
 #include "TApplicationSchema.h"
 #include "TSQLiteDBSchema.h"
 #include "Tdm.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 Tdm::TConnectionParams Tdm::BuildConnectionString(const QString& path, const QString& password)
@@ -23,6 +25,7 @@ void Tdm::ConnectDatabase()
     CloseDatabase();
     m_lastOpenWrongPassword = false;
     const QString path = m_currentFile->FileName;
+    RecoverInterruptedReplace(path);
     if (!QFileInfo(path).isFile())
         return;
 
@@ -46,7 +49,46 @@ void Tdm::ConnectDatabase()
             m_databasePassword = entered;
         }
     }
-    SynchronizeSchema();
+    if (!IsConnected())
+        return;
+    try {
+        SynchronizeSchema();
+    } catch (const TDbError& error) {
+        // A file that cannot be brought up to date is not kept half open:
+        // every later operation would fail on it in its own way.
+        CloseDatabase();
+        if (m_dialogs)
+            m_dialogs->ShowMessage(QStringLiteral("The budget file \"%1\" cannot be opened: %2")
+                                       .arg(QDir::toNativeSeparators(path), error.Message()));
+        return;
+    }
+    // Bringing an older file up to date is not a change of the user's: a file
+    // opened and left alone is not backed up.
+    m_modified = false;
+}
+
+void Tdm::RecoverInterruptedReplace(const QString& path)
+{
+    if (QFileInfo(path).isFile()) {
+        FileOps::CleanSideFiles(path);
+        return;
+    }
+    // Only a copy of the file as it was is offered: an incoming copy may have
+    // been cut short.
+    const FileOps::TSideFiles side = FileOps::FindSideFiles(path);
+    if (side.originals.isEmpty() || !m_dialogs)
+        return;
+    const QString copy = side.originals.first();
+    if (!m_dialogs->AskYesNo(QStringLiteral("The budget file \"%1\" is missing, but a copy of it left by an "
+                                            "interrupted operation was found:\n%2\n\nPut the copy back in its place?")
+                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy))))
+        return;
+    if (!FileOps::RenameNoReplace(copy, path)) {
+        m_dialogs->ShowMessage(QStringLiteral("The copy \"%1\" could not be put back as \"%2\".")
+                                   .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path)));
+        return;
+    }
+    FileOps::CleanSideFiles(path);
 }
 
 void Tdm::OpenBudgetDatabase()

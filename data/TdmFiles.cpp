@@ -212,9 +212,12 @@ bool Tdm::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode)
             break;
         case TWelcomeChoice::Use:
             break;
-        case TWelcomeChoice::Restore:
-            RestoreDatabase(backupFileName, file.FileName);
+        case TWelcomeChoice::Restore: {
+            QString reason;
+            if (!RestoreDatabase(backupFileName, file.FileName, &reason))
+                m_dialogs->ShowMessage(QStringLiteral("The database was not restored. ") + reason);
             break;
+        }
         }
     } catch (const TDbError& error) {
         m_dialogs->ShowMessage(error.Message());

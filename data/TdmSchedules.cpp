@@ -4,6 +4,7 @@
 #include "DisplayFormat.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
+#include "TDbTransaction.h"
 #include "Tdm.h"
 
 #include <algorithm>
@@ -314,8 +315,13 @@ int Tdm::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
 
 void Tdm::ApproveOccurrence(TTransaction& occurrence)
 {
-    if (!IsConnected() || !AddTransaction(occurrence))
+    if (!IsConnected())
         return;
+    // The transaction and the schedule's move are stored together or not at
+    // all: a schedule moved without its transaction loses it, one left behind
+    // offers it a second time.
+    TDbTransaction transaction(dbConnection);
+    const int tid = InsertTransactionRow(occurrence);
     const QDate next = NextScheduleDate(occurrence.stype, occurrence.date);
     if (next.isValid()) {
         // "tnext<" keeps a schedule's next date from ever moving back.
@@ -323,7 +329,9 @@ void Tdm::ApproveOccurrence(TTransaction& occurrence)
             QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(occurrence.atid),
             {{QStringLiteral("tnext"), next}});
     }
-    m_modified = true;
+    transaction.commit();
+    occurrence.id = tid;
+    AppendMonthRow(occurrence);
 }
 
 // Schedule rows --------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "FieldSetup.h"
 #include "StoredValues.h"
+#include "TDbTransaction.h"
 #include "Tdm.h"
 
 namespace {
@@ -228,6 +229,12 @@ bool Tdm::AddTransaction(TTransaction& record)
     if (!IsConnected())
         return false;
     record.id = InsertTransactionRow(record);
+    AppendMonthRow(record);
+    return true;
+}
+
+void Tdm::AppendMonthRow(const TTransaction& record)
+{
     // The month-table row gets all its values at once: a blank row appended
     // first would be sorted to the top, or hidden by an active search.
     QVector<QVariant> values(tmTransactions.FieldCount());
@@ -241,7 +248,6 @@ bool Tdm::AddTransaction(TTransaction& record)
     tmTransactions.AppendRecord(values);
     m_modified = true;
     SetLastChange(record.id, record.catid);
-    return true;
 }
 
 int Tdm::InsertTransactionRow(const TTransaction& record)
@@ -284,6 +290,19 @@ void Tdm::DeleteTransaction(int tid)
     if (!IsConnected())
         return;
     dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
+    SetLastChange(0, -1);
+    m_modified = true;
+}
+
+void Tdm::DeleteTransactions(const QList<int>& tids)
+{
+    if (!IsConnected() || tids.isEmpty())
+        return;
+    // One action: all of the rows go, or none of them.
+    TDbTransaction transaction(dbConnection);
+    for (int tid : tids)
+        dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
+    transaction.commit();
     SetLastChange(0, -1);
     m_modified = true;
 }

@@ -1,5 +1,6 @@
 #include "TfmBudgetFileManager.h"
 
+#include "ReportError.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
@@ -70,11 +71,12 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
     for (QPushButton* button : {m_btAdd, m_btEdit, m_btDelete})
         button->setAutoDefault(false);
 
-    connect(m_btAdd, &QPushButton::clicked, this, &TfmBudgetFileManager::btAddClick);
-    connect(m_btEdit, &QPushButton::clicked, this, &TfmBudgetFileManager::btEditClick);
-    connect(m_btDelete, &QPushButton::clicked, this, &TfmBudgetFileManager::btDeleteClick);
+    connect(m_btAdd, &QPushButton::clicked, this, Guarded(this, [this] { btAddClick(); }));
+    connect(m_btEdit, &QPushButton::clicked, this, Guarded(this, [this] { btEditClick(); }));
+    connect(m_btDelete, &QPushButton::clicked, this, Guarded(this, [this] { btDeleteClick(); }));
     // clicked comes from the user only, so ticking the box in code changes no default.
-    connect(m_cbMarkDefault, &QCheckBox::clicked, this, &TfmBudgetFileManager::cbMarkDefaultClick);
+    connect(m_cbMarkDefault, &QCheckBox::clicked, this,
+            Guarded(this, [this](bool checked) { cbMarkDefaultClick(checked); }));
     connect(m_btOpenSelected, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_listView, &QTableWidget::itemSelectionChanged, this, &TfmBudgetFileManager::UpdateDefaultBox);
     connect(m_listView, &QTableWidget::cellDoubleClicked, this, &TfmBudgetFileManager::ListView1DblClick);

@@ -1,9 +1,10 @@
 #include "TOfxReader.h"
 
 #include "TOfxElementReader.h"
-#include "Tdm.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -165,7 +166,10 @@ struct TStatementLineTexts {
 class TOfxReader
 {
 public:
-    TOfxReader(QIODevice& device, const TStatementLineSink& sink) : m_elements(device), m_sink(sink) {}
+    TOfxReader(QIODevice& device, const QDate& today, const TStatementLineSink& sink)
+        : m_elements(device), m_sink(sink), m_today(today)
+    {
+    }
 
     void ReadFile()
     {
@@ -176,6 +180,9 @@ public:
                 ReadStatement(2);
         }
     }
+
+    int Statements() const { return m_statements; }
+    int Lines() const { return m_lines; }
 
 private:
     // Reads the next element into m_line and m_tag, unless the current one is to be read again.
@@ -195,6 +202,7 @@ private:
 
     void ReadStatement(int statementKind)
     {
+        ++m_statements;
         m_statementKind = statementKind;
         while (ReadLine()) {
             switch (m_tag) {
@@ -269,7 +277,7 @@ private:
         auto line = std::make_unique<TTransaction>();
         line->date = PostingDate(m_texts.dtposted);
         if (!line->date.isValid())
-            line->date = dm ? dm->Today() : QDate::currentDate();
+            line->date = m_today;
         if (const std::optional<double> amount = Amount(m_texts.trnamt)) {
             if (*amount > 0)
                 line->inflow = *amount;
@@ -281,6 +289,7 @@ private:
         line->reference = m_elements.Decode(m_texts.fitid);
         line->account = m_account;
         line->statementkind = m_statementKind;
+        ++m_lines;
         m_sink(std::move(line));
     }
 
@@ -293,6 +302,9 @@ private:
     QString m_account; // lives for the whole file: a statement without an ACCTID keeps the one before
     TStatementLineTexts m_texts;
     std::string m_notes; // kept for its buffer, like the texts
+    QDate m_today;
+    int m_statements = 0;
+    int m_lines = 0;
 };
 
 } // namespace
@@ -313,21 +325,44 @@ QString ReplaceAmpEntity(const QString& text)
     return QString(text).replace(u"&amp;"_s, u"&"_s, Qt::CaseInsensitive);
 }
 
-void ReadStatementFile(const QString& fileName, const TStatementLineSink& sink)
+TStatementReadResult ReadStatementFile(const QString& fileName, const QDate& today, const TStatementLineSink& sink)
 {
-    if (QFile::exists(fileName))
-        ReadOfxStatement(fileName, sink);
+    const QFileInfo info(fileName);
+    if (!info.isFile()) {
+        TStatementReadResult result;
+        const QString shown = QDir::toNativeSeparators(fileName);
+        result.error = info.exists() ? QStringLiteral("\"%1\" is a folder, not a statement file.").arg(shown)
+                                     : QStringLiteral("The file \"%1\" does not exist.").arg(shown);
+        return result;
+    }
+    return ReadOfxStatement(fileName, today, sink);
 }
 
-void ReadOfxStatement(const QString& fileName, const TStatementLineSink& sink)
+TStatementReadResult ReadOfxStatement(const QString& fileName, const QDate& today, const TStatementLineSink& sink)
 {
+    const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        ReadOfxStatement(file, sink);
+    TStatementReadResult result;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, file.errorString());
+        return result;
+    }
+    result = ReadOfxStatement(file, today, sink);
+    if (file.error() != QFileDevice::NoError)
+        result.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, file.errorString());
+    else if (!result.ok())
+        result.error = QStringLiteral("The file \"%1\" holds no bank or credit card statement.").arg(shown);
+    return result;
 }
 
-void ReadOfxStatement(QIODevice& device, const TStatementLineSink& sink)
+TStatementReadResult ReadOfxStatement(QIODevice& device, const QDate& today, const TStatementLineSink& sink)
 {
-    TOfxReader reader(device, sink);
+    TOfxReader reader(device, today, sink);
     reader.ReadFile();
+    TStatementReadResult result;
+    result.statements = reader.Statements();
+    result.lines = reader.Lines();
+    if (result.statements == 0)
+        result.error = QStringLiteral("The text holds no bank or credit card statement.");
+    return result;
 }

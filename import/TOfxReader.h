@@ -6,6 +6,7 @@
 #include "DomainRecords.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -31,12 +32,20 @@ TagValue SplitTagLine(QByteArrayView line);
 /// `text` with every "&amp;", in any letter case, replaced by "&".
 QString ReplaceAmpEntity(const QString& text);
 
-/// Reads the statement file `fileName` into `sink`; does nothing when there is no such file.
-void ReadStatementFile(const QString& fileName, const TStatementLineSink& sink);
+/// How reading a statement went: what was found, or why nothing could be read.
+struct TStatementReadResult {
+    int statements = 0; ///< bank and credit card statements found
+    int lines = 0;      ///< statement lines handed to the sink
+    QString error;      ///< empty when the file was read and holds a statement
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// Reads the statement file `fileName` into `sink`; a line without a valid posting date is dated
+/// `today`. A missing, unreadable or statement-less file hands nothing on and says why.
+TStatementReadResult ReadStatementFile(const QString& fileName, const QDate& today, const TStatementLineSink& sink);
 
 /// Reads the statement file `fileName` and calls `sink` once per statement line, in file order.
-/// A file that cannot be opened reads as empty.
-void ReadOfxStatement(const QString& fileName, const TStatementLineSink& sink);
+TStatementReadResult ReadOfxStatement(const QString& fileName, const QDate& today, const TStatementLineSink& sink);
 
 /// Reads statement text from `device`, which must be open for reading, into `sink` as above.
-void ReadOfxStatement(QIODevice& device, const TStatementLineSink& sink);
+TStatementReadResult ReadOfxStatement(QIODevice& device, const QDate& today, const TStatementLineSink& sink);

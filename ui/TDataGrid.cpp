@@ -2,6 +2,7 @@
 
 #include "ColorConvert.h"
 #include "DomainRecords.h"
+#include "ReportError.h"
 #include "Swatch.h"
 #include "TDataGridDelegate.h"
 #include "TDataSet.h"
@@ -57,7 +58,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this, &TDataGrid::TitleClicked);
+    connect(header, &QHeaderView::sectionClicked, this, Guarded(this, [this](int column) { TitleClicked(column); }));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
 

@@ -18,6 +18,7 @@ struct TScript {
     QList<TColor> colorsShown;
     QQueue<std::optional<QString>> fileNames;
     QList<TPrompt::TFileRequest> fileRequests;
+    std::function<void(const QString&)> unscripted;
 };
 
 TScript& Script()
@@ -42,7 +43,20 @@ void TPrompt::Message(QWidget* parent, const QString& text)
     TAnswer answer;
     if (TakeAnswer(answer))
         return;
+    if (Script().unscripted)
+        return Script().unscripted(text);
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+void TPrompt::Error(QWidget* parent, const QString& text)
+{
+    Script().shown.append(text);
+    TAnswer answer;
+    if (TakeAnswer(answer))
+        return;
+    if (Script().unscripted)
+        return Script().unscripted(text);
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
 }
 
 bool TPrompt::YesNo(QWidget* parent, const QString& text)
@@ -51,6 +65,10 @@ bool TPrompt::YesNo(QWidget* parent, const QString& text)
     TAnswer answer;
     if (TakeAnswer(answer))
         return answer == TAnswer::Yes;
+    if (Script().unscripted) {
+        Script().unscripted(text);
+        return false;
+    }
     return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
@@ -138,7 +156,15 @@ QList<TColor>& TPrompt::ColorsShown()
     return Script().colorsShown;
 }
 
+void TPrompt::setUnscriptedHandler(std::function<void(const QString& text)> handler)
+{
+    Script().unscripted = std::move(handler);
+}
+
 void TPrompt::Reset()
 {
+    // The handler for unscripted boxes outlives a reset between test functions.
+    auto unscripted = std::move(Script().unscripted);
     Script() = TScript();
+    Script().unscripted = std::move(unscripted);
 }

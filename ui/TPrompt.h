@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -35,8 +36,10 @@ public:
         bool mustExist = false;
     };
 
-    /// A plain message box with the text and an Ok button.
+    /// A plain message box with the text and an OK button.
     static void Message(QWidget* parent, const QString& text);
+    /// A message box that tells of a failure: the critical icon and an OK button.
+    static void Error(QWidget* parent, const QString& text);
     /// A question with Yes and No; true for Yes.
     static bool YesNo(QWidget* parent, const QString& text);
     /// The colour dialog, fully open with any colour allowed, starting at
@@ -44,6 +47,11 @@ public:
     static bool ChooseColor(QWidget* parent, TColor initial, TColor& result);
     /// The file dialog for `request`; true with the chosen file's full name in `fileName`.
     static bool ChooseFileName(QWidget* parent, const TFileRequest& request, QString& fileName);
+
+    /// Called instead of showing a message box or question for which no
+    /// answer is queued; tests make it fail the test with the text. Unset:
+    /// the box is shown.
+    static void setUnscriptedHandler(std::function<void(const QString& text)> handler);
 
     static void setNextAnswer(TAnswer answer);
     /// Queues the answer of the next colour dialog: a colour for OK, nullopt for Cancel.

@@ -2,6 +2,7 @@
 
 #include "ColorConvert.h"
 #include "DisplayFormat.h"
+#include "ReportError.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
@@ -89,7 +90,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     CreateMenus();
     resize(900, 680);
 
-    connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pcMainChange);
+    connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -118,11 +119,11 @@ void TfmMain::CreateMenus()
     m_fileMenu->setObjectName(QStringLiteral("File1"));
     QAction* openManager = m_fileMenu->addAction(QStringLiteral("Open Manager..."));
     openManager->setObjectName(QStringLiteral("mnOpenManager"));
-    connect(openManager, &QAction::triggered, this, &TfmMain::mnOpenManagerClick);
+    connect(openManager, &QAction::triggered, this, Action(&TfmMain::mnOpenManagerClick));
     m_fileMenu->addSeparator();
     m_openCurrent = m_fileMenu->addAction(QStringLiteral("Open current"));
     m_openCurrent->setObjectName(QStringLiteral("Connect1"));
-    connect(m_openCurrent, &QAction::triggered, this, &TfmMain::ReloadAfterDatabaseChange);
+    connect(m_openCurrent, &QAction::triggered, this, Action(&TfmMain::ReloadAfterDatabaseChange));
     // Commands whose windows come later stay visible and disabled.
     for (const QString& caption : {QStringLiteral("Backup"), QStringLiteral("Compact")})
         m_fileMenu->addAction(caption)->setEnabled(false);
@@ -134,17 +135,18 @@ void TfmMain::CreateMenus()
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(m_fileMenu, &QMenu::aboutToShow, this, &TfmMain::File1Click);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::File1Click));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
                                QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
     for (int page = 0; page < pages.size(); ++page)
         connect(view->addAction(pages.at(page)), &QAction::triggered, this,
-                [this, page] { pcMain->setCurrentIndex(page); });
+                Action([this, page] { pcMain->setCurrentIndex(page); }));
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
-    connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this, &TfmMain::ChangeGridColor);
+    connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this,
+            Action(&TfmMain::ChangeGridColor));
     settings->addSeparator();
     settings->addAction(QStringLiteral("Backup Settings..."))->setEnabled(false);
 
@@ -175,16 +177,16 @@ QWidget* TfmMain::CreateSideBar()
     layout->addWidget(mcActivityCalendar);
     // A click or a double click of the mouse comes as clicked/activated; a
     // selection moved by the keyboard or the month arrows counts as a click.
-    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, &TfmMain::mcActivityCalendarClick);
-    connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
-        if (!m_calendarMouseDown && !QApplication::mouseButtons())
-            return; // Enter on the keyboard is not a double click
-        mcActivityCalendarDblClick();
-    });
-    connect(mcActivityCalendar, &QCalendarWidget::selectionChanged, this, [this] {
-        if (!m_calendarMouseDown)
-            mcActivityCalendarClick();
-    });
+    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, Action(&TfmMain::mcActivityCalendarClick));
+    connect(mcActivityCalendar, &QCalendarWidget::activated, this, Action([this] {
+                if (!m_calendarMouseDown && !QApplication::mouseButtons())
+                    return; // Enter on the keyboard is not a double click
+                mcActivityCalendarDblClick();
+            }));
+    connect(mcActivityCalendar, &QCalendarWidget::selectionChanged, this, Action([this] {
+                if (!m_calendarMouseDown)
+                    mcActivityCalendarClick();
+            }));
     connect(mcActivityCalendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
         const QDate shown = mcActivityCalendar->selectedDate();
         if (shown.year() == year && shown.month() == month)
@@ -339,6 +341,19 @@ void TfmMain::ApplyStale(bool force)
     }
     if ((m_stale & StaleOverview) && page == 3)
         m_stale &= ~StaleOverview;
+}
+
+void TfmMain::RunAction(const std::function<void()>& action)
+{
+    if (RunReporting(this, action))
+        return;
+    // Whatever the action did before it failed, the views show the database
+    // as it is. When even that fails (the file is gone), the error that
+    // started it has been reported already.
+    try {
+        MarkStale(StaleAll, true);
+    } catch (...) {
+    }
 }
 
 void TfmMain::EnsureDatabaseOpen()
@@ -654,11 +669,7 @@ void TfmMain::showEvent(QShowEvent* event)
     if (!m_stateRestored) {
         m_stateRestored = true;
         // A damaged value in the settings file is reported; the window opens as designed.
-        try {
-            RestoreWindowState();
-        } catch (const std::exception& error) {
-            TPrompt::Message(this, QString::fromUtf8(error.what()));
-        }
+        RunReporting(this, [this] { RestoreWindowState(); });
     }
     QMainWindow::showEvent(event);
 }
@@ -668,10 +679,6 @@ void TfmMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && m_stateRestored && !m_stateSaved) {
         m_stateSaved = true;
-        try {
-            SaveWindowState();
-        } catch (const std::exception& error) {
-            TPrompt::Message(this, QString::fromUtf8(error.what()));
-        }
+        RunReporting(this, [this] { SaveWindowState(); });
     }
 }

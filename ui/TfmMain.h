@@ -139,6 +139,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Runs one user action. An error it throws is reported through the
+    /// program's one error path and the views are brought back in step with
+    /// the database; nothing reaches the event loop.
+    void RunAction(const std::function<void()>& action);
+    /// A slot that runs `handler` (a member function or a functor taking the
+    /// signal's arguments or none) as one user action with RunAction.
+    template <class F> auto Action(F handler)
+    {
+        return [this, handler = std::move(handler)](auto&&... args) {
+            RunAction([&] {
+                if constexpr (std::is_member_function_pointer_v<F>)
+                    std::invoke(handler, this);
+                else if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                    handler(std::forward<decltype(args)>(args)...);
+                else
+                    handler();
+            });
+        };
+    }
+
     // Building the window.
     void CreateMenus();
     QWidget* CreateSideBar();

@@ -68,7 +68,7 @@ void TfmMain::BuildFileMenu()
         item->setToolTip(file->FileName);
         item->setCheckable(true);
         item->setChecked(dm->IsCurrentFile(file));
-        connect(item, &QAction::triggered, this, [this, i] { OpenFileMenuItemClick(i); });
+        connect(item, &QAction::triggered, this, Action([this, i] { OpenFileMenuItemClick(i); }));
         target->insertAction(before, item);
     }
 }

@@ -35,7 +35,7 @@ QWidget* TfmMain::CreateQuickAdd()
     rbRefund->setProperty("tag", 1);
     for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         kinds->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, &TfmMain::rbOutFlowClick);
+        connect(button, &QRadioButton::clicked, this, Action(&TfmMain::rbOutFlowClick));
     }
     layout->addLayout(kinds);
 
@@ -71,7 +71,7 @@ QWidget* TfmMain::CreateQuickAdd()
 
     btAddTransaction = new QPushButton(QStringLiteral("&Add Transaction"), sheet);
     btAddTransaction->setObjectName(QStringLiteral("btAddTransaction"));
-    connect(btAddTransaction, &QPushButton::clicked, this, &TfmMain::btAddTransactionClick);
+    connect(btAddTransaction, &QPushButton::clicked, this, Action(&TfmMain::btAddTransactionClick));
     layout->addWidget(btAddTransaction);
     return sheet;
 }
@@ -111,12 +111,16 @@ void TfmMain::btAddTransactionClick()
 
 int TfmMain::AddNewCategory(int list)
 {
-    EnsureDatabaseOpen();
-    if (!dm->IsConnected())
-        return -1;
-    const int catid = dm->AddCategory(list);
-    if (catid >= 1)
-        RefreshCategoryCombo(cbCategory, catid);
+    // The combo's own handler asks for the category: this is where the action starts.
+    int catid = -1;
+    RunAction([this, list, &catid] {
+        EnsureDatabaseOpen();
+        if (!dm->IsConnected())
+            return;
+        catid = dm->AddCategory(list);
+        if (catid >= 1)
+            RefreshCategoryCombo(cbCategory, catid);
+    });
     return catid;
 }
 

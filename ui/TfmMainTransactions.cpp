@@ -25,13 +25,13 @@ QWidget* TfmMain::CreateTransactionsPage()
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* add = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("New"));
     add->setObjectName(QStringLiteral("sbAddNewTransaction"));
-    connect(add, &QAction::triggered, this, &TfmMain::sbNewTransactionClick);
+    connect(add, &QAction::triggered, this, Action(&TfmMain::sbNewTransactionClick));
     QAction* edit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("sbEditTransaction"));
-    connect(edit, &QAction::triggered, this, &TfmMain::sbEditTransactionClick);
+    connect(edit, &QAction::triggered, this, Action(&TfmMain::sbEditTransactionClick));
     QAction* remove = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("sbDeleteTransaction"));
-    connect(remove, &QAction::triggered, this, &TfmMain::sbDeleteTransactionClick);
+    connect(remove, &QAction::triggered, this, Action(&TfmMain::sbDeleteTransactionClick));
     // Commands whose windows come later stay visible and disabled.
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"))->setEnabled(false);
     edSearch = new TSearchEdit(toolbar);
@@ -39,7 +39,7 @@ QWidget* TfmMain::CreateTransactionsPage()
     edSearch->setMaximumWidth(180);
     edSearch->SetEnabledCheck([] { return dm->IsConnected(); });
     connect(edSearch, &TSearchEdit::SearchChanged, this,
-            [](const QString& text) { dm->SetSearchText(Tdm::slTransactions, text); });
+            Action([](const QString& text) { dm->SetSearchText(Tdm::slTransactions, text); }));
     toolbar->addWidget(edSearch);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
@@ -83,18 +83,18 @@ void TfmMain::SetupTransactionsGrid()
     grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
     grTransactions->horizontalHeader()->setStretchLastSection(true);
     grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
-    connect(grTransactions, &TDataGrid::SortRequested, this, [](const QString& field, bool descending) {
-        dm->SortTransactions(field + QStringLiteral(";tid"), descending);
-    });
-    connect(grTransactions, &TDataGrid::RowDoubleClicked, this, [this] {
-        if (dm->IsConnected())
-            sbEditTransactionClick();
-    });
-    connect(grTransactions, &TDataGrid::DeleteKeyReleased, this, [this] {
-        if (dm->IsConnected())
-            DeleteSelectedTransactions(*grTransactions);
-    });
-    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, &TfmMain::UpdateDayTotals);
+    connect(grTransactions, &TDataGrid::SortRequested, this, Action([](const QString& field, bool descending) {
+                dm->SortTransactions(field + QStringLiteral(";tid"), descending);
+            }));
+    connect(grTransactions, &TDataGrid::RowDoubleClicked, this, Action([this] {
+                if (dm->IsConnected())
+                    sbEditTransactionClick();
+            }));
+    connect(grTransactions, &TDataGrid::DeleteKeyReleased, this, Action([this] {
+                if (dm->IsConnected())
+                    DeleteSelectedTransactions(*grTransactions);
+            }));
+    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateDayTotals));
 }
 
 void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)
@@ -144,24 +144,18 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
     const TDataSet::TControlsDisabled disabled(*dataSet);
     // The neighbour is noted before anything is deleted: it is shown afterwards.
     const int neighbour = dm->NeighbourKey(*dataSet, QStringLiteral("tid"));
-    std::exception_ptr error;
-    int deleted = 0;
-    try {
-        if (tids.isEmpty())
-            tids.append(current);
-        for (qint64 tid : tids) {
-            dm->DeleteTransaction(static_cast<int>(tid));
-            ++deleted;
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    if (tids.isEmpty())
+        tids.append(current);
+    QList<int> keys;
+    for (qint64 tid : tids)
+        keys.append(static_cast<int>(tid));
+    // All of them or none: a failure leaves every row in place, and the
+    // views are reloaded by the action's error path.
+    dm->DeleteTransactions(keys);
     MarkStale(StaleAll, true);
     if (neighbour > 0)
         dataSet->Locate(QStringLiteral("tid"), neighbour);
-    if (error)
-        std::rethrow_exception(error);
-    return deleted > 0;
+    return true;
 }
 
 void TfmMain::sbNewTransactionClick()

@@ -1,6 +1,7 @@
 #include "TfmTransaction.h"
 
 #include "FormLabels.h"
+#include "ReportError.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
@@ -140,13 +141,17 @@ void TfmTransaction::KindClick(int list)
 
 int TfmTransaction::AddNewCategory(int list)
 {
-    const int remembered = m_cbCategory->RememberedIndex();
-    const int catid = dm->AddCategory(list);
-    if (catid < 1)
-        return catid;
-    TCategoryCombo::FillCategoryCombo(list, m_cbCategory, remembered, catid);
-    if (m_categoriesChanged)
-        m_categoriesChanged();
+    // The combo's own handler asks for the category: this is where the action starts.
+    int catid = -1;
+    RunReporting(this, [this, list, &catid] {
+        const int remembered = m_cbCategory->RememberedIndex();
+        catid = dm->AddCategory(list);
+        if (catid < 1)
+            return;
+        TCategoryCombo::FillCategoryCombo(list, m_cbCategory, remembered, catid);
+        if (m_categoriesChanged)
+            m_categoriesChanged();
+    });
     return catid;
 }
 

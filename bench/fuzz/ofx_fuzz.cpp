@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    ReadOfxStatement(buffer, CheckLine);
+    ReadOfxStatement(buffer, QDate(2030, 1, 1), CheckLine);
     return 0;
 }

@@ -107,7 +107,7 @@ int ReadLinesOnly(const QString& fileName)
 int ReadWithReader(const QString& fileName)
 {
     int lineCount = 0;
-    ReadOfxStatement(fileName, [&lineCount](std::unique_ptr<TTransaction>) { ++lineCount; });
+    ReadOfxStatement(fileName, QDate::currentDate(), [&lineCount](std::unique_ptr<TTransaction>) { ++lineCount; });
     return lineCount;
 }
 

@@ -124,7 +124,6 @@ void tst_DataSet::locate_data()
     QTest::newRow("amount") << "amount" << QVariant(9) << 1;
     QTest::newRow("null") << "amount" << QVariant() << 3;
     QTest::newRow("text in a number field") << "tid" << QVariant(QStringLiteral("x")) << -1;
-    QTest::newRow("unknown field") << "nothing" << QVariant(1) << -1;
 }
 
 void tst_DataSet::locate()
@@ -328,7 +327,18 @@ void tst_DataSet::fieldLookupIgnoresCase()
     QCOMPARE(m_ds->FieldIndex(QStringLiteral("nothing")), -1);
     QVERIFY(m_ds->FindField(QStringLiteral("nothing")) == nullptr);
     QCOMPARE(m_ds->Value(QStringLiteral("Name")).toString(), QStringLiteral("Food"));
-    QVERIFY(!m_ds->Value(QStringLiteral("nothing")).isValid());
+    // Reading, writing or locating by a field the data set does not have is a
+    // programming error and says which field it was.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, m_ds->Value(QStringLiteral("nothing")));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, m_ds->SetValue(QStringLiteral("nothing"), 1));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, m_ds->Locate(QStringLiteral("nothing"), 1));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, m_ds->RecordValue(0, QStringLiteral("nothing")));
+    try {
+        m_ds->AsInteger(QStringLiteral("amuont"));
+        QFAIL("no exception");
+    } catch (const std::logic_error& error) {
+        QVERIFY(QString::fromUtf8(error.what()).contains(QStringLiteral("\"amuont\"")));
+    }
 
     // A field given by AddField stays valid while more are added.
     TField& first = m_ds->AddField(QStringLiteral("extra"), TFieldType::Text);

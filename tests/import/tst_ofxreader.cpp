@@ -49,8 +49,8 @@ private slots:
     void decodesByTheHeader();
     void readsRealStatements_data();
     void readsRealStatements();
-    void readsNothingWithoutAFile_data();
-    void readsNothingWithoutAFile();
+    void saysWhyNothingWasRead_data();
+    void saysWhyNothingWasRead();
     void survivesTheFuzzCorpus();
 
 private:
@@ -59,6 +59,8 @@ private:
 
     QTemporaryDir m_dir;
     int m_fileCount = 0;
+    // The day lines without a valid posting date get.
+    static inline const QDate Today{2030, 6, 15};
 };
 
 void TestOfxReader::initTestCase()
@@ -85,16 +87,15 @@ QString TestOfxReader::WriteStatement(const QByteArray& text)
 // line dated today shows "today".
 QStringList TestOfxReader::Read(const QString& fileName)
 {
-    const QDate before = QDate::currentDate();
     QStringList lines;
-    ReadStatementFile(fileName, [&](std::unique_ptr<TTransaction> line) {
+    ReadStatementFile(fileName, Today, [&](std::unique_ptr<TTransaction> line) {
         QVERIFY(line);
         QCOMPARE(line->typeId, 0);
         QCOMPARE(line->catid, 0);
         QCOMPARE(line->atid, 0);
         QCOMPARE(line->stype, 0);
         QCOMPARE(line->importstate, 0);
-        const bool today = line->date >= before && line->date <= QDate::currentDate();
+        const bool today = line->date == Today;
         lines << u"%1 | %2 | %3 | %4 | %5 | %6 | %7"_s.arg(today ? u"today"_s : line->date.toString(Qt::ISODate),
                                                            QString::number(line->inflow),
                                                            QString::number(line->outflow), line->notes, line->reference,
@@ -301,7 +302,7 @@ void TestOfxReader::decodesByTheHeader()
     const QString fileName =
         WriteStatement(header + "<STMTRS><ACCTID>1<STMTTRN><FITID>a<NAME>" + payee + "</STMTTRN></STMTRS>\n");
     QStringList notes;
-    ReadStatementFile(fileName, [&](std::unique_ptr<TTransaction> line) { notes << line->notes; });
+    ReadStatementFile(fileName, Today, [&](std::unique_ptr<TTransaction> line) { notes << line->notes; });
     QCOMPARE(notes.size(), 1);
     QTEST(notes.first(), "expected");
 }
@@ -338,18 +339,38 @@ void TestOfxReader::readsRealStatements()
     QTEST(Read(QStringLiteral(QP_FIXTURES_DIR "/ofx/") + fileName), "expected");
 }
 
-void TestOfxReader::readsNothingWithoutAFile_data()
+void TestOfxReader::saysWhyNothingWasRead_data()
 {
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("reason"); // empty: read, no reason given
+    QTest::addColumn<int>("lines");
 
-    QTest::newRow("no such file") << m_dir.filePath(u"missing.ofx"_s);
-    QTest::newRow("a folder") << m_dir.path();
+    QTest::newRow("no such file") << m_dir.filePath(u"missing.ofx"_s) << u"does not exist"_s << 0;
+    QTest::newRow("a folder") << m_dir.path() << u"is a folder"_s << 0;
+    QTest::newRow("no statement") << WriteStatement("OFXHEADER:100\n<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1></OFX>\n")
+                                  << u"holds no bank or credit card statement"_s << 0;
+    QTest::newRow("plain text") << WriteStatement("Dear customer,\nyour statement is attached.\n")
+                                << u"holds no bank or credit card statement"_s << 0;
+    QTest::newRow("statement without lines")
+        << WriteStatement("<OFX><STMTRS><ACCTID>1</STMTRS></OFX>") << QString() << 0;
+    QTest::newRow("statement") << WriteStatement("<STMTRS><STMTTRN><TRNAMT>-5<FITID>x</STMTTRN></STMTRS>") << QString()
+                               << 1;
 }
 
-void TestOfxReader::readsNothingWithoutAFile()
+void TestOfxReader::saysWhyNothingWasRead()
 {
     QFETCH(QString, fileName);
-    QCOMPARE(Read(fileName), QStringList());
+    QFETCH(QString, reason);
+    QFETCH(int, lines);
+    int handed = 0;
+    const TStatementReadResult result =
+        ReadStatementFile(fileName, Today, [&](std::unique_ptr<TTransaction>) { ++handed; });
+    QCOMPARE(result.ok(), reason.isEmpty());
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+    if (!reason.isEmpty())
+        QVERIFY2(result.error.contains(QDir::toNativeSeparators(fileName)), qPrintable(result.error));
+    QCOMPARE(result.lines, lines);
+    QCOMPARE(handed, lines);
 }
 
 // The seed corpus of the fuzzer holds real-looking statements and the malformed shapes that broke
@@ -361,7 +382,7 @@ void TestOfxReader::survivesTheFuzzCorpus()
     QVERIFY(!fileNames.isEmpty());
     int lineCount = 0;
     for (const QString& fileName : fileNames) {
-        ReadStatementFile(corpus.filePath(fileName), [&](std::unique_ptr<TTransaction> line) {
+        ReadStatementFile(corpus.filePath(fileName), Today, [&](std::unique_ptr<TTransaction> line) {
             ++lineCount;
             QVERIFY2(line->date.isValid(), qPrintable(fileName));
             QVERIFY2(std::isfinite(line->inflow) && line->inflow >= 0, qPrintable(fileName));

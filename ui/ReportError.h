@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class QWidget;
+
+/// The program's one way to tell the user that an action failed: an error
+/// caught where the action started is shown over `parent` and the action
+/// ends there; the window stays usable. Never throws.
+void ReportError(QWidget* parent, const std::exception& error) noexcept;
+void ReportError(QWidget* parent, const QString& text) noexcept;
+
+/// Runs `action` and reports what it throws: nothing thrown in a handler may
+/// reach Qt's event loop. Gives whether the action ran to its end.
+template <class F> bool RunReporting(QWidget* parent, F&& action) noexcept
+{
+    try {
+        std::forward<F>(action)();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(parent, error);
+    } catch (...) {
+        ReportError(parent, QStringLiteral("An unexpected error occurred."));
+    }
+    return false;
+}
+
+/// A slot that runs `action` with RunReporting: connect(button, &QPushButton::clicked,
+/// this, Guarded(this, [this] { ... })). The action takes the signal's arguments or none.
+template <class F> auto Guarded(QWidget* parent, F action)
+{
+    return [parent, action = std::move(action)](auto&&... args) {
+        RunReporting(parent, [&] {
+            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                action(std::forward<decltype(args)>(args)...);
+            else
+                action();
+        });
+    };
+}
