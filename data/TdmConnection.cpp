@@ -95,7 +95,16 @@ void Tdm::OpenBudgetDatabase()
 {
     ConnectDatabase();
     LoadScheduleKindNames();
-    LoadCategories();
+    try {
+        LoadCategories();
+    } catch (const TDbError& error) {
+        // Without its categories no window can show the file: it is not kept open.
+        const QString path = CurrentFileName();
+        CloseDatabase();
+        if (m_dialogs)
+            m_dialogs->ShowMessage(QStringLiteral("The budget file \"%1\" cannot be opened: %2")
+                                       .arg(QDir::toNativeSeparators(path), error.Message()));
+    }
 }
 
 void Tdm::CloseDatabase()

@@ -48,6 +48,15 @@ bool Tdm::DataModuleCreate()
     if (!m_currentFile)
         return false;
     OpenBudgetDatabase();
+    // A chosen file that did not open (the reason was shown) leads to the
+    // file manager, where the user can pick or add another; closing it goes
+    // on without an open database.
+    while (!IsConnected()) {
+        const TBudgetFile* other = ShowFileManager(CurrentFile());
+        if (!other)
+            break;
+        SwitchBudgetFile(other);
+    }
     return true;
 }
 

@@ -88,7 +88,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     CreateMenus();
-    resize(900, 680);
+    // The designed size, unless the desktop's fonts need more room.
+    resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
     connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
     qApp->installEventFilter(this);
@@ -378,10 +379,12 @@ void TfmMain::ReloadAfterDatabaseChange()
     std::exception_ptr error;
     try {
         dm->OpenBudgetDatabase();
+        // The reopened file is shown by the whole month of the calendar's
+        // date; a day chosen before is let go with the file it was chosen in.
+        m_dayMode = false;
+        UpdateCalendarCursor();
         if (dm->IsConnected()) {
             dm->SetMonth(ShownDate());
-            if (m_dayMode && m_selectedDay.isValid())
-                dm->SetPeriod(m_selectedDay, QDate());
             dm->FillMonthTable(0);
             dm->LoadCategoryTotals(-1);
             dm->ReloadSchedules(0);

@@ -35,7 +35,12 @@ QWidget* TfmMain::CreateQuickAdd()
     rbRefund->setProperty("tag", 1);
     for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         kinds->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, Action(&TfmMain::rbOutFlowClick));
+        // Only a change of kind reloads the list: clicking the checked kind
+        // again keeps the chosen category.
+        connect(button, &QRadioButton::toggled, this, Action([this](bool checked) {
+                    if (checked)
+                        rbOutFlowClick();
+                }));
     }
     layout->addLayout(kinds);
 

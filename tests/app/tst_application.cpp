@@ -1,3 +1,4 @@
+#include "PromptChecks.h"
 #include "TApplication.h"
 #include "TDbError.h"
 #include "TPrompt.h"
@@ -20,6 +21,8 @@ class TestApplication : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { FailOnUnscriptedPrompts(); }
+
     void anUncaughtErrorIsShownAndTheLoopGoesOn()
     {
         TPrompt::Reset();

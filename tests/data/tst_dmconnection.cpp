@@ -62,6 +62,7 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Protect(fixture, "pw");
+        fixture.dialogs.passwords.enqueue(QString()); // Cancel
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->IsConnected());
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
@@ -90,6 +91,7 @@ private Q_SLOTS:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
+        fixture.dialogs.expectMessage(QStringLiteral("damaged"));
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 0);
@@ -186,6 +188,7 @@ private Q_SLOTS:
     void createAndCompactThroughTheModule()
     {
         TBudgetFixture fixture;
+        fixture.dialogs.expectMessage(QStringLiteral("already exists"));
         QVERIFY(!fixture.module->CreateDatabaseFile(fixture.fileName)); // exists already
         QCOMPARE(fixture.dialogs.messages.size(), 1);
 

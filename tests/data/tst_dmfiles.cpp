@@ -186,9 +186,12 @@ private Q_SLOTS:
             return TWelcomeChoice(choice);
         };
 
+        if (messages > 0)
+            fixture.dialogs.expectMessage(QStringLiteral("unable to open"));
         QCOMPARE(fixture.module->DataModuleCreate(), chosen);
         QCOMPARE(fixture.dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::FirstRun});
-        QVERIFY(fixture.dialogs.fileManagerSelections.isEmpty());
+        // A chosen file that does not open leads on to the file manager.
+        QCOMPARE(fixture.dialogs.fileManagerSelections.size(), chosen && !connected ? 1 : 0);
         QCOMPARE(fixture.dialogs.messages.size(), messages);
         QCOMPARE(fixture.module->IsConnected(), connected);
         if (!chosen) {

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
@@ -55,7 +56,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        FailOnUnscriptedPrompts();
+    }
 
     void init()
     {
@@ -157,6 +162,8 @@ private Q_SLOTS:
             file.Alias = QStringLiteral("Added");
             return TWelcomeChoice(choice);
         };
+        if (name.startsWith(QStringLiteral("no/")))
+            m_dialogs.expectMessage(QStringLiteral("unable to open"));
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(m_module->BudgetFiles.Objects(1));
         Child<QPushButton>(&manager, "btAdd")->click();

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
@@ -33,6 +34,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnscriptedPrompts();
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         QStandardPaths::setTestModeEnabled(true);

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TFileNameEdit.h"
 #include "TPrompt.h"
 #include "TScriptedDialogs.h"
@@ -53,6 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnscriptedPrompts();
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         QStandardPaths::setTestModeEnabled(true);

@@ -6,13 +6,27 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 
 /// The dialog seam for tests: answers come from queues set beforehand, and
-/// every question asked is recorded. An unscripted question gets Cancel / No.
+/// every question asked is recorded. A message, question or password prompt
+/// that the test did not script fails the test with its text (and gets
+/// Cancel / No), so that no unexpected box can pass unnoticed.
 class TScriptedDialogs : public TDialogSeam
 {
 public:
+    ~TScriptedDialogs() override
+    {
+        for (const QString& part : expectedMessages)
+            Fail(QStringLiteral("Expected message not shown: ") + part);
+    }
+
+    /// Expects a message containing `part`, after those expected before.
+    void expectMessage(const QString& part) { expectedMessages.enqueue(part); }
+    /// Parts of the messages the test expects, in order.
+    QQueue<QString> expectedMessages;
+
     /// Answers for the password prompt, in order; a null QString means Cancel.
     QQueue<QString> passwords;
     /// Answers for Yes/No questions, in order.
@@ -37,19 +51,32 @@ public:
     bool AskDatabasePassword(QString& password) override
     {
         ++passwordPrompts;
-        if (passwords.isEmpty())
+        if (passwords.isEmpty()) {
+            Fail(QStringLiteral("Unexpected password prompt"));
             return false;
+        }
         const QString answer = passwords.dequeue();
         if (answer.isNull())
             return false;
         password = answer;
         return true;
     }
-    void ShowMessage(const QString& text) override { messages.append(text); }
+    void ShowMessage(const QString& text) override
+    {
+        messages.append(text);
+        if (expectedMessages.isEmpty() || !text.contains(expectedMessages.head()))
+            Fail(QStringLiteral("Unexpected message: ") + text);
+        else
+            expectedMessages.dequeue();
+    }
     bool AskYesNo(const QString& text) override
     {
         questions.append(text);
-        return !yesNo.isEmpty() && yesNo.dequeue();
+        if (yesNo.isEmpty()) {
+            Fail(QStringLiteral("Unexpected question: ") + text);
+            return false;
+        }
+        return yesNo.dequeue();
     }
     bool EditCategory(TCategory& category, const TUniStringList<TCategory>&) override
     {
@@ -66,4 +93,7 @@ public:
         welcomeModes.append(mode);
         return showWelcome ? showWelcome(file, backupFileName, mode) : TWelcomeChoice::None;
     }
+
+private:
+    static void Fail(const QString& text) { QTest::qFail(qPrintable(text), __FILE__, __LINE__); }
 };

@@ -1,5 +1,6 @@
 #include "ColorConvert.h"
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "Swatch.h"
 #include "TBudgetFixture.h"
 #include "TDataGrid.h"
@@ -77,6 +78,7 @@ private:
 
 void tst_DataGrid::initTestCase()
 {
+    FailOnUnscriptedPrompts();
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TColorPalette.h"
 #include "TPrompt.h"
 #include "TfmCategory.h"
@@ -33,6 +34,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnscriptedPrompts();
         QStandardPaths::setTestModeEnabled(true);
         m_names.Add(QStringLiteral("food"))->name = QStringLiteral("food");
         m_names.Add(QStringLiteral("Rent"))->name = QStringLiteral("Rent");

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TPrompt.h"
 #include "TfmDBPassword.h"
 
@@ -13,6 +14,8 @@ class TestFmDBPassword : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { FailOnUnscriptedPrompts(); }
+
     void looksAsDescribed()
     {
         TfmDBPassword dialog;

@@ -1,4 +1,5 @@
 #include "ColorText.h"
+#include "PromptChecks.h"
 #include "TBudgetFixture.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -76,6 +77,7 @@ class TestFmMain : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        FailOnUnscriptedPrompts();
         QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }

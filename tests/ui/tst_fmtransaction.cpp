@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "PromptChecks.h"
 #include "TBudgetFixture.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -38,7 +39,11 @@ private:
     int Catid(const char* name) const { return m_catids.value(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        FailOnUnscriptedPrompts();
+    }
     void init()
     {
         m_budget = std::make_unique<TBudgetFixture>();

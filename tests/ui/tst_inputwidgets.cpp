@@ -1,4 +1,5 @@
 #include "DisplayFormat.h"
+#include "PromptChecks.h"
 #include "TBudgetFixture.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -44,7 +45,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        FailOnUnscriptedPrompts();
+    }
     void cleanup() { m_budget.reset(); }
 
     void calcEditWorksOutTheSum_data()
