@@ -18,8 +18,8 @@
 # one failed.
 #
 # Needs root (bootstrap, chroot, mounts) and network access to the Debian
-# mirrors. Run it whenever scripts/debian-packages*.txt, a find_package or the
-# set-up scripts change.
+# mirrors; takes about 8 minutes on 2 cores. Run it whenever
+# scripts/debian-packages*.txt, a find_package or the set-up scripts change.
 #
 # Usage: sudo bash scripts/fresh-check.sh [--keep] [--no-tests | --no-start]
 #   --keep      leave the Debian root in place (its path is printed); KEEP=1 too
@@ -31,6 +31,9 @@
 # the windows, default 3600).
 set -euo pipefail
 
+# The whole script is one block, read before it runs: a checkout or an edit of
+# this file during the long run cannot change what runs.
+{
 keep="${KEEP:-0}"
 run_tests=1
 run_start=1
@@ -84,6 +87,8 @@ summary() {
 # --- the temporary root and its clean-up ----------------------------------------
 
 workdir="$(mktemp -d "${QP_FRESH_PARENT:-/var/tmp}/quillpurse-fresh.XXXXXX")"
+# apt's download user (_apt) must reach the root's package folders.
+chmod 755 "$workdir"
 root="$workdir/root"
 mounts=()
 commit_line="(nothing cloned yet)"
@@ -267,11 +272,12 @@ start_check() {
             echo "start: virtual display $display"
         fi
         if [[ -n "$display" ]]; then
-            id="$(find_window '^Quillpurse( - .*)?$')"
+            # "Quillpurse - My Finances" (Qt adds " — Quillpurse" to every title).
+            id="$(find_window '^Quillpurse( |$)')"
             if [[ -n "$id" ]]; then
                 break
             fi
-            id="$(find_window '^Welcome to Quillpurse!$')"
+            id="$(find_window '^Welcome to Quillpurse!')"
             if [[ -n "$id" && -z "$welcome" ]]; then
                 welcome="$(date +%H:%M:%S)"
                 echo "start: the first-run window \"Welcome to Quillpurse!\" shows; pressing Enter"
@@ -334,3 +340,4 @@ fi
 
 summary
 exit "$failed"
+}
