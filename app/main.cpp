@@ -4,6 +4,8 @@
 #include "Tdm.h"
 #include "TfmMain.h"
 
+#include <memory>
+
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
@@ -34,16 +36,23 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    TfmMain mainWindow;
-    fmMain = &mainWindow;
-    QObject::connect(&instance, &TSingleInstance::Activated, &mainWindow, [&mainWindow] {
-        if (mainWindow.isMinimized())
-            mainWindow.showNormal();
-        mainWindow.raise();
-        mainWindow.activateWindow();
+    std::unique_ptr<TfmMain> mainWindow;
+    try {
+        mainWindow = std::make_unique<TfmMain>();
+    } catch (const std::exception& error) {
+        TApplication::ShowError(error);
+        return 1;
+    }
+    fmMain = mainWindow.get();
+    QObject::connect(&instance, &TSingleInstance::Activated, mainWindow.get(), [window = mainWindow.get()] {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
     });
-    mainWindow.show();
+    mainWindow->show();
     const int result = TApplication::exec();
+    mainWindow.reset();
     fmMain = nullptr;
     return result;
 }

@@ -169,6 +169,12 @@ TSideFiles FindSideFiles(const QString& fileName)
     return side;
 }
 
+void RemoveIncomingCopies(const QString& fileName)
+{
+    for (const QString& incoming : HiddenSideNames(fileName, QStringLiteral(".new")))
+        RemoveWithJournal(incoming);
+}
+
 QStringList CleanSideFiles(const QString& fileName)
 {
     QStringList kept;

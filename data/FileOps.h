@@ -61,6 +61,10 @@ struct TSideFiles {
 /// operations make and remove again when they finish.
 TSideFiles FindSideFiles(const QString& fileName);
 
+/// Removes the incoming copies an interrupted write of `fileName` left
+/// beside it (hidden names only); the file itself is not touched.
+void RemoveIncomingCopies(const QString& fileName);
+
 /// Removes what an interrupted replace left beside `fileName`, which must
 /// exist: incoming copies are deleted, a copy of the old file that is not
 /// the file itself goes to the trash, as its operation meant it to. Gives the

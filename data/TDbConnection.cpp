@@ -159,7 +159,12 @@ int TDbConnection::Execute(const QString& sql, const TDbParams& params)
     // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE,
     // so it only counts when this statement changed rows at all.
     const int rows = sqlite3_total_changes(m_db) != totalBefore ? sqlite3_changes(m_db) : 0;
-    Q_EMIT Executed(rows);
+    // Inside a transaction the rows count once it is committed: a change
+    // that is rolled back changed nothing.
+    if (m_transactionDepth > 0)
+        m_pendingChanges += rows;
+    else
+        Q_EMIT Executed(rows);
     return rows;
 }
 
@@ -234,7 +239,8 @@ void TDbConnection::Commit()
     // The engine rolls a whole transaction back by itself on some errors (a
     // full disk, an I/O error); committing what is left would store half of it.
     if (sqlite3_get_autocommit(m_db) != 0) {
-        --m_transactionDepth;
+        if (--m_transactionDepth == 0)
+            m_pendingChanges = 0;
         throw TDbError(SQLITE_ABORT, QStringLiteral("The change was undone by the database after an error."));
     }
     if (m_transactionDepth == 1)
@@ -242,13 +248,19 @@ void TDbConnection::Commit()
     else
         Run(QStringLiteral("RELEASE qp_%1").arg(m_transactionDepth - 1).toLatin1().constData());
     --m_transactionDepth;
+    if (m_transactionDepth == 0 && m_pendingChanges > 0) {
+        const int rows = m_pendingChanges;
+        m_pendingChanges = 0;
+        Q_EMIT Executed(rows);
+    }
 }
 
 void TDbConnection::Rollback() noexcept
 {
     if (m_transactionDepth == 0)
         return;
-    --m_transactionDepth;
+    if (--m_transactionDepth == 0)
+        m_pendingChanges = 0;
     if (m_db == nullptr || sqlite3_get_autocommit(m_db) != 0)
         return; // already undone by the engine, or closed
     const QByteArray sql = m_transactionDepth == 0
@@ -291,7 +303,9 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
     // Connections open existing files only, so ATTACH cannot create the copy:
     // the reserved name is an empty file, which the engine takes for an empty
     // database. A copy cut short by a crash keeps its hidden name, which the
-    // next open of the file cleans up; the destination never holds half a copy.
+    // next open of the file or the next copy to the same name cleans up; the
+    // destination never holds half a copy.
+    FileOps::RemoveIncomingCopies(destination);
     const QString copy = ReserveCopyName(destination);
     try {
         connection.ExportTo(copy, password);

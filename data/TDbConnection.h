@@ -110,7 +110,8 @@ public:
     static void ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
 
 Q_SIGNALS:
-    /// After every Execute, with the number of rows it changed.
+    /// After every Execute outside a transaction, with the number of rows it
+    /// changed; inside one, once it is committed, with the rows of all of it.
     void Executed(int rowsAffected);
 
 private:
@@ -126,4 +127,5 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_transactionDepth = 0;
+    int m_pendingChanges = 0; // rows changed in the open transaction, told when it commits
 };

@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -33,6 +35,26 @@ TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current
     return ColorText::TextToColor(storage.ReadString(path, QString()), current);
 }
 
+// The stored placement as a rectangle when it fits on one of the screens
+// there are now: a size larger than the screen, or a place on a screen that
+// has gone, would leave the window unreachable or too big to paint.
+std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad)
+{
+    const qint64 width = qint64(quad[2]) - quad[0];
+    const qint64 height = qint64(quad[3]) - quad[1];
+    if (width <= 0 || height <= 0 || width > 100000 || height > 100000 || std::abs(qint64(quad[0])) > 100000 ||
+        std::abs(qint64(quad[1])) > 100000)
+        return std::nullopt;
+    const QRect rect(quad[0], quad[1], int(width), int(height));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect available = screen->availableGeometry();
+        if (available.contains(rect.center()) && rect.width() <= available.width() &&
+            rect.height() <= available.height())
+            return rect;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TfmMain::RestoreWindowState()
@@ -51,9 +73,9 @@ void TfmMain::RestoreWindowState()
     const TIniStorage::TPlacementQuad normal =
         storage.ReadPlacementQuad(placementKey(QStringLiteral("NormPos")),
                                   {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
-    if (placementStored && storage.ReadInteger(Key(QStringLiteral("PixelsPerInch")), 0) == pixelsPerInch &&
-        normal[0] < normal[2])
-        setGeometry(QRect(QPoint(normal[0], normal[1]), QPoint(normal[2] - 1, normal[3] - 1)));
+    const std::optional<QRect> stored = FittingPlacement(normal);
+    if (placementStored && storage.ReadInteger(Key(QStringLiteral("PixelsPerInch")), 0) == pixelsPerInch && stored)
+        setGeometry(*stored);
     switch (storage.ReadInteger(Key(QStringLiteral("ShowCmd")), 0)) {
     case 2:
     case 6:

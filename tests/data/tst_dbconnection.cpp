@@ -1,5 +1,6 @@
 #include "StoredValues.h"
 #include "TDbConnection.h"
+#include "TDbTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void failedPasswordChangeLeavesTheFile();
     void usesRollbackJournalAndFullSync();
     void transactionsCommitAndRollBack();
+    void transactionGuardsNest();
+    void compactionAfterACrash();
     void moneyIsStoredInTenThousandths();
     void commandLineClientReadsTheFile_data();
     void commandLineClientReadsTheFile();
@@ -589,6 +592,75 @@ void TestDbConnection::transactionsCommitAndRollBack()
     QCOMPARE(key, 3);
     QCOMPARE(SingleValue(connection, "SELECT name FROM t WHERE k = :k", {{"k", key}}), QVariant("kept"));
     QVERIFY_THROWS_EXCEPTION(TDbError, connection.Commit());
+}
+
+void TestDbConnection::transactionGuardsNest()
+{
+    TDbConnection connection;
+    connection.Open(SampleDatabase("guard.qpdt"), {});
+    const auto names = [&connection] {
+        return SingleValue(connection, "SELECT coalesce(group_concat(name), '') FROM (SELECT name FROM t ORDER BY k)");
+    };
+    {
+        TDbTransaction outer(connection);
+        connection.Execute("DELETE FROM t WHERE name = 'Rent'");
+        {
+            TDbTransaction inner(connection); // left uncommitted: only its own work is undone
+            connection.Execute("DELETE FROM t");
+        }
+        QCOMPARE(names(), QVariant("Bakery"));
+        {
+            TDbTransaction inner(connection);
+            connection.Execute("INSERT INTO t (name) VALUES ('Gym')");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    QCOMPARE(names(), QVariant("Bakery,Gym"));
+    QCOMPARE(connection.TransactionDepth(), 0);
+
+    // An error between two writes undoes the first one as well.
+    try {
+        TDbTransaction action(connection);
+        connection.Execute("DELETE FROM t WHERE name = 'Gym'");
+        connection.Execute("INSERT INTO nowhere VALUES (1)");
+        action.commit();
+    } catch (const TDbError&) {
+    }
+    QCOMPARE(names(), QVariant("Bakery,Gym"));
+    QCOMPARE(connection.TransactionDepth(), 0);
+
+    // The outer transaction's commit stores the inner ones; its rollback drops them.
+    {
+        TDbTransaction outer(connection);
+        TDbTransaction inner(connection);
+        connection.Execute("DELETE FROM t");
+        inner.commit();
+    }
+    QCOMPARE(names(), QVariant("Bakery,Gym"));
+
+    // Another program holding the file: the action cannot begin, and nothing is written.
+    TDbConnection other;
+    other.Open(FilePath("guard.qpdt"), {});
+    TDbTransaction holding(other);
+    other.Execute("DELETE FROM t");
+    QVERIFY_THROWS_EXCEPTION(TDbError, TDbTransaction{connection});
+    QCOMPARE(connection.TransactionDepth(), 0);
+}
+
+void TestDbConnection::compactionAfterACrash()
+{
+    // A compaction killed while writing leaves its copy under a hidden name,
+    // never under the destination's name; the next one to that name goes
+    // ahead and clears it away.
+    const QString source = SampleDatabase("home.qpdt", "pw");
+    const QString copy = FilePath("home.~qpdt");
+    WriteBytes(FilePath(".home.~qpdt.AbC123.new"), "half a copy");
+    TDbConnection::CompactDatabase(source, copy, "pw");
+    QCOMPARE(DirectoryEntries(), QStringList({"home.qpdt", "home.~qpdt"}));
+    TDbConnection connection;
+    connection.Open(copy, "pw");
+    QCOMPARE(SingleValue(connection, "SELECT count(*) FROM t"), QVariant(qint64(2)));
 }
 
 void TestDbConnection::moneyIsStoredInTenThousandths()

@@ -1,8 +1,10 @@
 #include "TBudgetFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include <unistd.h>
 
 class TestDmConnection : public QObject
 {
@@ -14,6 +16,13 @@ private:
     {
         fixture.module->CloseDatabase();
         TDbConnection::ChangePassword(fixture.fileName, {}, password);
+    }
+
+    static int TrashedCount()
+    {
+        const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/Trash/files"));
+        return trash.exists() ? int(trash.entryList(QDir::Files | QDir::Hidden).size()) : 0;
     }
 
 private Q_SLOTS:
@@ -121,6 +130,98 @@ private Q_SLOTS:
         QVERIFY(fixture.module->Modified());
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->Modified());
+    }
+
+    void openingAnOlderFileLeavesItUnmodified()
+    {
+        TBudgetFixture fixture;
+        fixture.module->CloseDatabase();
+        {
+            TDbConnection older;
+            older.Open(fixture.fileName, {});
+            older.Execute(QStringLiteral("DROP INDEX reference"));
+            older.Execute(QStringLiteral("DROP TABLE catimle"));
+        }
+        fixture.module->OpenBudgetDatabase();
+        QVERIFY(fixture.module->IsConnected());
+        QVERIFY(fixture.module->dbConnection.TableNames().contains(QStringLiteral("catimle")));
+        QVERIFY(!fixture.module->Modified()); // brought up to date, but not changed by the user
+    }
+
+    void fileThatCannotBeBroughtUpToDateIsNotKeptOpen()
+    {
+        TBudgetFixture fixture;
+        fixture.module->CloseDatabase();
+        QFile::remove(fixture.fileName);
+        {
+            TDbConnection::CreateDatabase(fixture.fileName);
+            TDbConnection other;
+            other.Open(fixture.fileName, {});
+            other.Execute(QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
+            other.Execute(QStringLiteral("INSERT INTO transactions VALUES (1)"));
+        }
+        fixture.dialogs.expectMessage(QStringLiteral("cannot be opened"));
+        fixture.module->OpenBudgetDatabase();
+        QVERIFY(!fixture.module->IsConnected());
+        QVERIFY(fixture.dialogs.messages.last().contains(fixture.fileName));
+    }
+
+    void sideFilesOfAnInterruptedReplace_data()
+    {
+        QTest::addColumn<QString>("sideName");   // left beside budget.qpdt by a crash
+        QTest::addColumn<bool>("sameFile");      // the side name is a hard link of the budget
+        QTest::addColumn<bool>("budgetMissing"); // the crash left no budget.qpdt
+        QTest::addColumn<int>("answer");         // to the offer of the copy: -1 none asked, 0 No, 1 Yes
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("trashed"); // the side file went to the trash, not away
+
+        QTest::newRow("incoming copy of a restore") << "budget.~qpdt_" << false << false << -1 << true << false;
+        QTest::newRow("incoming copy of a password change")
+            << ".budget.qpdt.Ab12Cd.new" << false << false << -1 << true << false;
+        QTest::newRow("second name of the budget") << "budget.~qpdt" << true << false << -1 << true << false;
+        QTest::newRow("replaced file not yet trashed") << "budget.~qpdt" << false << false << -1 << true << true;
+        QTest::newRow("budget moved aside, put back")
+            << ".budget.qpdt.Ab12Cd.old" << false << true << 1 << true << false;
+        QTest::newRow("budget moved aside, declined") << "budget.~qpdt" << false << true << 0 << false << false;
+        QTest::newRow("only an incoming copy") << "budget.~qpdt_" << false << true << -1 << false << false;
+    }
+
+    void sideFilesOfAnInterruptedReplace()
+    {
+        QFETCH(QString, sideName);
+        QFETCH(bool, sameFile);
+        QFETCH(bool, budgetMissing);
+        QFETCH(int, answer);
+        QFETCH(bool, connected);
+        QFETCH(bool, trashed);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        module.CloseDatabase();
+        const QString side = fixture.dir.filePath(sideName);
+        if (sameFile) {
+            QCOMPARE(::link(qPrintable(fixture.fileName), qPrintable(side)), 0);
+        } else {
+            QVERIFY(QFile::copy(fixture.fileName, side));
+        }
+        if (budgetMissing)
+            QVERIFY(QFile::remove(fixture.fileName));
+        if (answer >= 0)
+            fixture.dialogs.yesNo.enqueue(answer == 1);
+        const int trashedBefore = TrashedCount();
+
+        module.OpenBudgetDatabase();
+        QCOMPARE(module.IsConnected(), connected);
+        QCOMPARE(fixture.dialogs.questions.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QVERIFY(fixture.dialogs.questions.first().contains(side));
+        if (connected) {
+            QCOMPARE(module.ExpenseCategories.Count(), 3); // the budget's own rows
+            QVERIFY(!QFile::exists(side));
+        } else {
+            QVERIFY(QFile::exists(side)); // nothing is thrown away that might be the only copy
+        }
+        QCOMPARE(TrashedCount() - trashedBefore, trashed ? 1 : 0);
     }
 
     void periods_data()

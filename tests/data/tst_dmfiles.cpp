@@ -378,6 +378,24 @@ private Q_SLOTS:
         QCOMPARE(trashed, targetExists ? 1 : 0);
     }
 
+    void failedRestoreIsReported()
+    {
+        TFilesFixture fixture;
+        const QString target = fixture.MakeDatabase(QStringLiteral("budget.qpdt"));
+        const QString missing = fixture.Path(QStringLiteral("backups/gone.qpdt"));
+        fixture.dialogs.showWelcome = [&](TBudgetFile& file, QString& backupFileName, TWelcomeMode) {
+            file.FileName = target;
+            file.Alias = QStringLiteral("Home");
+            backupFileName = missing;
+            return TWelcomeChoice::Restore;
+        };
+        fixture.dialogs.expectMessage(QStringLiteral("The database was not restored."));
+        TBudgetFile file;
+        fixture.module->EditBudgetFile(file, TWelcomeMode::Edit);
+        QVERIFY(fixture.dialogs.messages.last().contains(missing));
+        QVERIFY(QFile::exists(target));
+    }
+
     void restoreClosesOnlyTheOpenTarget()
     {
         TFilesFixture fixture;

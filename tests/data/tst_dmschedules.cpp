@@ -273,6 +273,31 @@ private Q_SLOTS:
         QCOMPARE(module.quSchedule.DisplayText(0, module.quSchedule.FieldIndex(QStringLiteral("tnext"))), QString());
     }
 
+    void approvalIsAllOrNone()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        module.SetToday(D(2024, 3, 20));
+        module.SetMonth(D(2024, 3, 1));
+        module.LoadMonthTransactions(0);
+        const int atid = AddScheduleRow(fixture, 4, D(2024, 3, 1)); // monthly
+        auto occurrences = Collect(module, atid);
+        QCOMPARE(occurrences.size(), size_t(1));
+        // The schedule's move fails after the transaction was written: neither stays.
+        module.dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON schedule "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.ApproveOccurrence(*occurrences.front()));
+        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 0);
+        QCOMPARE(module.tmTransactions.RecordCount(), 0);
+        QCOMPARE(StoredNext(module, atid), D(2024, 3, 1));
+
+        module.dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.ApproveOccurrence(*occurrences.front());
+        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 1);
+        QCOMPARE(module.tmTransactions.RecordCount(), 1);
+        QCOMPARE(StoredNext(module, atid), D(2024, 4, 1));
+    }
+
     void approveWithoutDatabase()
     {
         TBudgetFixture fixture;

@@ -503,6 +503,30 @@ private Q_SLOTS:
         QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), first);
     }
 
+    void deletingSeveralIsAllOrNone()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        QList<int> tids;
+        for (const QString& notes : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+            tids.append(fixture.AddTransactionRow(QDate(2026, 3, 2), 1, 5, 0, notes));
+        const auto count = [&module] {
+            return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+        };
+        // The database refuses the second row: the first is not deleted either.
+        module.dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON transactions "
+                                                   "WHEN old.notes = 'two' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        module.SetModified(false);
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.DeleteTransactions(tids));
+        QCOMPARE(count(), 3);
+        QVERIFY(!module.Modified());
+
+        module.dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.DeleteTransactions(tids);
+        QCOMPARE(count(), 0);
+        QVERIFY(module.Modified());
+    }
+
     void withoutDatabase()
     {
         TBudgetFixture fixture;

@@ -1,8 +1,10 @@
 #include "ModalDriver.h"
 #include "PromptChecks.h"
+#include "TPrompt.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
+#include "TfmMain.h"
 #include "TfmWelcome.h"
 
 #include <QApplication>
@@ -92,6 +94,49 @@ private Q_SLOTS:
         QVERIFY(module.IsConnected());
         QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("My Finances"));
         QVERIFY(QFile::exists(module.CurrentFileName()));
+    }
+
+    void aFileThatCannotBeOpenedLeadsToTheManager()
+    {
+        // Another program's SQLite file whose own "transactions" table cannot
+        // take the budget's columns.
+        QTemporaryDir dir;
+        const QString foreign = dir.filePath(QStringLiteral("foreign.qpdt"));
+        TDbConnection::CreateDatabase(foreign);
+        {
+            TDbConnection other;
+            other.Open(foreign, {});
+            other.Execute(QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
+        }
+        Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
+        dm = &module;
+        TWindowDialogs dialogs;
+        module.SetDialogs(&dialogs);
+        module.Storage.WriteWideString(QStringLiteral("DB"), foreign);
+
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QString managerCaption;
+        WhenModal([&](QDialog* manager) {
+            managerCaption = manager->windowTitle();
+            manager->reject();
+        });
+        QVERIFY(module.DataModuleCreate());
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("cannot be opened")),
+                 qPrintable(TPrompt::Shown().first()));
+        QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
+        QVERIFY(!module.IsConnected());
+
+        // The main window then opens without a database, not on a half-open file.
+        {
+            TfmMain window;
+            fmMain = &window;
+            window.show();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
+        }
+        fmMain = nullptr;
+        dm = nullptr;
     }
 };
 

@@ -1,14 +1,15 @@
 #include "ColorText.h"
 #include "PromptChecks.h"
-#include "TBudgetFixture.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
 #include "TPrompt.h"
 #include "TRoundedShape.h"
 #include "TSearchEdit.h"
+#include "TWindowFixture.h"
 #include "TfmMain.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMenu>
@@ -18,57 +19,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-
-namespace {
-
-const QDate Today(2026, 3, 18);
-
-// A data module over a budget with a few categories and March transactions,
-// and the main window on it, with its dialogs scripted.
-struct TWindowFixture {
-    TBudgetFixture budget;
-    std::unique_ptr<TfmMain> window;
-    int food = 0;
-    int salary = 0;
-
-    TWindowFixture()
-    {
-        budget.module->SetToday(Today);
-        food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
-        salary = budget.AddCategoryRow(QStringLiteral("Salary"), 2);
-        budget.AddTransactionRow(QDate(2026, 3, 2), 1, 12.5, food, QStringLiteral("bakery"));
-        budget.AddTransactionRow(QDate(2026, 3, 5), 2, 2000, salary, QStringLiteral("March pay"));
-        budget.AddTransactionRow(QDate(2026, 3, 18), 1, 40, food, QStringLiteral("market"));
-        budget.AddTransactionRow(QDate(2026, 2, 27), 1, 99, food, QStringLiteral("february"));
-        budget.module->LoadCategories();
-        OpenWindow();
-    }
-
-    void OpenWindow()
-    {
-        window = std::make_unique<TfmMain>();
-        fmMain = window.get();
-        budget.module->SetDialogs(&budget.dialogs);
-        window->show();
-    }
-
-    void CloseWindow()
-    {
-        window->close();
-        window.reset();
-    }
-
-    QStringList Notes() const
-    {
-        QStringList notes;
-        TDataSet& month = budget.module->tmTransactions;
-        for (int row = 0; row < month.RecordCount(); ++row)
-            notes.append(month.RecordValue(month.RecordOfRow(row), QStringLiteral("notes")).toString());
-        return notes;
-    }
-};
-
-} // namespace
 
 class TestFmMain : public QObject
 {
@@ -245,6 +195,162 @@ private Q_SLOTS:
         w.mcActivityCalendarDblClick();
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"february"}));
+    }
+
+    void quickAddKeepsTheCategoryWhenTheKindIsClickedAgain()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        w.cbCategory->setCurrentIndex(1);
+        w.rbOutFlow->click(); // the kind already checked
+        QCOMPARE(w.cbCategory->currentIndex(), 1);
+        w.rbInFlow->click(); // another kind: its list, from "Unknown"
+        QCOMPARE(w.cbCategory->currentIndex(), 0);
+    }
+
+    void quickAddByKeyboard()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        w.cbCategory->setCurrentIndex(1);
+        w.edAmount->setFocus();
+        QTest::keyClicks(w.edAmount, QStringLiteral("20+5.5"));
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(
+            f.budget.module->QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=255000"), {})
+                .toInt(),
+            1);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("78.00"));
+        QCOMPARE(f.Notes().size(), 4);
+    }
+
+    void calendarByMouse()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        auto* days = w.mcActivityCalendar->findChild<QAbstractItemView*>();
+        QVERIFY(days);
+        // The cell of a day of the shown month: day numbers above 14 appear once in the grid.
+        const auto cellOf = [days](int day) {
+            QAbstractItemModel* model = days->model();
+            for (int row = 1; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (model->index(row, column).data().toInt() == day)
+                        return days->visualRect(model->index(row, column)).center();
+            return QPoint();
+        };
+
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cellOf(15)); // month mode: nothing reloads
+        QCOMPARE(w.mcActivityCalendar->selectedDate(), QDate(2026, 3, 15));
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 15));
+        QCOMPARE(f.Notes().size(), 3);
+
+        // A double click as the mouse makes it: a click, then the double click and its release.
+        const auto doubleClick = [days](const QPoint& point) {
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseRelease(days->viewport(), Qt::LeftButton, {}, point);
+        };
+        doubleClick(cellOf(18)); // the day alone
+        QVERIFY(w.DayMode());
+        QCOMPARE(f.Notes(), QStringList({"market"}));
+        QCOMPARE(w.laDay->text(), QStringLiteral(" Today: "));
+        doubleClick(cellOf(18)); // the month again
+        QVERIFY(!w.DayMode());
+        QCOMPARE(f.Notes().size(), 3);
+    }
+
+    void reopeningTheFileShowsItsWholeMonth()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        w.mcActivityCalendarDblClick();
+        QVERIFY(w.DayMode());
+        w.ReloadAfterDatabaseChange();
+        QVERIFY(!w.DayMode());
+        QCOMPARE(f.Notes().size(), 3);
+        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
+    }
+
+    void opensAtTheDesignedSize()
+    {
+        TWindowFixture f;
+        const QSize designed = QSize(742, 645).expandedTo(f.window->minimumSizeHint());
+        QCOMPARE(f.window->size(), designed);
+    }
+
+    void transactionsPagePaintsScheduleRowsAndTheChosenCategory()
+    {
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        module.dbConnection.Execute(QStringLiteral("UPDATE transactions SET atid=7 WHERE notes='bakery'"));
+        f.window->ReloadAfterDatabaseChange();
+        TfmMain& w = *f.window;
+        w.cbCategory->setCurrentIndex(module.IndexOfCategory(1, f.food));
+        TDataGrid& grid = *w.grTransactions;
+        const int nameColumn = 1;
+        QHash<QString, TDataGrid::TCellParams> byNotes;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QString notes =
+                module.tmTransactions.RecordValue(module.tmTransactions.RecordOfRow(row), QStringLiteral("notes"))
+                    .toString();
+            byNotes.insert(notes, grid.CellParams(grid.model()->index(row, nameColumn)));
+        }
+        QVERIFY(byNotes.value(QStringLiteral("bakery")).Italic); // made by a schedule
+        QVERIFY(!byNotes.value(QStringLiteral("market")).Italic);
+        // The cells of the quick add's category are yellow (its text, on a selected row).
+        const auto yellow = [](const TDataGrid::TCellParams& cell) {
+            return cell.Background == Colors::clYellow || cell.FontColor == Colors::clYellow;
+        };
+        QVERIFY(yellow(byNotes.value(QStringLiteral("market"))));
+        QVERIFY(yellow(byNotes.value(QStringLiteral("bakery"))));
+        QVERIFY(!yellow(byNotes.value(QStringLiteral("March pay"))));
+    }
+
+    void placementByScreenSize_data()
+    {
+        QTest::addColumn<QString>("sizedPlacement"); // under the key naming today's screen size; empty: none
+        QTest::addColumn<QString>("placement");      // under the plain key
+        QTest::addColumn<int>("pixelsPerInch");      // 0: today's
+        QTest::addColumn<QRect>("expected");         // null: the designed size, not moved
+        // The offscreen screen is 800 x 600.
+        QTest::newRow("screen size key wins") << "10,10,710,590"
+                                              << "20,15,720,595" << 0 << QRect(10, 10, 700, 580);
+        QTest::newRow("plain key") << QString() << "20,15,720,595" << 0 << QRect(20, 15, 700, 580);
+        QTest::newRow("other resolution") << QString() << "20,15,720,595" << 300 << QRect();
+        QTest::newRow("larger than the screen") << QString() << "0,0,60000,60000" << 0 << QRect();
+        QTest::newRow("on a screen that has gone") << QString() << "5000,5000,5400,5300" << 0 << QRect();
+        QTest::newRow("huge numbers") << QString() << "-2147483648,0,2147483647,100" << 0 << QRect();
+        QTest::newRow("upside down") << QString() << "500,500,100,100" << 0 << QRect();
+    }
+
+    void placementByScreenSize()
+    {
+        QFETCH(QString, sizedPlacement);
+        QFETCH(QString, placement);
+        QFETCH(int, pixelsPerInch);
+        QFETCH(QRect, expected);
+        TWindowFixture f;
+        const QSize designed = f.window->size();
+        const QSize screen = f.window->screen()->geometry().size();
+        f.CloseWindow();
+        TIniStorage& storage = f.budget.module->Storage;
+        const QString sizedKey = QStringLiteral("fmMain\\NormPos(%1x%2)").arg(screen.width()).arg(screen.height());
+        storage.WriteString(QStringLiteral("fmMain\\NormPos"), placement);
+        if (sizedPlacement.isEmpty())
+            storage.DeleteValue(sizedKey);
+        else
+            storage.WriteString(sizedKey, sizedPlacement);
+        if (pixelsPerInch > 0)
+            storage.WriteInteger(QStringLiteral("fmMain\\PixelsPerInch"), pixelsPerInch);
+
+        f.OpenWindow();
+        if (expected.isNull()) {
+            QCOMPARE(f.window->size(), designed);
+        } else {
+            QCOMPARE(f.window->geometry(), expected);
+        }
     }
 
     void balanceColor_data()

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TBudgetFixture.h"
+#include "TfmMain.h"
+
+#include <QStringList>
+#include <memory>
+
+/// "Today" in the main window's tests.
+inline const QDate Today(2026, 3, 18);
+
+/// The main window over a budget with a few categories and March 2026
+/// transactions, with its dialogs scripted.
+struct TWindowFixture {
+    TBudgetFixture budget;
+    std::unique_ptr<TfmMain> window;
+    int food = 0;
+    int salary = 0;
+
+    TWindowFixture()
+    {
+        budget.module->SetToday(Today);
+        food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
+        salary = budget.AddCategoryRow(QStringLiteral("Salary"), 2);
+        budget.AddTransactionRow(QDate(2026, 3, 2), 1, 12.5, food, QStringLiteral("bakery"));
+        budget.AddTransactionRow(QDate(2026, 3, 5), 2, 2000, salary, QStringLiteral("March pay"));
+        budget.AddTransactionRow(QDate(2026, 3, 18), 1, 40, food, QStringLiteral("market"));
+        budget.AddTransactionRow(QDate(2026, 2, 27), 1, 99, food, QStringLiteral("february"));
+        budget.module->LoadCategories();
+        OpenWindow();
+    }
+
+    void OpenWindow()
+    {
+        window = std::make_unique<TfmMain>();
+        fmMain = window.get();
+        budget.module->SetDialogs(&budget.dialogs);
+        window->show();
+    }
+
+    void CloseWindow()
+    {
+        window->close();
+        window.reset();
+    }
+
+    QStringList Notes() const
+    {
+        QStringList notes;
+        TDataSet& month = budget.module->tmTransactions;
+        for (int row = 0; row < month.RecordCount(); ++row)
+            notes.append(month.RecordValue(month.RecordOfRow(row), QStringLiteral("notes")).toString());
+        return notes;
+    }
+};

@@ -1,0 +1,115 @@
+// The main window when the database fails under it: every action reports
+// the error through the one error path, stores nothing half, and leaves the
+// window usable and showing what the file holds.
+
+#include "PromptChecks.h"
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TPrompt.h"
+#include "TWindowFixture.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QFile>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+enum class TAction { QuickAdd, Edit, Delete, AddCategory };
+
+void Trigger(TfmMain& window, const char* actionName)
+{
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(actionName));
+    QVERIFY(action);
+    action->trigger();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TAction)
+
+class TestMainWindowFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        FailOnUnscriptedPrompts();
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init() { TPrompt::Reset(); }
+
+    void budgetFileRemovedUnderTheWindow_data()
+    {
+        QTest::addColumn<TAction>("action");
+        QTest::newRow("quick add") << TAction::QuickAdd;
+        QTest::newRow("edit") << TAction::Edit;
+        QTest::newRow("delete") << TAction::Delete;
+        QTest::newRow("category add") << TAction::AddCategory;
+    }
+
+    void budgetFileRemovedUnderTheWindow()
+    {
+        QFETCH(TAction, action);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const int categories = module.AllCategories.Count();
+        QVERIFY(module.tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        QVERIFY(QFile::remove(f.budget.fileName));
+
+        f.budget.dialogs.editTransaction = [](TTransaction& transaction) {
+            transaction.notes = QStringLiteral("changed");
+            return true;
+        };
+        f.budget.dialogs.editCategory = [](TCategory& category) {
+            category.name = QStringLiteral("Travel");
+            return true;
+        };
+        switch (action) {
+        case TAction::QuickAdd:
+            w.edAmount->SetValue(25);
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            w.btAddTransaction->click();
+            break;
+        case TAction::Edit:
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            Trigger(w, "sbEditTransaction");
+            break;
+        case TAction::Delete:
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            Trigger(w, "sbDeleteTransaction");
+            break;
+        case TAction::AddCategory:
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            Q_EMIT w.cbCategory->activated(w.cbCategory->count() - 1); // "Add new..."
+            break;
+        }
+
+        // Reported once, in words that name the file and what happened.
+        QVERIFY(!TPrompt::Shown().isEmpty());
+        const QString error = TPrompt::Shown().last();
+        QVERIFY2(error.contains(QStringLiteral("moved or deleted")), qPrintable(error));
+        QVERIFY2(error.contains(f.budget.fileName), qPrintable(error));
+        // Nothing half done: the views show what the file holds.
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+        QCOMPARE(module.AllCategories.Count(), categories);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(w.cbCategory->currentIndex(), 0);
+        // And the window goes on working.
+        w.pcMain->setCurrentIndex(2);
+        w.pcMain->setCurrentIndex(0);
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
+        QCOMPARE(f.Notes(), QStringList({"february"}));
+    }
+};
+
+QTEST_MAIN(TestMainWindowFaults)
+#include "tst_mainwindowfaults.moc"
