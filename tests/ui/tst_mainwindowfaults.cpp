@@ -10,11 +10,11 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
