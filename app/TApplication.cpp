@@ -5,7 +5,8 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quillpurse"));
-    setApplicationDisplayName(QStringLiteral("Quillpurse"));
+    // No display name: Qt would add it to every window title, and the main
+    // window's title already names the program and the file.
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -30,12 +30,15 @@ void SearchFilter::TSearch::Update(const QString& search)
         *this = TSearch(search, locale);
 }
 
-bool SearchFilter::TSearch::Matches(const QString& rowText, const QVariant& inflow, const QVariant& outflow) const
+bool SearchFilter::TSearch::Matches(std::initializer_list<QString> texts, const QVariant& inflow,
+                                    const QVariant& outflow) const
 {
     if (m_search.isEmpty())
         return true;
-    if (rowText.toLower().contains(m_search))
-        return true;
+    for (const QString& text : texts) {
+        if (text.toLower().contains(m_search))
+            return true;
+    }
     return m_isNumber &&
            (AmountBeginsWith(inflow, m_prefix, m_locale) || AmountBeginsWith(outflow, m_prefix, m_locale));
 }

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 
 /// The rule every search box of the program filters its list by.
 namespace SearchFilter {
@@ -28,8 +29,10 @@ public:
     /// already read; cheap then, so a filter may call it for every row.
     void Update(const QString& search);
 
-    /// Whether a row with this text and these amounts passes.
-    bool Matches(const QString& rowText, const QVariant& inflow, const QVariant& outflow) const;
+    /// Whether a row with these texts (a name, notes) and these amounts
+    /// passes. The texts are searched one by one, so that a search never
+    /// matches across the border of two of them.
+    bool Matches(std::initializer_list<QString> texts, const QVariant& inflow, const QVariant& outflow) const;
 
 private:
     QString m_search;

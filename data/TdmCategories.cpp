@@ -285,7 +285,7 @@ bool Tdm::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory
 bool Tdm::CategoriesFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
     return PreparedSearch(slCategories)
-        .Matches(dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.inflow),
+        .Matches({dataSet.RecordValue(record, fields.name).toString()}, dataSet.RecordValue(record, fields.inflow),
                  dataSet.RecordValue(record, fields.outflow));
 }
 

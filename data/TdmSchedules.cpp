@@ -256,10 +256,10 @@ QString Tdm::ScheduleKindName(int stype) const
 
 bool Tdm::ScheduleFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
-    const QString rowText = dataSet.RecordValue(record, fields.name).toString() + QStringLiteral("_@_") +
-                            dataSet.RecordValue(record, fields.notes).toString();
     return PreparedSearch(slSchedules)
-        .Matches(rowText, dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
+        .Matches(
+            {dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.notes).toString()},
+            dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
 }
 
 // Due occurrences ------------------------------------------------------------

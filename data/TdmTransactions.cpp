@@ -367,9 +367,8 @@ void Tdm::SetLastChange(int tid, int catid)
 
 bool Tdm::TransactionsFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
 {
-    const QString separator = QStringLiteral("_@_");
-    const QString rowText = dataSet.RecordValue(record, fields.name).toString() + separator +
-                            dataSet.RecordValue(record, fields.notes).toString() + separator;
     return PreparedSearch(slTransactions)
-        .Matches(rowText, dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
+        .Matches(
+            {dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.notes).toString()},
+            dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
 }

@@ -15,6 +15,11 @@ int Swatch::Size(const QRect& cell)
     return std::min(cell.height() - 2, cell.width() - 2);
 }
 
+QRect Swatch::TextRoom(const QRect& cell)
+{
+    return cell.adjusted(0, 0, -(std::max(Size(cell), 0) + 3), 0);
+}
+
 int Swatch::Paint(QPainter& painter, const QRect& cell, TColor color, TColor backcolor)
 {
     const int size = Size(cell);

@@ -136,11 +136,15 @@ void TCategoryCombo::paintEvent(QPaintEvent*)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const TCategory* category = SwatchCategory(currentIndex());
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int height = std::min(ItemHeight(), field.height());
+    const QRect cell(field.left(), field.top() + (field.height() - height) / 2, field.width(), height);
+    // The name ends before the swatch instead of running under it.
+    if (category)
+        option.currentText =
+            fontMetrics().elidedText(option.currentText, Qt::ElideRight, Swatch::TextRoom(cell).width() - 4);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    if (const TCategory* category = SwatchCategory(currentIndex())) {
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        const int height = std::min(ItemHeight(), field.height());
-        const QRect cell(field.left(), field.top() + (field.height() - height) / 2, field.width(), height);
+    if (category)
         Swatch::Paint(painter, cell, category->color, category->backcolor);
-    }
 }

@@ -18,10 +18,13 @@ void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->fillRect(option.rect, palette.brush(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
-    painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    const TCategory* category = m_combo->SwatchCategory(index.row());
+    const QRect text = (category ? Swatch::TextRoom(option.rect) : option.rect).adjusted(2, 0, 0, 0);
+    painter->drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     painter->restore();
-    if (const TCategory* category = m_combo->SwatchCategory(index.row()))
+    if (category)
         Swatch::Paint(*painter, option.rect, category->color, category->backcolor);
 }
 

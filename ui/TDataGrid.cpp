@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -307,6 +308,16 @@ void TDataGrid::keyboardSearch(const QString& search)
     Q_UNUSED(search)
 }
 
+void TDataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit EnterPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void TDataGrid::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
@@ -315,6 +326,18 @@ void TDataGrid::keyReleaseEvent(QKeyEvent* event)
 }
 
 // Columns and sorting --------------------------------------------------------
+
+void TDataGrid::WidenToFit(int column)
+{
+    if (m_model == nullptr || column < 0 || column >= m_model->columnCount())
+        return;
+    int widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = std::max(widest, TextAdvance(font(), m_model->index(row, column).data().toString()));
+    const int needed = widest + FitPadding + 2 * TDataGridDelegate::TextMargin;
+    if (columnWidth(column) < needed)
+        setColumnWidth(column, needed);
+}
 
 int TDataGrid::FitColumnAt(int x) const
 {

@@ -127,6 +127,10 @@ public:
     /// (and the grid line, which the column's width includes), at least 10. The
     /// title counts with the room its header needs (margins, sort arrow).
     void FitColumn(int column);
+    /// Widens a (logical) column, never narrows it, so that the display text
+    /// of every row, not only the visible ones, fits (amount columns: the
+    /// month's largest amount must never show cut).
+    void WidenToFit(int column);
     /// The column a title double click at `x` (viewport coordinates of the
     /// header) fits, or -1: the one under the point, but within 7 pixels right
     /// of a divider the column left of that divider (unless none is there).
@@ -163,9 +167,12 @@ Q_SIGNALS:
     void RowDoubleClicked(int row);
     /// The Delete key was released on the grid.
     void DeleteKeyReleased();
+    /// Enter or Return was pressed on a data row.
+    void EnterPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;

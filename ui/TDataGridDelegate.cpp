@@ -37,7 +37,9 @@ void TDataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         textColor = ColorConvert::ToQColor(params.FontColor, opt.palette);
     QFont font = opt.font;
     font.setItalic(params.Italic);
-    const QRect textRect = opt.rect.adjusted(TextMargin, 0, -TextMargin, 0);
+    const TCategory* category = m_grid.SwatchCategory(index);
+    const QRect cell = category ? Swatch::TextRoom(opt.rect) : opt.rect;
+    const QRect textRect = cell.adjusted(TextMargin, 0, -TextMargin, 0);
     Qt::Alignment alignment = opt.displayAlignment;
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
@@ -48,6 +50,6 @@ void TDataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       QFontMetrics(font).elidedText(text, opt.textElideMode, textRect.width()));
     painter->restore();
 
-    if (const TCategory* category = m_grid.SwatchCategory(index))
+    if (category)
         Swatch::Paint(*painter, opt.rect, category->color, category->backcolor);
 }

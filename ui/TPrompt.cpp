@@ -10,6 +10,9 @@
 
 namespace {
 
+// The title of every message box.
+const QString ProgramName = QStringLiteral("Quillpurse");
+
 // The test hook: answers queued by a test and the texts shown so far.
 struct TScript {
     QQueue<TPrompt::TAnswer> answers;
@@ -45,7 +48,7 @@ void TPrompt::Message(QWidget* parent, const QString& text)
         return;
     if (Script().unscripted)
         return Script().unscripted(text);
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent, ProgramName, text);
 }
 
 void TPrompt::Error(QWidget* parent, const QString& text)
@@ -56,7 +59,7 @@ void TPrompt::Error(QWidget* parent, const QString& text)
         return;
     if (Script().unscripted)
         return Script().unscripted(text);
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, ProgramName, text);
 }
 
 bool TPrompt::YesNo(QWidget* parent, const QString& text)
@@ -69,8 +72,8 @@ bool TPrompt::YesNo(QWidget* parent, const QString& text)
         Script().unscripted(text);
         return false;
     }
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, ProgramName, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool TPrompt::ChooseColor(QWidget* parent, TColor initial, TColor& result)

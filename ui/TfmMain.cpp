@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCharFormat>
@@ -116,7 +117,7 @@ TfmMain::~TfmMain()
 
 void TfmMain::CreateMenus()
 {
-    m_fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("File1"));
     QAction* openManager = m_fileMenu->addAction(QStringLiteral("Open Manager..."));
     openManager->setObjectName(QStringLiteral("mnOpenManager"));
@@ -135,31 +136,45 @@ void TfmMain::CreateMenus()
     m_fileMenu->addAction(QStringLiteral("Save As..."))->setEnabled(false);
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
+    exit->setShortcut(QKeySequence::Quit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::File1Click));
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
                                QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
     for (int page = 0; page < pages.size(); ++page)
         connect(view->addAction(pages.at(page)), &QAction::triggered, this,
                 Action([this, page] { pcMain->setCurrentIndex(page); }));
+    view->addSeparator();
+    QAction* today = view->addAction(QStringLiteral("To&day"));
+    today->setObjectName(QStringLiteral("mnToday"));
+    today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(today, &QAction::triggered, this, Action(&TfmMain::ShowToday));
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this,
             Action(&TfmMain::ChangeGridColor));
     settings->addSeparator();
     settings->addAction(QStringLiteral("Backup Settings..."))->setEnabled(false);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Online Help..."))->setEnabled(false);
     QAction* documentation = help->addAction(QStringLiteral("Documentation"));
-    documentation->setShortcut(Qt::Key_F1);
+    documentation->setShortcut(QKeySequence::HelpContents);
     documentation->setEnabled(false);
     help->addAction(QStringLiteral("Submit Bug/Suggestion..."))->setEnabled(false);
     help->addAction(QStringLiteral("Check for updates..."))->setEnabled(false);
     help->addSeparator();
     help->addAction(QStringLiteral("About Quillpurse"))->setEnabled(false);
+
+    // F10 opens the menu bar, as on other desktop programs; Alt and the
+    // menus' access keys reach it too.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 }
 
 QWidget* TfmMain::CreateSideBar()
@@ -245,6 +260,8 @@ QWidget* TfmMain::CreateTotals()
     laIncome = AmountLabel(panel);
     laIncome->setObjectName(QStringLiteral("laIncome"));
     addAmount(QStringLiteral("income:"), laIncome);
+    // The day bar below the list shows refunds apart; here they count with the income.
+    laIncome->setToolTip(QStringLiteral("Income and refunds of the month"));
     laExpenses = AmountLabel(panel);
     laExpenses->setObjectName(QStringLiteral("laExpenses"));
     addAmount(QStringLiteral("expenses:"), laExpenses);
@@ -329,6 +346,7 @@ void TfmMain::ApplyStale(bool force)
     if ((m_stale & StaleTransactions) && (force || page == 0)) {
         dm->LoadMonthTransactions(dm->LastChangedTid());
         m_stale &= ~StaleTransactions;
+        FitAmountColumns();
     }
     if (m_stale & StaleSchedules) {
         dm->ReloadSchedules(0);
@@ -342,6 +360,7 @@ void TfmMain::ApplyStale(bool force)
     }
     if ((m_stale & StaleOverview) && page == 3)
         m_stale &= ~StaleOverview;
+    UpdateTransactionCommands();
 }
 
 void TfmMain::RunAction(const std::function<void()>& action)
@@ -484,6 +503,7 @@ void TfmMain::mcActivityCalendarClick()
     } else if (m_dayMode) {
         m_selectedDay = date;
         dm->SetPeriod(date, QDate());
+        UpdateCalendarCursor(); // the bold marker moves to the day shown
         MarkStale(StaleAll, true);
     }
     edDate->setDate(date);
@@ -510,6 +530,11 @@ void TfmMain::mcActivityCalendarDblClick()
         }
     }
     UpdateCalendarCursor();
+}
+
+void TfmMain::ShowToday()
+{
+    mcActivityCalendar->setSelectedDate(dm->Today());
 }
 
 void TfmMain::UpdateCalendarCursor()

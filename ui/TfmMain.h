@@ -172,6 +172,8 @@ private:
     static int PeriodKey(const QDate& date);
     void UpdateMonthBounds();
     void UpdateCalendarCursor();
+    /// Shows the month of today with today selected.
+    void ShowToday();
     void pcMainChange(int index);
 
     // Side-bar totals and the day bar.
@@ -186,6 +188,10 @@ private:
     void sbEditTransactionClick();
     void sbDeleteTransactionClick();
     void grTransactionsGetCellParams(TDataGrid::TCellParams& params);
+    /// Edit and Delete are enabled only while there is a row to act on.
+    void UpdateTransactionCommands();
+    /// The In and Out columns are widened to the month's largest amount.
+    void FitAmountColumns();
 
     // Quick add.
     void rbOutFlowClick();
@@ -214,6 +220,8 @@ private:
     QLabel* laNetIncome = nullptr;
     QLabel* laExpectedNet = nullptr;
     QLabel* laRunningTotal = nullptr;
+    QAction* sbEditTransaction = nullptr;
+    QAction* sbDeleteTransaction = nullptr;
 
     bool m_stateRestored = false;
     bool m_stateSaved = false;

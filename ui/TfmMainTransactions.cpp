@@ -26,12 +26,12 @@ QWidget* TfmMain::CreateTransactionsPage()
     QAction* add = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("New"));
     add->setObjectName(QStringLiteral("sbAddNewTransaction"));
     connect(add, &QAction::triggered, this, Action(&TfmMain::sbNewTransactionClick));
-    QAction* edit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("sbEditTransaction"));
-    connect(edit, &QAction::triggered, this, Action(&TfmMain::sbEditTransactionClick));
-    QAction* remove = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
-    remove->setObjectName(QStringLiteral("sbDeleteTransaction"));
-    connect(remove, &QAction::triggered, this, Action(&TfmMain::sbDeleteTransactionClick));
+    sbEditTransaction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
+    sbEditTransaction->setObjectName(QStringLiteral("sbEditTransaction"));
+    connect(sbEditTransaction, &QAction::triggered, this, Action(&TfmMain::sbEditTransactionClick));
+    sbDeleteTransaction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    sbDeleteTransaction->setObjectName(QStringLiteral("sbDeleteTransaction"));
+    connect(sbDeleteTransaction, &QAction::triggered, this, Action(&TfmMain::sbDeleteTransactionClick));
     // Commands whose windows come later stay visible and disabled.
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"))->setEnabled(false);
     edSearch = new TSearchEdit(toolbar);
@@ -81,6 +81,8 @@ void TfmMain::SetupTransactionsGrid()
     grTransactions->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56);
     grTransactions->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109);
     grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
+    // Ctrl, Shift and Shift+arrows select several rows; Delete acts on all of them.
+    grTransactions->SetMultiSelect(true);
     grTransactions->horizontalHeader()->setStretchLastSection(true);
     grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
     connect(grTransactions, &TDataGrid::SortRequested, this, Action([](const QString& field, bool descending) {
@@ -90,11 +92,30 @@ void TfmMain::SetupTransactionsGrid()
                 if (dm->IsConnected())
                     sbEditTransactionClick();
             }));
+    connect(grTransactions, &TDataGrid::EnterPressed, this, Action([this] {
+                if (dm->IsConnected())
+                    sbEditTransactionClick();
+            }));
     connect(grTransactions, &TDataGrid::DeleteKeyReleased, this, Action([this] {
                 if (dm->IsConnected())
                     DeleteSelectedTransactions(*grTransactions);
             }));
     connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateDayTotals));
+    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateTransactionCommands));
+    connect(&dm->tmTransactions, &TDataSet::DataReset, this, Action(&TfmMain::UpdateTransactionCommands));
+}
+
+void TfmMain::UpdateTransactionCommands()
+{
+    const bool rows = dm->IsConnected() && !dm->tmTransactions.IsEmpty();
+    sbEditTransaction->setEnabled(rows);
+    sbDeleteTransaction->setEnabled(rows);
+}
+
+void TfmMain::FitAmountColumns()
+{
+    for (const QString& field : {QStringLiteral("inflow"), QStringLiteral("outflow")})
+        grTransactions->WidenToFit(grTransactions->ColumnOfField(field));
 }
 
 void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)

@@ -31,7 +31,8 @@ private Q_SLOTS:
         QEvent event(QEvent::User);
         QVERIFY(!QApplication::sendEvent(&failing, &event));
         QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("The file is damaged.")}));
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Quillpurse"));
+        // No display name of its own, which Qt would add to every window title.
+        QCOMPARE(QApplication::applicationDisplayName(), QApplication::applicationName());
     }
 };
 

@@ -348,7 +348,9 @@ private Q_SLOTS:
         QTest::newRow("nothing") << english << "" << all;
         QTest::newRow("category, empty notes") << english << "food" << QStringList{""};
         QTest::newRow("trimmed and lower-cased") << english << "  FOOD " << QStringList{""};
-        QTest::newRow("separator is searched") << english << "d_@_" << QStringList{""};
+        // Category and notes are searched apart: nothing matches across their border.
+        QTest::newRow("no match across category and notes") << english << "d_@_" << QStringList{};
+        QTest::newRow("underscore") << english << "_" << QStringList{};
         QTest::newRow("notes") << english << "unc" << QStringList{"Lunch"};
         QTest::newRow("number prefix") << english << "12" << QStringList{"", "Lunch", "Pay", "Bakery", "Taxi"};
         QTest::newRow("decimals") << english << "12.50" << QStringList{"Lunch", "Taxi"};

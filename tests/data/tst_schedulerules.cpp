@@ -308,7 +308,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << all;
         QTest::newRow("category or notes") << "rent" << QStringList{"flat", "RENT share"};
         QTest::newRow("any letter case") << "  RENT " << QStringList{"flat", "RENT share"};
-        QTest::newRow("separator finds all") << "_@_" << all;
+        // Name and notes are searched apart: a search for what once joined them finds nothing.
+        QTest::newRow("no separator between name and notes") << "_@_" << QStringList{};
+        QTest::newRow("underscore") << "_" << QStringList{};
         QTest::newRow("amount prefix") << "12" << QStringList{"twelve", "pay"};
         QTest::newRow("income amount") << "1234" << QStringList{"pay"};
         QTest::newRow("nothing") << "groceries" << QStringList{};

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("rbExpense"))->isChecked());
         QCOMPARE(dialog.findChild<QRadioButton*>(QStringLiteral("rbIncome"))->text(), QStringLiteral("&Income"));
         auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btOk"));
-        QCOMPARE(ok->text(), QStringLiteral("Ok"));
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
         auto* palette = dialog.findChild<TColorPalette*>(QStringLiteral("cpColor"));
         QCOMPARE(palette->Colors(), TfmCategory::PaletteColors());

@@ -23,7 +23,7 @@ private Q_SLOTS:
         QVERIFY(dialog.findChild<QLabel*>()->text() == QStringLiteral("Please enter the password for your database:"));
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))->echoMode(), QLineEdit::Password);
         auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btOk"));
-        QCOMPARE(ok->text(), QStringLiteral("Ok"));
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
         QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("btCancel"))->text(), QStringLiteral("Cancel"));
     }

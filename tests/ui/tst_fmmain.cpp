@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -351,6 +352,107 @@ private Q_SLOTS:
         } else {
             QCOMPARE(f.window->geometry(), expected);
         }
+    }
+
+    void deleteActsOnEverySelectedRow()
+    {
+        TWindowFixture f;
+        TDataGrid& grid = *f.window->grTransactions;
+        QVERIFY(grid.MultiSelect());
+        // Ctrl+click adds a row to the selection, as the user does it.
+        grid.selectRow(0);
+        const QPoint third = grid.visualRect(grid.model()->index(2, 1)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, third);
+        QCOMPARE(grid.SelectedRecords().size(), 2);
+
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete selected transaction(s)?")}));
+        QCOMPARE(f.Notes(), QStringList({"March pay"}));
+    }
+
+    void enterOnARowOpensTheEditor()
+    {
+        TWindowFixture f;
+        TDataGrid& grid = *f.window->grTransactions;
+        int edited = 0;
+        f.budget.dialogs.editTransaction = [&edited](TTransaction& transaction) {
+            ++edited;
+            transaction.notes = QStringLiteral("edited");
+            return true;
+        };
+        grid.setFocus();
+        grid.selectRow(1);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(edited, 1);
+        QVERIFY(f.Notes().contains(QStringLiteral("edited")));
+    }
+
+    void editAndDeleteNeedARow()
+    {
+        TWindowFixture f;
+        auto* edit = f.window->findChild<QAction*>(QStringLiteral("sbEditTransaction"));
+        auto* remove = f.window->findChild<QAction*>(QStringLiteral("sbDeleteTransaction"));
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 10)); // a month without transactions
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+        f.window->edSearch->setFocus();
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QApplication::sendEvent(f.window->edSearch, &focusIn);
+        f.window->edSearch->setText(QStringLiteral("no such notes"));
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+    }
+
+    void amountColumnsFitTheLargestAmount()
+    {
+        TWindowFixture f;
+        f.budget.AddTransactionRow(QDate(2026, 3, 20), 2, 2500000, f.salary, QStringLiteral("bonus"));
+        f.budget.AddTransactionRow(QDate(2026, 3, 21), 1, 1234567.89, f.food, QStringLiteral("feast"));
+        f.window->ReloadAfterDatabaseChange();
+        TDataGrid& grid = *f.window->grTransactions;
+        const QFontMetrics metrics(grid.font());
+        const auto fits = [&](const QString& field, const QString& text) {
+            return grid.columnWidth(grid.ColumnOfField(field)) > metrics.horizontalAdvance(text) + 4;
+        };
+        QVERIFY(fits(QStringLiteral("inflow"), QStringLiteral("2,500,000.00")));
+        QVERIFY(fits(QStringLiteral("outflow"), QStringLiteral("1,234,567.89")));
+    }
+
+    void menusAndShortcuts()
+    {
+        TWindowFixture f;
+        QStringList titles;
+        for (QAction* menu : f.window->menuBar()->actions())
+            titles.append(menu->text());
+        QCOMPARE(titles, QStringList({"&File", "&View", "&Settings", "&Help"}));
+        QStringList exits;
+        for (QAction* action : f.window->FileMenu()->actions())
+            if (action->text() == QStringLiteral("E&xit"))
+                exits.append(action->shortcut().toString());
+        QCOMPARE(exits, QStringList({QKeySequence(QKeySequence::Quit).toString()}));
+
+        auto* today = f.window->findChild<QAction*>(QStringLiteral("mnToday"));
+        QVERIFY(today);
+        QCOMPARE(today->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2025, 7, 1));
+        QCOMPARE(f.Notes(), QStringList());
+        today->trigger();
+        QCOMPARE(f.window->mcActivityCalendar->selectedDate(), Today);
+        QCOMPARE(f.Notes().size(), 3);
+    }
+
+    void dayMarkerFollowsTheShownDay()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        w.mcActivityCalendarDblClick();
+        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Bold);
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // another day, still in day mode
+        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 18)).fontWeight(), QFont::Bold);
+        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
     }
 
     void balanceColor_data()
