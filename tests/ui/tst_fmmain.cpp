@@ -79,7 +79,7 @@ private Q_SLOTS:
         w.edAmount->SetValue(25);
         w.btAddTransaction->click();
 
-        QCOMPARE(w.edAmount->Value(), 0.0);
+        QCOMPARE(w.edAmount->Value(), std::optional<double>(0.0));
         QVERIFY(w.meNotes->toPlainText().isEmpty());
         QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
         QCOMPARE(f.budget.module->QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
@@ -222,6 +222,62 @@ private Q_SLOTS:
             1);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("78.00"));
         QCOMPARE(f.Notes().size(), 4);
+    }
+
+    void quickAddRefusesWhatIsNoAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc"
+                                 << "\"abc\" is not an amount";
+        QTest::newRow("a trailing letter") << "7x"
+                                           << "\"7x\" is not an amount";
+        QTest::newRow("comma decimals") << "15,30"
+                                        << "\"15,30\" is not an amount";
+        QTest::newRow("twenty nines") << "99999999999999999999"
+                                      << "between -999,999,999.99 and 999,999,999.99";
+    }
+
+    void quickAddRefusesWhatIsNoAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const auto count = [&module] {
+            return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+        };
+        w.cbCategory->setCurrentIndex(1);
+        w.edDate->setDate(QDate(2026, 3, 10));
+        w.meNotes->setPlainText(QStringLiteral("typed"));
+        w.edAmount->SetValue(25); // an earlier amount, no longer shown once the text is replaced
+        w.edAmount->selectAll();
+        QTest::keyClicks(w.edAmount, typed);
+
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().constLast().contains(message), qPrintable(TPrompt::Shown().constLast()));
+        QCOMPARE(count(), 4);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        // Every input stays as typed, the amount marked.
+        QCOMPARE(w.edAmount->text(), typed);
+        QVERIFY(w.edAmount->IsMarkedInvalid());
+        QCOMPARE(w.meNotes->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(w.cbCategory->currentIndex(), 1);
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10));
+
+        // Put right, the next Enter adds what the field shows.
+        w.edAmount->selectAll();
+        QTest::keyClicks(w.edAmount, QStringLiteral("15.30"));
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 5);
+        QCOMPARE(
+            module.QueryValue(QStringLiteral("SELECT outflow FROM transactions WHERE notes='typed'"), {}).toDouble(),
+            15.3);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("67.80"));
+        QCOMPARE(TPrompt::Shown().size(), 1);
     }
 
     void calendarByMouse()
