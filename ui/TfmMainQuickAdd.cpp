@@ -116,6 +116,7 @@ void TfmMain::btAddTransactionClick()
     if (dm->AddTransaction(transaction)) {
         edAmount->SetValue(0);
         meNotes->clear();
+        ShowTransactionDate(transaction.date);
         MarkStale(StaleAll, true);
     }
 }
