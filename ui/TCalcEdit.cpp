@@ -239,7 +239,10 @@ std::optional<double> TCalcEdit::TakeValue()
     double value = 0;
     const TReading reading = Read(value);
     if (reading == TReading::Amount) {
+        // The field shows the amount taken, rounded to cents, even when Save came by its key.
+        m_value = value;
         SetProblem({});
+        ShowValue();
         return value;
     }
     SetProblem(ProblemText(reading, value));

@@ -231,27 +231,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("message"); // its parts; none: the amount is taken
+        QTest::addColumn<QString>("shown");       // the field's text afterwards; empty: as typed
 
-        QTest::newRow("a trailing letter") << "en_US"
-                                           << "7x" << QStringList({"\"7x\" is not an amount", "such as 1234.50"});
+        QTest::newRow("a trailing letter")
+            << "en_US"
+            << "7x" << QStringList({"\"7x\" is not an amount", "such as 1234.50"}) << QString();
         QTest::newRow("comma decimals") << "en_US"
-                                        << "15,30" << QStringList({"\"15,30\" is not an amount", "1234.50+3"});
+                                        << "15,30" << QStringList({"\"15,30\" is not an amount", "1234.50+3"})
+                                        << QString();
         QTest::newRow("point or group") << "de_DE"
-                                        << "1.234" << QStringList({"\"1.234\" is ambiguous", "such as 1234,50"});
+                                        << "1.234" << QStringList({"\"1.234\" is ambiguous", "such as 1234,50"})
+                                        << QString();
         QTest::newRow("twenty nines") << "en_US"
                                       << "99999999999999999999"
-                                      << QStringList({"out of range", "between -999,999,999.99 and 999,999,999.99"});
+                                      << QStringList({"out of range", "between -999,999,999.99 and 999,999,999.99"})
+                                      << QString();
         QTest::newRow("a quintillion") << "en_US"
                                        << "1,000,000,000,000,000"
-                                       << QStringList({"1,000,000,000,000,000.00 is out of range", "999,999,999.99"});
+                                       << QStringList({"1,000,000,000,000,000.00 is out of range", "999,999,999.99"})
+                                       << QString();
         QTest::newRow("an amount") << "en_US"
-                                   << "12.5" << QStringList();
+                                   << "12.5" << QStringList() << "12.50";
+        QTest::newRow("an amount with more decimals than shown") << "en_US"
+                                                                 << "1.234" << QStringList() << "1.23";
     }
     void calcEditTakeValueSaysWhatIsWrong()
     {
         QFETCH(QString, locale);
         QFETCH(QString, typed);
         QFETCH(QStringList, message);
+        QFETCH(QString, shown);
 
         TPrompt::Reset();
         TCalcEdit edit;
@@ -263,7 +272,8 @@ private Q_SLOTS:
         const std::optional<double> amount = edit.TakeValue();
         QCOMPARE(amount.has_value(), message.isEmpty());
         QCOMPARE(edit.IsMarkedInvalid(), !message.isEmpty());
-        QCOMPARE(edit.text(), typed);
+        // Refused text stays as typed; an amount taken is shown as taken.
+        QCOMPARE(edit.text(), shown.isEmpty() ? typed : shown);
         QCOMPARE(TPrompt::Shown().size(), message.isEmpty() ? 0 : 1);
         for (const QString& part : message)
             QVERIFY2(TPrompt::Shown().constLast().contains(part), qPrintable(TPrompt::Shown().constLast()));
