@@ -8,14 +8,30 @@
 #include <QString>
 #include <QVariant>
 #include <cmath>
+#include <stdexcept>
 
 namespace StoredValues {
 
 constexpr qint64 MoneyScale = 10000;
 
+/// The largest amount a budget holds, and with a minus sign the smallest. It
+/// is far above any household's money and far below what the stored form
+/// could hold, so that no sum over a budget's amounts can overflow either.
+constexpr double MaxAmount = 999999999.99;
+
+/// Whether `amount` is one a budget can store: a number within MaxAmount either side of zero.
+inline bool IsStorableAmount(double amount)
+{
+    return std::isfinite(amount) && std::fabs(amount) <= MaxAmount;
+}
+
 /// The stored form of an amount, rounded to the nearest ten-thousandth.
+/// Throws std::out_of_range for an amount that is not storable: callers
+/// refuse those first with a message for the user (Tdm::CheckAmount).
 inline qint64 MoneyToStored(double amount)
 {
+    if (!IsStorableAmount(amount))
+        throw std::out_of_range("An amount outside the range a budget can hold was about to be stored.");
     return static_cast<qint64>(std::llround(amount * MoneyScale));
 }
 

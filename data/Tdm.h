@@ -28,9 +28,10 @@
 /// anything: where it needs the user it asks its dialog seam.
 ///
 /// Its implementation is split by concern: TdmConnection.cpp (connection,
-/// period, helpers), TdmTransactions.cpp, TdmCategories.cpp, TdmSchedules.cpp
-/// (kinds, date rules, schedule rows, due occurrences), TdmTotals.cpp,
-/// TdmFiles.cpp (budget file registry, start-up), TdmRestore.cpp.
+/// period, helpers), TdmAmounts.cpp (the check every stored amount passes),
+/// TdmTransactions.cpp, TdmCategories.cpp, TdmSchedules.cpp (kinds, date
+/// rules, schedule rows, due occurrences), TdmTotals.cpp, TdmFiles.cpp
+/// (budget file registry, start-up), TdmRestore.cpp.
 class Tdm : public QObject
 {
     Q_OBJECT
@@ -154,6 +155,18 @@ public:
     QString SearchText(TSearchList list) const { return m_searchTexts.at(list); }
     /// Switches the record filter of `dataSet` off, then on when `text` is not empty.
     void ApplySearchFilter(TDataSet& dataSet, const QString& text);
+
+    // Amounts ---------------------------------------------------------------
+
+    /// Why `amount` cannot be stored, worded for the user and naming the
+    /// range a budget holds; empty when it can. Every window that takes an
+    /// amount asks this before it stores one.
+    static QString AmountError(double amount);
+    /// Throws TAmountError with the text of AmountError when `amount` cannot be stored.
+    static void CheckAmount(double amount);
+    /// CheckAmount on the inflow and the outflow of `record`. Every write of
+    /// a transaction or a schedule runs it before it changes anything.
+    static void CheckAmounts(const TBaseTransaction& record);
 
     // Transactions ----------------------------------------------------------
 

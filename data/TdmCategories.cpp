@@ -14,15 +14,19 @@ using FieldSetup::AddMoneyField;
 
 constexpr int YearToDateTag = 100;
 
+/// The category totals of the month and the year to date. Amounts are added
+/// with total(), which cannot overflow as sum() over integers can (TdmTotals.cpp).
 QString CategoriesSql()
 {
     return QStringLiteral(
         "select a.catid, last(a.ctypeid) as ctypeid, last(a.name) as name, sum(a.tcount) as tcount, "
-        "sum(a.inflow) as inflow, sum(a.outflow) as outflow, sum(a.inflowYTD) as inflowYTD, "
-        "sum(a.outflowYTD) as outflowYTD, sum(iif(a.ctypeid=2, 1, -1)*(a.inflowYTD-a.outflowYTD)) as YTDNet from (\r\n"
+        "total(a.inflow) as inflow, total(a.outflow) as outflow, total(a.inflowYTD) as inflowYTD, "
+        "total(a.outflowYTD) as outflowYTD, total(iif(a.ctypeid=2, 1, -1)*(a.inflowYTD-a.outflowYTD)) as YTDNet "
+        "from (\r\n"
         "SELECT t.catid, last(c.typeid) as ctypeid, last(c.name) as name, sum(iif(t.tdate>=:from_date1, 1, 0)) as "
-        "tcount, sum(iif(t.tdate>=:from_date2, t.inflow, 0.00)) AS inflow, sum(iif(t.tdate>=:from_date3, t.outflow, "
-        "0.00)) as outflow,  sum(t.inflow) AS inflowYTD, sum(t.outflow) as outflowYTD FROM transactions t left join "
+        "tcount, total(iif(t.tdate>=:from_date2, t.inflow, 0.00)) AS inflow, total(iif(t.tdate>=:from_date3, "
+        "t.outflow, 0.00)) as outflow,  total(t.inflow) AS inflowYTD, total(t.outflow) as outflowYTD FROM "
+        "transactions t left join "
         "categories c on c.catid=t.catid where t.tdate >= :from_date and t.tdate < :to_date group by t.catid\r\n"
         "union all\r\n"
         "select catid, typeid as ctypeid, name, 0 as tcount, 0.0 as inflow, 0.0 as outflow, 0.0 as inflowYTD, 0.0 as "

@@ -317,6 +317,7 @@ void Tdm::ApproveOccurrence(TTransaction& occurrence)
 {
     if (!IsConnected())
         return;
+    CheckAmounts(occurrence);
     // The transaction and the schedule's move are stored together or not at
     // all: a schedule moved without its transaction loses it, one left behind
     // offers it a second time.
@@ -361,6 +362,7 @@ bool Tdm::InsertSchedule(TSchedule& record)
 {
     if (!IsConnected())
         return false;
+    CheckAmounts(record);
     dbConnection.Execute(
         QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
                        "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
@@ -378,6 +380,7 @@ bool Tdm::UpdateSchedule(const TSchedule& record)
 {
     if (!IsConnected() || record.id <= 0)
         return false;
+    CheckAmounts(record);
     dbConnection.Execute(QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
                                         "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
                                         "WHERE atid=%1")

@@ -39,9 +39,12 @@ double FirstAmount(const TQuery& query, const QString& name)
 
 void Tdm::SetupTotalsComponents()
 {
-    // Sums come back as stored ten-thousandths; money fields turn them into amounts.
+    // Sums come back as stored ten-thousandths; money fields turn them into
+    // amounts. Amounts are added with total(), never sum(): sum() over integers
+    // stops the query with "integer overflow" past 2^63, while total() adds
+    // them as doubles, exact up to 2^53 ten-thousandths (900 billion).
     quNetIncome.SetConnection(&dbConnection);
-    quNetIncome.SetSQL(QStringLiteral("SELECT tdate, catid, sum(inflow) as inflow, sum(outflow) as outflow FROM "
+    quNetIncome.SetSQL(QStringLiteral("SELECT tdate, catid, total(inflow) as inflow, total(outflow) as outflow FROM "
                                       "transactions where tdate >= :from_date and tdate < :to_date group by tdate, "
                                       "catid"));
     quNetIncome.AddField(QStringLiteral("tdate"), TFieldType::Date);
@@ -54,25 +57,25 @@ void Tdm::SetupTotalsComponents()
     // one (about three times as slow as reading the table straight through).
     quRunningTotal.SetConnection(&dbConnection);
     quRunningTotal.SetSQL(
-        QStringLiteral("SELECT sum(inflow-outflow) AS amount FROM transactions where +tdate < :to_date"));
+        QStringLiteral("SELECT total(inflow-outflow) AS amount FROM transactions where +tdate < :to_date"));
     quRunningTotal.AddField(QStringLiteral("amount"), TFieldType::Money);
 
     quInitialRunning.SetConnection(&dbConnection);
     quInitialRunning.SetSQL(
-        QStringLiteral("SELECT sum(inflow-outflow) as amount FROM transactions where +tdate < :from_date"));
+        QStringLiteral("SELECT total(inflow-outflow) as amount FROM transactions where +tdate < :from_date"));
     quInitialRunning.AddField(QStringLiteral("amount"), TFieldType::Money);
 
     quCategoriesReport.SetConnection(&dbConnection);
     quCategoriesReport.SetSQL(QStringLiteral(
-        "SELECT year(tdate)*12+month(tdate)-1 as ym, sum(inflow-outflow) AS amount FROM transactions where catid= "
+        "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow-outflow) AS amount FROM transactions where catid= "
         ":catid and tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
     quCategoriesReport.AddField(QStringLiteral("ym"), TFieldType::Integer);
     quCategoriesReport.AddField(QStringLiteral("amount"), TFieldType::Money);
 
     quRunTotalReport.SetConnection(&dbConnection);
     quRunTotalReport.SetSQL(QStringLiteral(
-        "SELECT year(tdate)*12+month(tdate)-1 as ym, sum(inflow) AS inflow, sum(outflow) as outflow FROM transactions "
-        "where tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
+        "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow) AS inflow, total(outflow) as outflow FROM "
+        "transactions where tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
     quRunTotalReport.AddField(QStringLiteral("ym"), TFieldType::Integer);
     quRunTotalReport.AddField(QStringLiteral("inflow"), TFieldType::Money);
     quRunTotalReport.AddField(QStringLiteral("outflow"), TFieldType::Money);

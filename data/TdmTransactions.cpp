@@ -228,6 +228,7 @@ bool Tdm::AddTransaction(TTransaction& record)
 {
     if (!IsConnected())
         return false;
+    CheckAmounts(record);
     record.id = InsertTransactionRow(record);
     AppendMonthRow(record);
     return true;
@@ -254,6 +255,7 @@ int Tdm::InsertTransactionRow(const TTransaction& record)
 {
     if (!IsConnected())
         return 0;
+    CheckAmounts(record);
     dbConnection.Execute(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
                                         "reference) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, :atid, :notes, "
                                         ":reference)"),
@@ -265,6 +267,7 @@ bool Tdm::UpdateTransaction(TTransaction& record, TDataSet* dataSet)
 {
     if (!IsConnected() || !dataSet)
         return false;
+    CheckAmounts(record);
     // No data set writes back by itself, so the database row is written for
     // every one of them; the data set's row is then brought up to date in memory.
     UpdateTransactionRow(record);
@@ -278,6 +281,7 @@ void Tdm::UpdateTransactionRow(const TTransaction& record)
 {
     if (!IsConnected() || record.id <= 0)
         return;
+    CheckAmounts(record);
     dbConnection.Execute(QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
                                         "catid=:catid, typeid=:typeid, atid=:atid, notes=:notes, reference=:reference "
                                         "WHERE tid=%1")

@@ -1,25 +1,37 @@
 #include "TCalcEdit.h"
 
 #include "DisplayFormat.h"
+#include "ReportError.h"
+#include "StoredValues.h"
+#include "Tdm.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <cmath>
-#include <optional>
 
 namespace {
 
 // Where the reading of a sum stands.
 struct TCursor {
     const QString& text;
-    qsizetype pos = 0;
+    const QLocale& locale;
     QChar decimalPoint;
+    QChar groupSeparator; // null when the locale's is not one character
     QChar minusSign;
+    qsizetype pos = 0;
+    bool ambiguous = false; // a number could be read two ways
 };
 
 // Sums nest through parentheses only; this bound keeps a pasted wall of "("
 // from exhausting the stack.
 constexpr int MaxDepth = 64;
+
+// A frame that reads on light and dark themes alike.
+const QColor InvalidFrameColor(220, 50, 47);
+
+// Long texts are cut in messages.
+constexpr qsizetype LongestQuotedText = 40;
 
 std::optional<double> ReadSum(TCursor& cursor, int depth);
 
@@ -30,35 +42,62 @@ QChar Peek(TCursor& cursor)
     return cursor.pos < cursor.text.size() ? cursor.text.at(cursor.pos) : QChar();
 }
 
-bool IsDecimalPoint(const TCursor& cursor, QChar c)
-{
-    return c == u'.' || c == cursor.decimalPoint;
-}
-
 bool IsMinus(const TCursor& cursor, QChar c)
 {
     return c == u'-' || c == cursor.minusSign;
 }
 
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsNumberPart(const TCursor& cursor, QChar c)
+{
+    return IsAsciiDigit(c) || c == u'.' || c == cursor.decimalPoint ||
+           (!cursor.groupSeparator.isNull() && c == cursor.groupSeparator);
+}
+
+// Digits with at most one "." as the decimal point and nothing else.
+std::optional<double> ReadPointNumber(const QString& number)
+{
+    bool digits = false;
+    bool point = false;
+    for (const QChar c : number) {
+        if (IsAsciiDigit(c))
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    return number.toDouble();
+}
+
+// A number as the locale writes it, group separators in their places
+// included; where the locale's decimal separator is not ".", also with "." as
+// the decimal point. A number that reads both ways with different values is
+// neither.
 std::optional<double> ReadNumber(TCursor& cursor)
 {
-    QString digits;
-    bool point = false;
-    while (cursor.pos < cursor.text.size()) {
-        const QChar c = cursor.text.at(cursor.pos);
-        if (c.isDigit() && c.unicode() < 128) {
-            digits.append(c);
-        } else if (IsDecimalPoint(cursor, c) && !point) {
-            digits.append(u'.');
-            point = true;
-        } else {
-            break;
-        }
+    const qsizetype start = cursor.pos;
+    while (cursor.pos < cursor.text.size() && IsNumberPart(cursor, cursor.text.at(cursor.pos)))
         ++cursor.pos;
-    }
-    if (digits.isEmpty() || digits == u".")
+    const QString number = cursor.text.mid(start, cursor.pos - start);
+    if (number.isEmpty())
         return std::nullopt;
-    return digits.toDouble();
+    bool inLocale = false;
+    const double localeValue = cursor.locale.toDouble(number, &inLocale);
+    const std::optional<double> pointValue = cursor.decimalPoint == u'.' ? std::nullopt : ReadPointNumber(number);
+    if (inLocale && pointValue && *pointValue != localeValue) {
+        cursor.ambiguous = true;
+        return std::nullopt;
+    }
+    if (inLocale)
+        return localeValue;
+    return pointValue;
 }
 
 std::optional<double> ReadFactor(TCursor& cursor, int depth)
@@ -125,7 +164,15 @@ bool IsPassingFocusChange(const QFocusEvent* event)
 
 bool HasCents(double value)
 {
-    return std::llround(std::fabs(value) * 100) % 100 != 0;
+    return std::fmod(std::round(std::fabs(value) * 100), 100) != 0;
+}
+
+QString Quoted(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() <= LongestQuotedText)
+        return u'"' + trimmed + u'"';
+    return u'"' + trimmed.left(LongestQuotedText - 3) + QStringLiteral("...\"");
 }
 
 } // namespace
@@ -133,55 +180,95 @@ bool HasCents(double value)
 TCalcEdit::TCalcEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The mark stays until the user changes the text; it is judged again when done.
+    connect(this, &QLineEdit::textEdited, this, [this] { SetProblem({}); });
     ShowValue();
 }
 
-bool TCalcEdit::Evaluate(const QString& expression, const QLocale& locale, double& result)
+TCalcEdit::TReading TCalcEdit::Evaluate(const QString& expression, const QLocale& locale, double& result)
 {
     if (expression.trimmed().isEmpty()) {
         result = 0;
-        return true;
+        return TReading::Amount;
     }
-    const QString minus = locale.negativeSign();
     const QString point = locale.decimalPoint();
-    TCursor cursor{expression, 0, point.size() == 1 ? point.at(0) : QChar(u'.'),
-                   minus.size() == 1 ? minus.at(0) : QChar(u'-')};
+    const QString group = locale.groupSeparator();
+    const QString minus = locale.negativeSign();
+    TCursor cursor{expression,
+                   locale,
+                   point.size() == 1 ? point.at(0) : QChar(u'.'),
+                   group.size() == 1 ? group.at(0) : QChar(),
+                   minus.size() == 1 ? minus.at(0) : QChar(u'-'),
+                   0,
+                   false};
     const std::optional<double> value = ReadSum(cursor, 0);
     if (!value || !Peek(cursor).isNull() || !std::isfinite(*value))
-        return false;
+        return cursor.ambiguous ? TReading::Ambiguous : TReading::NotASum;
     result = std::round(*value * 100) / 100;
     if (result == 0)
         result = 0; // no "-0.00"
-    return true;
+    return StoredValues::IsStorableAmount(result) ? TReading::Amount : TReading::OutOfRange;
 }
 
-double TCalcEdit::Value() const
+TCalcEdit::TReading TCalcEdit::Read(double& value) const
 {
-    double value = m_value;
-    if (text() != m_shownText && !Evaluate(text(), locale(), value))
-        return m_value;
+    if (text() != m_shownText)
+        return Evaluate(text(), locale(), value);
+    // An amount set from outside may be one no budget can store.
+    value = m_value;
+    return StoredValues::IsStorableAmount(value) ? TReading::Amount : TReading::OutOfRange;
+}
+
+std::optional<double> TCalcEdit::Value() const
+{
+    double value = 0;
+    if (Read(value) != TReading::Amount)
+        return std::nullopt;
     return value;
 }
 
 void TCalcEdit::SetValue(double value)
 {
     m_value = value;
+    SetProblem({});
     ShowValue();
+}
+
+std::optional<double> TCalcEdit::TakeValue()
+{
+    double value = 0;
+    const TReading reading = Read(value);
+    if (reading == TReading::Amount) {
+        // The field shows the amount taken, rounded to cents, even when Save came by its key.
+        m_value = value;
+        SetProblem({});
+        ShowValue();
+        return value;
+    }
+    SetProblem(ProblemText(reading, value));
+    ReportError(this, m_problem);
+    setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
 }
 
 void TCalcEdit::SetDecimalsAlwaysShown(bool shown)
 {
     m_decimalsAlwaysShown = shown;
-    ShowValue();
+    if (text() == m_shownText)
+        ShowValue();
 }
 
-void TCalcEdit::ApplyText()
+void TCalcEdit::Settle()
 {
-    if (text() == m_shownText)
-        return;
     double value = 0;
-    if (Evaluate(text(), locale(), value))
-        m_value = value;
+    const TReading reading = Read(value);
+    if (reading != TReading::Amount) {
+        SetProblem(ProblemText(reading, value));
+        return;
+    }
+    m_value = value;
+    SetProblem({});
+    ShowValue();
 }
 
 void TCalcEdit::ShowValue()
@@ -197,11 +284,38 @@ void TCalcEdit::ShowValue()
     setText(m_shownText);
 }
 
+void TCalcEdit::SetProblem(const QString& problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    setToolTip(problem);
+    update();
+}
+
+QString TCalcEdit::ProblemText(TReading reading, double value) const
+{
+    const QString example = DisplayFormat::FormatFloat(QStringLiteral("0.00"), 1234.5, locale());
+    switch (reading) {
+    case TReading::Amount:
+        return {};
+    case TReading::Ambiguous:
+        return QStringLiteral("%1 is ambiguous: a \".\" may be a decimal point or a group separator here. Type the "
+                              "amount without group separators, such as %2.")
+            .arg(Quoted(text()), example);
+    case TReading::OutOfRange:
+        return Tdm::AmountError(value);
+    case TReading::NotASum:
+        break;
+    }
+    return QStringLiteral("%1 is not an amount. Type an amount such as %2, or a sum such as %2+3.")
+        .arg(Quoted(text()), example);
+}
+
 void TCalcEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ApplyText();
-        ShowValue();
+        Settle();
         emit EnterPressed();
     }
     // The base class passes Enter on, so that a dialog's default button still works.
@@ -211,9 +325,8 @@ void TCalcEdit::keyPressEvent(QKeyEvent* event)
 void TCalcEdit::focusInEvent(QFocusEvent* event)
 {
     if (!IsPassingFocusChange(event)) {
-        ApplyText();
         m_editing = true;
-        ShowValue();
+        Settle();
     }
     QLineEdit::focusInEvent(event);
 }
@@ -221,16 +334,27 @@ void TCalcEdit::focusInEvent(QFocusEvent* event)
 void TCalcEdit::focusOutEvent(QFocusEvent* event)
 {
     if (!IsPassingFocusChange(event)) {
-        ApplyText();
         m_editing = false;
-        ShowValue();
+        Settle();
     }
     QLineEdit::focusOutEvent(event);
 }
 
 void TCalcEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange && text() == m_shownText)
         ShowValue();
     QLineEdit::changeEvent(event);
+}
+
+void TCalcEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!IsMarkedInvalid())
+        return;
+    // A frame, not a colour of the text, so that the text stays as readable as the theme makes it.
+    QPainter painter(this);
+    painter.setPen(QPen(InvalidFrameColor, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }

@@ -537,6 +537,30 @@ void TfmMain::ShowToday()
     mcActivityCalendar->setSelectedDate(dm->Today());
 }
 
+void TfmMain::ShowTransactionDate(const QDate& date)
+{
+    const bool shown = m_dayMode ? date == m_selectedDay : PeriodKey(date) == m_periodKey;
+    if (shown || !date.isValid())
+        return;
+    {
+        // The calendar's own signals would run a click, which lets go of the transaction to select.
+        const QSignalBlocker blocker(mcActivityCalendar);
+        mcActivityCalendar->setSelectedDate(date);
+    }
+    if (PeriodKey(date) != m_periodKey) {
+        m_periodKey = PeriodKey(date);
+        UpdateMonthBounds();
+        dm->SetMonth(date);
+        m_dayMode = false;
+    } else {
+        m_selectedDay = date;
+        dm->SetPeriod(date, QDate());
+    }
+    UpdateCalendarCursor();
+    edDate->setDate(date);
+    MarkStale(StaleAll, false);
+}
+
 void TfmMain::UpdateCalendarCursor()
 {
     mcActivityCalendar->setCursor(m_dayMode ? Qt::PointingHandCursor : Qt::ArrowCursor);

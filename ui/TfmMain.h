@@ -174,6 +174,11 @@ private:
     void UpdateCalendarCursor();
     /// Shows the month of today with today selected.
     void ShowToday();
+    /// Moves the view to `date`, as a click on that day of the calendar would,
+    /// when the list does not show it: a transaction just stored with that
+    /// date is then found where the user looks for it. Marks the views stale
+    /// and leaves the transaction last changed to be selected; the caller applies.
+    void ShowTransactionDate(const QDate& date);
     void pcMainChange(int index);
 
     // Side-bar totals and the day bar.

@@ -69,7 +69,9 @@ QWidget* TfmMain::CreateQuickAdd()
     edAmount->SetDecimalsAlwaysShown(false);
     connect(edAmount, &TCalcEdit::EnterPressed, this, [this] {
         btAddTransaction->click();
-        cbCategory->setFocus();
+        // A refused amount keeps the focus, to be put right.
+        if (!edAmount->IsMarkedInvalid())
+            cbCategory->setFocus();
     });
     form->addRow(FormLabels::FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
     layout->addLayout(form);
@@ -103,13 +105,18 @@ void TfmMain::btAddTransactionClick()
     EnsureDatabaseOpen();
     if (!dm->IsConnected())
         return;
+    // Text that is no storable amount is refused with the field marked; every input stays as typed.
+    const std::optional<double> amount = edAmount->TakeValue();
+    if (!amount)
+        return;
     TTransaction transaction;
     grTransactions->ClearSelection();
-    dm->FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), edAmount->Value(),
-                        cbCategory->currentIndex(), edDate->date());
+    dm->FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), *amount, cbCategory->currentIndex(),
+                        edDate->date());
     if (dm->AddTransaction(transaction)) {
         edAmount->SetValue(0);
         meNotes->clear();
+        ShowTransactionDate(transaction.date);
         MarkStale(StaleAll, true);
     }
 }

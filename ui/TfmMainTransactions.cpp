@@ -142,6 +142,9 @@ bool TfmMain::EditTransaction(TDataSet& dataSet)
     if (!dm->EditTransactionDialog(transaction))
         return false;
     dm->UpdateTransaction(transaction, &dataSet);
+    // The Transactions page follows an edited transaction to its new date.
+    if (&dataSet == &dm->tmTransactions)
+        ShowTransactionDate(transaction.date);
     MarkStale(StaleAll & ~StaleSchedules, true);
     ApplyStale(false);
     return true;
@@ -188,6 +191,7 @@ void TfmMain::sbNewTransactionClick()
     if (!dm->EditTransactionDialog(transaction))
         return;
     dm->AddTransaction(transaction);
+    ShowTransactionDate(transaction.date);
     MarkStale(StaleAll & ~StaleSchedules, true);
     ApplyStale(false);
 }

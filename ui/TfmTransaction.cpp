@@ -85,7 +85,7 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     save->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded(this, [this] { SaveClick(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* kinds = new QHBoxLayout;
@@ -155,8 +155,16 @@ int TfmTransaction::AddNewCategory(int list)
     return catid;
 }
 
+void TfmTransaction::SaveClick()
+{
+    m_amount = m_edAmount->TakeValue();
+    if (m_amount)
+        accept();
+}
+
 bool TfmTransaction::Execute(TTransaction& transaction)
 {
+    m_amount.reset();
     m_edDate->setDate(transaction.date.isValid() ? transaction.date : dm->Today());
     // An unknown kind opens as an expense; the record itself changes only on Save.
     int kind = transaction.typeId;
@@ -174,9 +182,9 @@ bool TfmTransaction::Execute(TTransaction& transaction)
     m_edNotes->setPlainText(transaction.notes);
 
     m_edAmount->setFocus();
-    if (exec() != QDialog::Accepted)
+    if (exec() != QDialog::Accepted || !m_amount)
         return false;
-    dm->FillTransaction(transaction, SelectedKind(), m_edNotes->toPlainText(), m_edAmount->Value(),
-                        m_cbCategory->currentIndex(), m_edDate->date());
+    dm->FillTransaction(transaction, SelectedKind(), m_edNotes->toPlainText(), *m_amount, m_cbCategory->currentIndex(),
+                        m_edDate->date());
     return true;
 }

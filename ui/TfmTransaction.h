@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QRadioButton;
@@ -38,6 +39,9 @@ private:
     /// A kind button was checked; `list` is its category list number.
     void KindClick(int list);
     int AddNewCategory(int list);
+    /// Closes the editor with OK when the amount is one to store; otherwise
+    /// it stays open with every input as typed.
+    void SaveClick();
 
     QRadioButton* m_rbOutFlow;
     QRadioButton* m_rbInFlow;
@@ -46,6 +50,7 @@ private:
     TCategoryCombo* m_cbCategory;
     QPlainTextEdit* m_edNotes;
     TCalcEdit* m_edAmount;
+    std::optional<double> m_amount; // taken by Save
     std::array<int, 4> m_listIndexes{};
     int m_previousList = 0;
     std::function<void()> m_categoriesChanged;

@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -42,6 +44,19 @@ void AddScheduleRow(TBudgetFixture& fixture, int stype, const QDate& tnext, cons
          {QStringLiteral("catid"), catid},
          {QStringLiteral("typeid"), typeId},
          {QStringLiteral("hold"), hold ? 1 : 0}});
+}
+
+/// Whether `actual` is `expected` up to rounding: total() adds in doubles, exact
+/// up to 2^53 ten-thousandths and within a few of them in 10^12 beyond.
+bool Near(double actual, double expected)
+{
+    return std::isfinite(actual) && std::fabs(actual - expected) <= 1e-9 * std::fabs(expected);
+}
+
+/// A field of the first row of `dataSet` whose `key` field is `value`.
+QVariant ValueWhere(TDataSet& dataSet, const QString& key, const QVariant& value, const QString& field)
+{
+    return dataSet.Locate(key, value) ? dataSet.Value(field) : QVariant();
 }
 
 constexpr int Daily = 0;
@@ -129,6 +144,55 @@ private Q_SLOTS:
         QCOMPARE(module.ActualNet(), income - expense);
         QCOMPARE(module.RunningTotal(), running);
         QCOMPARE(DailyText(module.DailyTotals), daily);
+    }
+
+    void totalsCannotOverflow_data()
+    {
+        QTest::addColumn<qint64>("stored"); // the outflow of every row, as the file holds it
+        QTest::addColumn<int>("rows");
+
+        // Enough of the largest amount for an integer sum to pass 2^63.
+        const qint64 largest = StoredValues::MoneyToStored(StoredValues::MaxAmount);
+        QTest::newRow("the largest amount, many times")
+            << largest << static_cast<int>(std::numeric_limits<qint64>::max() / largest + 1);
+        // What an older version stored for an amount it could not hold, twice.
+        QTest::newRow("left by an older version") << std::numeric_limits<qint64>::min() << 2;
+    }
+
+    void totalsCannotOverflow()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(int, rows);
+
+        // The rows have no category, so that the category page's list of one category stays short.
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
+        module.LoadCategories();
+        module.dbConnection.Execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < :rows) "
+                           "INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
+                           "SELECT '2026-03-05', 0, :outflow, 0, 1, 0, '' FROM n"),
+            {{QStringLiteral("rows"), rows}, {QStringLiteral("outflow"), stored}});
+        fixture.AddTransactionRow(QDate(2026, 3, 6), TransactionType::Expense, 12.5, food);
+        const double uncategorised = static_cast<double>(stored) / StoredValues::MoneyScale * rows;
+        const double expense = uncategorised + 12.5;
+
+        module.SetMonth(QDate(2026, 3, 1));
+        module.ComputeMonthTotals();
+        QVERIFY2(Near(module.ActualExpense(), expense), qPrintable(QString::number(module.ActualExpense(), 'g', 17)));
+        QVERIFY(Near(module.RunningTotal(), -expense));
+        QVERIFY(Near(module.DailyTotals.FindDay(5)->expenses, uncategorised));
+        QVERIFY(Near(module.InitialRunningTotal(QDate(2026, 4, 1)), -expense));
+
+        module.OpenRunTotalReport(QDate(2026, 3, 1), QDate(2026, 4, 1));
+        QVERIFY(Near(module.quRunTotalReport.AsFloat(QStringLiteral("outflow")), expense));
+        module.OpenCategoriesReport(0, QDate(2026, 3, 1), QDate(2026, 4, 1));
+        QVERIFY(Near(module.quCategoriesReport.AsFloat(QStringLiteral("amount")), -uncategorised));
+        module.LoadCategoryTotals(food);
+        QVERIFY(
+            Near(ValueWhere(module.quCategories, QStringLiteral("catid"), 0, QStringLiteral("outflowYTD")).toDouble(),
+                 uncategorised));
     }
 
     void monthTotalsWithoutConnection()

@@ -10,6 +10,7 @@
 #include "TfmMain.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMenu>
@@ -80,7 +81,7 @@ private Q_SLOTS:
         w.edAmount->SetValue(25);
         w.btAddTransaction->click();
 
-        QCOMPARE(w.edAmount->Value(), 0.0);
+        QCOMPARE(w.edAmount->Value(), std::optional<double>(0.0));
         QVERIFY(w.meNotes->toPlainText().isEmpty());
         QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
         QCOMPARE(f.budget.module->QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
@@ -223,6 +224,160 @@ private Q_SLOTS:
             1);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("78.00"));
         QCOMPARE(f.Notes().size(), 4);
+    }
+
+    void quickAddRefusesWhatIsNoAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc"
+                                 << "\"abc\" is not an amount";
+        QTest::newRow("a trailing letter") << "7x"
+                                           << "\"7x\" is not an amount";
+        QTest::newRow("comma decimals") << "15,30"
+                                        << "\"15,30\" is not an amount";
+        QTest::newRow("twenty nines") << "99999999999999999999"
+                                      << "between -999,999,999.99 and 999,999,999.99";
+    }
+
+    void quickAddRefusesWhatIsNoAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const auto count = [&module] {
+            return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+        };
+        w.cbCategory->setCurrentIndex(1);
+        w.edDate->setDate(QDate(2026, 3, 10));
+        w.meNotes->setPlainText(QStringLiteral("typed"));
+        w.edAmount->SetValue(25); // an earlier amount, no longer shown once the text is replaced
+        w.edAmount->selectAll();
+        QTest::keyClicks(w.edAmount, typed);
+
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().constLast().contains(message), qPrintable(TPrompt::Shown().constLast()));
+        QCOMPARE(count(), 4);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        // Every input stays as typed, the amount marked.
+        QCOMPARE(w.edAmount->text(), typed);
+        QVERIFY(w.edAmount->IsMarkedInvalid());
+        QCOMPARE(w.meNotes->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(w.cbCategory->currentIndex(), 1);
+        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10));
+
+        // Put right, the next Enter adds what the field shows.
+        w.edAmount->selectAll();
+        QTest::keyClicks(w.edAmount, QStringLiteral("15.30"));
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 5);
+        QCOMPARE(
+            module.QueryValue(QStringLiteral("SELECT outflow FROM transactions WHERE notes='typed'"), {}).toDouble(),
+            15.3);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("67.80"));
+        QCOMPARE(TPrompt::Shown().size(), 1);
+    }
+
+    void addedTransactionIsShownWhereverItIsDated_data()
+    {
+        QTest::addColumn<QDate>("dayShown"); // null: the month of today in month mode
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDate>("calendar");
+        QTest::addColumn<bool>("dayMode");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<QString>("expenses");
+
+        QTest::newRow("in the month shown") << QDate() << QDate(2026, 3, 10) << Today << false
+                                            << QStringList({"bakery", "March pay", "quick", "market"}) << "77.50";
+        QTest::newRow("an earlier month") << QDate() << QDate(2026, 2, 14) << QDate(2026, 2, 14) << false
+                                          << QStringList({"quick", "february"}) << "124.00";
+        QTest::newRow("two centuries back")
+            << QDate() << QDate(1826, 5, 4) << QDate(1826, 5, 4) << false << QStringList({"quick"}) << "25.00";
+        QTest::newRow("day mode, the day shown") << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QDate(2026, 3, 5) << true
+                                                 << QStringList({"March pay", "quick"}) << "77.50";
+        QTest::newRow("day mode, another day") << QDate(2026, 3, 5) << QDate(2026, 3, 10) << QDate(2026, 3, 10) << true
+                                               << QStringList({"quick"}) << "77.50";
+        QTest::newRow("day mode, another month") << QDate(2026, 3, 5) << QDate(2026, 4, 2) << QDate(2026, 4, 2) << false
+                                                 << QStringList({"quick"}) << "25.00";
+    }
+
+    void addedTransactionIsShownWhereverItIsDated()
+    {
+        QFETCH(QDate, dayShown);
+        QFETCH(QDate, date);
+        QFETCH(QDate, calendar);
+        QFETCH(bool, dayMode);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, expenses);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        if (dayShown.isValid()) {
+            w.mcActivityCalendar->setSelectedDate(dayShown);
+            w.mcActivityCalendarDblClick();
+            QVERIFY(w.DayMode());
+        }
+        w.edDate->setDate(date);
+        w.meNotes->setPlainText(QStringLiteral("quick"));
+        w.edAmount->SetValue(25);
+        w.btAddTransaction->click();
+
+        QCOMPARE(w.mcActivityCalendar->selectedDate(), calendar);
+        QCOMPARE(w.mcActivityCalendar->yearShown(), calendar.year());
+        QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
+        QCOMPARE(w.DayMode(), dayMode);
+        QCOMPARE(f.Notes(), notes);
+        QCOMPARE(f.budget.module->tmTransactions.AsString(QStringLiteral("notes")), QStringLiteral("quick"));
+        QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("quick")));
+        QCOMPARE(w.laExpenses->text(), expenses);
+        QCOMPARE(w.edDate->date(), date);
+    }
+
+    void editorFollowsTheTransactionToItsDate_data()
+    {
+        QTest::addColumn<bool>("edit"); // else New
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDate>("calendar");
+        QTest::addColumn<QStringList>("notes");
+
+        QTest::newRow("new, in the month shown")
+            << false << QDate(2026, 3, 3) << Today << QStringList({"bakery", "saved", "March pay", "market"});
+        QTest::newRow("new, two centuries back")
+            << false << QDate(1826, 5, 4) << QDate(1826, 5, 4) << QStringList({"saved"});
+        QTest::newRow("edited within the month")
+            << true << QDate(2026, 3, 3) << Today << QStringList({"bakery", "saved", "March pay"});
+        QTest::newRow("edited into another month")
+            << true << QDate(2025, 12, 24) << QDate(2025, 12, 24) << QStringList({"saved"});
+    }
+
+    void editorFollowsTheTransactionToItsDate()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QDate, date);
+        QFETCH(QDate, calendar);
+        QFETCH(QStringList, notes);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        QVERIFY(f.budget.module->tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        f.budget.dialogs.editTransaction = [date](TTransaction& transaction) {
+            transaction.typeId = TransactionType::Expense;
+            transaction.date = date;
+            transaction.outflow = 3;
+            transaction.notes = QStringLiteral("saved");
+            return true;
+        };
+        auto* action = w.findChild<QAction*>(QLatin1String(edit ? "sbEditTransaction" : "sbAddNewTransaction"));
+        QVERIFY(action);
+        action->trigger();
+
+        QCOMPARE(w.mcActivityCalendar->selectedDate(), calendar);
+        QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
+        QCOMPARE(f.Notes(), notes);
+        QCOMPARE(f.budget.module->tmTransactions.AsString(QStringLiteral("notes")), QStringLiteral("saved"));
+        QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("saved")));
     }
 
     void calendarByMouse()

@@ -4,6 +4,7 @@
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TPrompt.h"
 #include "TWindowDialogs.h"
 #include "TfmTransaction.h"
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         FailOnUnscriptedPrompts();
     }
     void init()
@@ -52,7 +54,12 @@ private Q_SLOTS:
         dm->LoadCategories();
         dm->SetToday(QDate(2024, 3, 15));
     }
-    void cleanup() { m_budget.reset(); }
+    void cleanup()
+    {
+        m_budget.reset();
+        TPrompt::Reset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 
     void looksAsDescribed()
     {
@@ -112,7 +119,8 @@ private Q_SLOTS:
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog->findChild<QRadioButton*>(button)->isChecked());
             QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), category);
-            QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->Value(), savedType == 1 ? 12.0 : 30.0);
+            QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->Value(),
+                     std::optional<double>(savedType == 1 ? 12.0 : 30.0));
             QCOMPARE(Child<TDateEdit>(dialog, "edDate")->date(), QDate(2024, 3, 2));
             Child<QPushButton>(dialog, "btSave")->click();
         });
@@ -229,6 +237,95 @@ private Q_SLOTS:
         QCOMPARE(record.outflow, saved ? 0.0 : before.outflow);
         QCOMPARE(record.date, saved ? QDate(2024, 3, 9) : before.date);
         QCOMPARE(record.notes, saved ? QStringLiteral("Spring bonus\nthanks") : before.notes);
+    }
+
+    void saveRefusesWhatIsNoAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc"
+                                 << "\"abc\" is not an amount";
+        QTest::newRow("comma decimals") << "15,30"
+                                        << "\"15,30\" is not an amount";
+        QTest::newRow("a quintillion") << "1,000,000,000,000,000"
+                                       << "1,000,000,000,000,000.00 is out of range";
+        QTest::newRow("twenty nines") << "99999999999999999999"
+                                      << "between -999,999,999.99 and 999,999,999.99";
+    }
+    void saveRefusesWhatIsNoAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+
+        TTransaction record;
+        record.typeId = 1;
+        record.catid = Catid("Rent");
+        record.outflow = 800;
+        record.date = QDate(2024, 3, 1);
+        bool stayedOpen = false;
+        QString shownAfterSave;
+        bool marked = false;
+        WhenModal([&](QDialog* dialog) {
+            auto* amount = Child<TCalcEdit>(dialog, "edAmount");
+            Child<QPlainTextEdit>(dialog, "edNotes")->setPlainText(QStringLiteral("typed notes"));
+            amount->selectAll();
+            QTest::keyClicks(amount, typed);
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            Child<QPushButton>(dialog, "btSave")->click();
+            stayedOpen = dialog->isVisible();
+            shownAfterSave = amount->text();
+            marked = amount->IsMarkedInvalid();
+            QCOMPARE(Child<QPlainTextEdit>(dialog, "edNotes")->toPlainText(), QStringLiteral("typed notes"));
+
+            // Put right, Save takes what the field shows.
+            amount->selectAll();
+            QTest::keyClicks(amount, QStringLiteral("15.30"));
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        TfmTransaction editor;
+        QVERIFY(editor.Execute(record));
+
+        QVERIFY(stayedOpen);
+        QVERIFY(marked);
+        QCOMPARE(shownAfterSave, typed);
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().constFirst().contains(message), qPrintable(TPrompt::Shown().constFirst()));
+        QCOMPARE(record.outflow, 15.3);
+        QCOMPARE(record.notes, QStringLiteral("typed notes"));
+    }
+
+    void saveReadsTheLocalesDecimals_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("saved");
+        QTest::newRow("grouped, USA") << "en_US"
+                                      << "1,234.50" << 1234.5;
+        QTest::newRow("comma decimals, Germany") << "de_DE"
+                                                 << "15,30" << 15.3;
+        QTest::newRow("grouped, Germany") << "de_DE"
+                                          << "1.234,50" << 1234.5;
+        QTest::newRow("negative, as typed") << "de_DE"
+                                            << "-2,5" << -2.5;
+    }
+    void saveReadsTheLocalesDecimals()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, saved);
+
+        QLocale::setDefault(QLocale(locale));
+        TTransaction record;
+        record.typeId = 2;
+        WhenModal([&](QDialog* dialog) {
+            auto* amount = Child<TCalcEdit>(dialog, "edAmount");
+            amount->selectAll();
+            QTest::keyClicks(amount, typed);
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        TfmTransaction editor;
+        QVERIFY(editor.Execute(record));
+        QCOMPARE(record.inflow, saved);
     }
 
     void addNewFromRefundAsksForAnExpense_data()

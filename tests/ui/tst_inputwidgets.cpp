@@ -4,6 +4,7 @@
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TPrompt.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,12 @@
 #include <QTest>
 
 namespace {
+
+/// The field's amount; NaN, which equals nothing, when it holds none.
+double AmountOf(const TCalcEdit& edit)
+{
+    return edit.Value().value_or(qQNaN());
+}
 
 void SendFocus(QWidget* widget, QEvent::Type type)
 {
@@ -48,6 +55,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         FailOnUnscriptedPrompts();
     }
     void cleanup() { m_budget.reset(); }
@@ -56,53 +64,66 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<TCalcEdit::TReading>("reading");
         QTest::addColumn<double>("expected");
 
-        // The edit starts at 42; text that is no sum keeps it.
-        QTest::newRow("precedence") << "en_US"
-                                    << "12.5+3*2" << 18.5;
-        QTest::newRow("parentheses") << "en_US"
-                                     << "(1+2)*3" << 9.0;
-        QTest::newRow("leading minus") << "en_US"
-                                       << "-4+10" << 6.0;
-        QTest::newRow("negated group") << "en_US"
-                                       << "-(2+3)" << -5.0;
-        QTest::newRow("minus after operator") << "en_US"
-                                              << "2*-3" << -6.0;
-        QTest::newRow("division") << "en_US"
-                                  << "10/4" << 2.5;
-        QTest::newRow("rounded to cents") << "en_US"
-                                          << "10/3" << 3.33;
-        QTest::newRow("blanks") << "en_US"
-                                << " 7 + 1 " << 8.0;
-        QTest::newRow("bare decimals") << "en_US"
-                                       << ".5" << 0.5;
-        QTest::newRow("empty is zero") << "en_US"
-                                       << "" << 0.0;
-        QTest::newRow("letters") << "en_US"
-                                 << "abc" << 42.0;
-        QTest::newRow("division by zero") << "en_US"
-                                          << "1/0" << 42.0;
-        QTest::newRow("dangling operator") << "en_US"
-                                           << "3+" << 42.0;
-        QTest::newRow("unclosed parenthesis") << "en_US"
-                                              << "((2)" << 42.0;
-        QTest::newRow("group separator") << "en_US"
-                                         << "1,5" << 42.0;
-        QTest::newRow("two decimal points") << "en_US"
-                                            << "1.2.3" << 42.0;
-        QTest::newRow("deep nesting") << "en_US" << QString(500, u'(') + u'1' + QString(500, u')') << 42.0;
-        QTest::newRow("comma decimals") << "de_DE"
-                                        << "12,5+3*2" << 18.5;
-        QTest::newRow("point too") << "de_DE"
-                                   << "1.5*2" << 3.0;
-        QTest::newRow("two commas") << "de_DE"
-                                    << "1,5,5" << 42.0;
+        // The edit starts at 42; text that is no amount must not stand for it.
+        const auto amount = [](const char* name, const char* locale, const QString& typed, double expected) {
+            QTest::newRow(name) << locale << typed << TCalcEdit::TReading::Amount << expected;
+        };
+        const auto refused = [](const char* name, const char* locale, const QString& typed,
+                                TCalcEdit::TReading reading) {
+            QTest::newRow(name) << locale << typed << reading << 0.0;
+        };
+        using enum TCalcEdit::TReading;
+        amount("precedence", "en_US", "12.5+3*2", 18.5);
+        amount("parentheses", "en_US", "(1+2)*3", 9.0);
+        amount("leading minus", "en_US", "-4+10", 6.0);
+        amount("negated group", "en_US", "-(2+3)", -5.0);
+        amount("minus after operator", "en_US", "2*-3", -6.0);
+        amount("division", "en_US", "10/4", 2.5);
+        amount("rounded to cents", "en_US", "10/3", 3.33);
+        amount("blanks", "en_US", " 7 + 1 ", 8.0);
+        amount("bare decimals", "en_US", ".5", 0.5);
+        amount("empty is zero", "en_US", "", 0.0);
+        amount("zero", "en_US", "0", 0.0);
+        amount("negative as typed", "en_US", "-15.30", -15.3);
+        amount("grouped with decimals", "en_US", "1,234.50", 1234.5);
+        amount("grouped whole", "en_US", "1,234", 1234.0);
+        amount("grouped sum", "en_US", "1,000+2,500.25", 3500.25);
+        amount("the largest amount", "en_US", "999,999,999.99", 999999999.99);
+        amount("the smallest amount", "en_US", "-999999999.99", -999999999.99);
+        refused("letters", "en_US", "abc", NotASum);
+        refused("a trailing letter", "en_US", "7x", NotASum);
+        refused("division by zero", "en_US", "1/0", NotASum);
+        refused("dangling operator", "en_US", "3+", NotASum);
+        refused("unclosed parenthesis", "en_US", "((2)", NotASum);
+        refused("comma decimals", "en_US", "15,30", NotASum);
+        refused("short group", "en_US", "1,5", NotASum);
+        refused("two decimal points", "en_US", "1.2.3", NotASum);
+        refused("exponent", "en_US", "1e5", NotASum);
+        refused("deep nesting", "en_US", QString(500, u'(') + u'1' + QString(500, u')'), NotASum);
+        refused("twenty nines", "en_US", "99999999999999999999", OutOfRange);
+        refused("a cent over the largest", "en_US", "1000000000", OutOfRange);
+        refused("a quintillion, grouped", "en_US", "1,000,000,000,000,000", OutOfRange);
+        refused("a sum past the largest", "en_US", "999999999.99+0.01", OutOfRange);
+        refused("below the smallest", "en_US", "-999999999.99-0.01", OutOfRange);
+        amount("comma decimals", "de_DE", "15,30", 15.3);
+        amount("comma decimals in a sum", "de_DE", "12,5+3*2", 18.5);
+        amount("grouped with decimals", "de_DE", "1.234,50", 1234.5);
+        amount("grouped millions", "de_DE", "1.000.000", 1000000.0);
+        amount("point too", "de_DE", "1.5*2", 3.0);
+        amount("point with cents", "de_DE", "15.30", 15.3);
+        refused("point or group", "de_DE", "1.234", Ambiguous);
+        refused("point or group in a sum", "de_DE", "2+1.000", Ambiguous);
+        refused("two commas", "de_DE", "1,5,5", NotASum);
+        refused("point and comma swapped", "de_DE", "1,234.50", NotASum);
     }
     void calcEditWorksOutTheSum()
     {
         QFETCH(QString, locale);
         QFETCH(QString, typed);
+        QFETCH(TCalcEdit::TReading, reading);
         QFETCH(double, expected);
 
         TCalcEdit edit;
@@ -110,13 +131,25 @@ private Q_SLOTS:
         edit.SetValue(42);
         edit.clear();
         QTest::keyClicks(&edit, typed);
-        QCOMPARE(edit.Value(), expected); // Save reads the amount before Enter or leaving
+        double result = 0;
+        QCOMPARE(TCalcEdit::Evaluate(typed, QLocale(locale), result), reading);
+        const bool isAmount = reading == TCalcEdit::TReading::Amount;
+        // Save reads the amount before Enter or leaving.
+        QCOMPARE(edit.Value().has_value(), isAmount);
+        if (isAmount)
+            QCOMPARE(AmountOf(edit), expected);
 
         QSignalSpy enter(&edit, &TCalcEdit::EnterPressed);
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(enter.count(), 1);
-        QCOMPARE(edit.Value(), expected);
-        QCOMPARE(edit.text(), DisplayFormat::FormatFloat(QStringLiteral(",0.00"), expected, QLocale(locale)));
+        QCOMPARE(edit.IsMarkedInvalid(), !isAmount);
+        if (isAmount) {
+            QCOMPARE(AmountOf(edit), expected);
+            QCOMPARE(edit.text(), DisplayFormat::FormatFloat(QStringLiteral(",0.00"), expected, QLocale(locale)));
+        } else {
+            QVERIFY(!edit.Value());
+            QCOMPARE(edit.text(), typed); // as typed, to be put right
+        }
     }
 
     void calcEditShowsAmounts_data()
@@ -157,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), shown);
         SendFocus(&edit, QEvent::FocusIn);
         QCOMPARE(edit.text(), editing);
-        QCOMPARE(edit.Value(), value);
+        QCOMPARE(AmountOf(edit), value);
         SendFocus(&edit, QEvent::FocusOut);
         QCOMPARE(edit.text(), shown);
     }
@@ -171,15 +204,95 @@ private Q_SLOTS:
         edit.selectAll();
         QTest::keyClicks(&edit, QStringLiteral("1000+2*(3-1)"));
         SendFocus(&edit, QEvent::FocusOut);
-        QCOMPARE(edit.Value(), 1004.0);
+        QCOMPARE(AmountOf(edit), 1004.0);
         QCOMPARE(edit.text(), QStringLiteral("1,004.00"));
 
-        // A later invalid edit leaves the amount as it was.
+        // A later edit that is no sum stays as typed, marked, and stands for no amount.
         SendFocus(&edit, QEvent::FocusIn);
         edit.setText(QStringLiteral("1004)"));
         SendFocus(&edit, QEvent::FocusOut);
-        QCOMPARE(edit.Value(), 1004.0);
+        QVERIFY(!edit.Value());
+        QCOMPARE(edit.text(), QStringLiteral("1004)"));
+        QVERIFY(edit.IsMarkedInvalid());
+        QVERIFY(edit.toolTip().contains(QStringLiteral("\"1004)\" is not an amount")));
+
+        // Editing takes the mark off; leaving the field judges the text again.
+        SendFocus(&edit, QEvent::FocusIn);
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QVERIFY(!edit.IsMarkedInvalid());
+        SendFocus(&edit, QEvent::FocusOut);
+        QCOMPARE(AmountOf(edit), 1004.0);
         QCOMPARE(edit.text(), QStringLiteral("1,004.00"));
+    }
+
+    void calcEditTakeValueSaysWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("message"); // its parts; none: the amount is taken
+        QTest::addColumn<QString>("shown");       // the field's text afterwards; empty: as typed
+
+        QTest::newRow("a trailing letter")
+            << "en_US"
+            << "7x" << QStringList({"\"7x\" is not an amount", "such as 1234.50"}) << QString();
+        QTest::newRow("comma decimals") << "en_US"
+                                        << "15,30" << QStringList({"\"15,30\" is not an amount", "1234.50+3"})
+                                        << QString();
+        QTest::newRow("point or group") << "de_DE"
+                                        << "1.234" << QStringList({"\"1.234\" is ambiguous", "such as 1234,50"})
+                                        << QString();
+        QTest::newRow("twenty nines") << "en_US"
+                                      << "99999999999999999999"
+                                      << QStringList({"out of range", "between -999,999,999.99 and 999,999,999.99"})
+                                      << QString();
+        QTest::newRow("a quintillion") << "en_US"
+                                       << "1,000,000,000,000,000"
+                                       << QStringList({"1,000,000,000,000,000.00 is out of range", "999,999,999.99"})
+                                       << QString();
+        QTest::newRow("an amount") << "en_US"
+                                   << "12.5" << QStringList() << "12.50";
+        QTest::newRow("an amount with more decimals than shown") << "en_US"
+                                                                 << "1.234" << QStringList() << "1.23";
+    }
+    void calcEditTakeValueSaysWhatIsWrong()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, message);
+        QFETCH(QString, shown);
+
+        TPrompt::Reset();
+        TCalcEdit edit;
+        edit.setLocale(QLocale(locale));
+        edit.clear();
+        QTest::keyClicks(&edit, typed);
+        if (!message.isEmpty())
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        const std::optional<double> amount = edit.TakeValue();
+        QCOMPARE(amount.has_value(), message.isEmpty());
+        QCOMPARE(edit.IsMarkedInvalid(), !message.isEmpty());
+        // Refused text stays as typed; an amount taken is shown as taken.
+        QCOMPARE(edit.text(), shown.isEmpty() ? typed : shown);
+        QCOMPARE(TPrompt::Shown().size(), message.isEmpty() ? 0 : 1);
+        for (const QString& part : message)
+            QVERIFY2(TPrompt::Shown().constLast().contains(part), qPrintable(TPrompt::Shown().constLast()));
+    }
+
+    void calcEditMarkIsAFrameAroundReadableText()
+    {
+        TCalcEdit edit;
+        edit.resize(120, 26);
+        edit.setText(QStringLiteral("7x"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QVERIFY(edit.IsMarkedInvalid());
+        const QColor frame(220, 50, 47);
+        QCOMPARE(edit.grab().toImage().pixelColor(1, edit.height() / 2), frame);
+        QCOMPARE(edit.palette().color(QPalette::Text), QLineEdit().palette().color(QPalette::Text));
+
+        edit.SetValue(7);
+        QVERIFY(!edit.IsMarkedInvalid());
+        QVERIFY(edit.grab().toImage().pixelColor(1, edit.height() / 2) != frame);
     }
 
     void dateEditShowsShortDateWithFullYear_data()

@@ -1,0 +1,45 @@
+// The one check every amount passes before it is stored.
+
+#include "DisplayFormat.h"
+#include "StoredValues.h"
+#include "TAmountError.h"
+#include "Tdm.h"
+
+#include <cmath>
+
+namespace {
+
+const QString AmountFormat = QStringLiteral(",0.00");
+
+/// Amounts this far out are not worth spelling out in a message.
+constexpr double LargestNamedAmount = 1e18;
+
+} // namespace
+
+QString Tdm::AmountError(double amount)
+{
+    if (StoredValues::IsStorableAmount(amount))
+        return {};
+    const QString range = QStringLiteral("Amounts may lie between %1 and %2.")
+                              .arg(DisplayFormat::FormatFloat(AmountFormat, -StoredValues::MaxAmount),
+                                   DisplayFormat::FormatFloat(AmountFormat, StoredValues::MaxAmount));
+    if (std::isnan(amount))
+        return QStringLiteral("The amount is not a number. ") + range;
+    if (std::fabs(amount) >= LargestNamedAmount)
+        return QStringLiteral("The amount is out of range. ") + range;
+    return QStringLiteral("The amount %1 is out of range. ").arg(DisplayFormat::FormatFloat(AmountFormat, amount)) +
+           range;
+}
+
+void Tdm::CheckAmount(double amount)
+{
+    const QString error = AmountError(amount);
+    if (!error.isEmpty())
+        throw TAmountError(error);
+}
+
+void Tdm::CheckAmounts(const TBaseTransaction& record)
+{
+    CheckAmount(record.inflow);
+    CheckAmount(record.outflow);
+}
