@@ -1,5 +1,6 @@
 #include "FileOps.h"
 #include "TApplicationSchema.h"
+#include "TDbTransaction.h"
 #include "TSQLiteDBSchema.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
@@ -411,6 +412,25 @@ private Q_SLOTS:
         QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
     }
 
+    void cancellingThePasswordAtStartLeadsToTheManager()
+    {
+        TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/locked.qpdt\nAlias=Locked\n\n"
+                              "[BudgetFile\\1]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                              "[DM]\nDB=$DIR/locked.qpdt\n");
+        const QString locked = fixture.MakeBudget(QStringLiteral("locked.qpdt"), "pw");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        fixture.dialogs.passwords.enqueue(QString()); // Cancel
+        fixture.dialogs.expectMessage(QStringLiteral("none was given"));
+        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) { return module.BudgetFiles.Objects(1); };
+
+        QVERIFY(fixture.module->DataModuleCreate());
+        QVERIFY(fixture.dialogs.messages.first().contains(locked));
+        QCOMPARE(fixture.dialogs.fileManagerSelections, QStringList{locked});
+        QVERIFY(fixture.module->IsConnected());
+        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+    }
+
     void damagedRegistryCount_data()
     {
         QTest::addColumn<QByteArray>("count");
@@ -582,9 +602,11 @@ private Q_SLOTS:
             {
                 TDbConnection connection;
                 connection.Open(backup, {});
+                TDbTransaction transaction(connection);
                 for (int i = 0; i < 300; ++i)
                     connection.Execute(QStringLiteral("INSERT INTO transactions (notes) VALUES (:notes)"),
                                        {{QStringLiteral("notes"), QString(50, QLatin1Char('n'))}});
+                transaction.commit();
             }
             // The page size stands big-endian at offset 16 of the header.
             const QByteArray bytes = ReadAll(backup);
