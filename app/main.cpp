@@ -11,10 +11,9 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
 
     // The data module comes first: it chooses and opens the budget file,
-    // asking through the start-up dialogs until the main window exists. An
-    // error while the chosen file is brought up to date is shown, and the
-    // program goes on with the file open; without a chosen file it ends,
-    // having written nothing.
+    // asking through the start-up dialogs until the main window exists. A
+    // file that cannot be opened is reported and leads to the file manager;
+    // without a chosen file the program ends, having written nothing.
     Tdm dataModule;
     dm = &dataModule;
     TWindowDialogs startupDialogs;

@@ -198,6 +198,11 @@ QStringList CleanSideFiles(const QString& fileName)
     return kept;
 }
 
+bool IsWritable(const QString& path)
+{
+    return ::access(Encoded(path).constData(), W_OK) == 0;
+}
+
 bool SameFile(const QString& first, const QString& second)
 {
     struct stat a {

@@ -71,6 +71,10 @@ void RemoveIncomingCopies(const QString& fileName);
 /// names that could not be removed.
 QStringList CleanSideFiles(const QString& fileName);
 
+/// Whether this program may write to the file or folder `path`, as the
+/// system's permissions and read-only mounts say.
+bool IsWritable(const QString& path);
+
 /// Whether the two names are one file on the disk (the same inode).
 bool SameFile(const QString& first, const QString& second);
 

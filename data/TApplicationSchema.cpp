@@ -1,5 +1,7 @@
 #include "TApplicationSchema.h"
 
+#include <QStringList>
+
 namespace {
 
 std::unique_ptr<TTableStructure> NewTable(const QString& name)
@@ -61,4 +63,46 @@ TApplicationSchema::TApplicationSchema()
     catimle->AddField(QStringLiteral("vorder"), fkInteger);
     catimle->AddIndex(QStringLiteral("vorder"), QStringLiteral("vorder"));
     AddTable(std::move(catimle));
+}
+
+QStringList TApplicationSchema::KeyColumns(const QString& table)
+{
+    // The later additions (transactions.reference and account, the table
+    // catimle) are what older files lack; these were there from the start.
+    const QString name = table.toLower();
+    if (name == QLatin1String("categories"))
+        return {QStringLiteral("catid"), QStringLiteral("name"), QStringLiteral("typeid")};
+    if (name == QLatin1String("schedule"))
+        return {QStringLiteral("atid"),    QStringLiteral("tnext"), QStringLiteral("stype"), QStringLiteral("inflow"),
+                QStringLiteral("outflow"), QStringLiteral("catid"), QStringLiteral("typeid")};
+    if (name == QLatin1String("transactions"))
+        return {QStringLiteral("tid"),     QStringLiteral("tdate"), QStringLiteral("inflow"),
+                QStringLiteral("outflow"), QStringLiteral("catid"), QStringLiteral("typeid")};
+    if (name == QLatin1String("catimle"))
+        return {QStringLiteral("cilid"), QStringLiteral("pattern"), QStringLiteral("catid")};
+    return {};
+}
+
+QString TApplicationSchema::ForeignReason(const TUniStringList<TTableStructure>& present) const
+{
+    bool budgetTableFound = false;
+    for (int t = 0; t < Tables.Count(); ++t) {
+        const QString name = Tables.Objects(t)->Name;
+        const TTableStructure* table = present.Find(name);
+        if (!table)
+            continue;
+        budgetTableFound = true;
+        for (const QString& column : KeyColumns(name)) {
+            if (!table->Fields.Find(column))
+                return QStringLiteral("its table \"%1\" has no column \"%2\".").arg(table->Name, column);
+        }
+    }
+    if (budgetTableFound || present.Count() == 0)
+        return {};
+    QStringList names;
+    for (int t = 0; t < present.Count() && t < 3; ++t)
+        names.append(QLatin1Char('"') + present.Objects(t)->Name + QLatin1Char('"'));
+    if (present.Count() > 3)
+        names.append(QStringLiteral("..."));
+    return QStringLiteral("it holds another program's tables (%1).").arg(names.join(QStringLiteral(", ")));
 }

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -29,12 +32,35 @@ QByteArray FileHeader(const QString& path)
     return file.read(PlainHeader.size());
 }
 
-// An encrypted file holds whole pages of at least 512 bytes; a file of any
-// other size is foreign, whatever key is given.
+// Whether `bytes` look like random ones: at least 7 bits of information per
+// byte. An encrypted file looks random from its first byte on (the salt, then
+// enciphered pages); text, and a file of zeros, use far fewer byte values.
+bool LooksRandom(const QByteArray& bytes)
+{
+    std::array<int, 256> counts{};
+    for (const char byte : bytes)
+        ++counts.at(static_cast<unsigned char>(byte));
+    double bits = 0;
+    for (const int count : counts) {
+        if (count > 0) {
+            const double share = double(count) / double(bytes.size());
+            bits -= share * std::log2(share);
+        }
+    }
+    return bits >= 7.0;
+}
+
+// An encrypted file holds whole pages of at least 512 bytes of random-looking
+// data; a file of any other size, or of plain text, is foreign, whatever key
+// is given.
 bool LooksEncrypted(const QString& path)
 {
+    constexpr qint64 PageSize = 512;
     const QFileInfo info(path);
-    return info.size() > 0 && info.size() % 512 == 0 && FileHeader(path) != PlainHeader;
+    if (info.size() == 0 || info.size() % PageSize != 0 || FileHeader(path) == PlainHeader)
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LooksRandom(file.read(8 * PageSize));
 }
 
 QString DamagedMessage(const QString& path)
@@ -136,6 +162,17 @@ bool TDbConnection::OpensWithoutPassword(const QString& path)
     } catch (const TDbError&) {
         return false;
     }
+}
+
+void TDbConnection::TakeOver(TDbConnection& other)
+{
+    if (&other == this)
+        return;
+    Close();
+    m_db = std::exchange(other.m_db, nullptr);
+    m_path = std::exchange(other.m_path, QString());
+    m_transactionDepth = std::exchange(other.m_transactionDepth, 0);
+    m_pendingChanges = std::exchange(other.m_pendingChanges, 0);
 }
 
 void TDbConnection::Close()
@@ -276,8 +313,20 @@ bool TDbConnection::IsWrongPasswordError(const TDbError& error, const QString& p
 
 void TDbConnection::CreateDatabase(const QString& path)
 {
+    const QString shownPath = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path))
-        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
+        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(shownPath));
+    // The engine only says that it is "unable to open database file"; the
+    // usual reasons are told in words.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir())
+        throw TDbError(SQLITE_CANTOPEN,
+                       QStringLiteral("The budget file \"%1\" cannot be created: the folder \"%2\" does not exist.")
+                           .arg(shownPath, QDir::toNativeSeparators(folder.filePath())));
+    if (!FileOps::IsWritable(folder.filePath()))
+        throw TDbError(SQLITE_CANTOPEN,
+                       QStringLiteral("The budget file \"%1\" cannot be created: the folder \"%2\" is read-only.")
+                           .arg(shownPath, QDir::toNativeSeparators(folder.filePath())));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // The engine writes nothing until a first change: setting the schema
@@ -285,8 +334,9 @@ void TDbConnection::CreateDatabase(const QString& path)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 0", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const TDbError error(rc & 0xff,
-                             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        const TDbError error(rc & 0xff, QStringLiteral("The budget file \"%1\" cannot be created: %2")
+                                            .arg(shownPath, db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                               : QString::fromUtf8(sqlite3_errstr(rc))));
         sqlite3_close_v2(db);
         RemoveDatabaseFile(path);
         throw error;

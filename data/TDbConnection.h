@@ -51,6 +51,10 @@ public:
     /// a damaged or foreign file. An open connection is closed first.
     void Open(const QString& path, const QByteArray& password, TOpenMode mode = TOpenMode::Shared);
     void Close();
+    /// Takes over the open database of `other`, which is left closed; a
+    /// database open here is closed first. Lets a file be opened and checked
+    /// before the one in use is given up.
+    void TakeOver(TDbConnection& other);
     bool IsOpen() const { return m_db != nullptr; }
     QString Path() const { return m_path; }
 
@@ -85,13 +89,15 @@ public:
 
     /// Whether `error`, thrown by Open of `path`, means a wrong password: the
     /// engine says "not a database" (code 26) on a file that does not start
-    /// with the plain SQLite header and holds whole pages (a multiple of 512
-    /// bytes). A plain file that says so, or one of any other size, is damaged
+    /// with the plain SQLite header, holds whole pages (a multiple of 512
+    /// bytes) and whose bytes look random, as enciphered ones do. A plain
+    /// file that says so, one of any other size, or one of text, is damaged
     /// or foreign.
     static bool IsWrongPasswordError(const TDbError& error, const QString& path);
 
     /// Writes a new, empty, valid database file at `path` (no password).
-    /// Throws TDbError when the file exists or cannot be written.
+    /// Throws TDbError, naming the file and the reason, when the file exists
+    /// or cannot be written.
     static void CreateDatabase(const QString& path);
 
     /// Writes a compacted copy of the database at `source` (opened with

@@ -26,6 +26,8 @@ public:
     virtual bool AskDatabasePassword(QString& password) = 0;
     /// A plain message box with the text and an Ok button.
     virtual void ShowMessage(const QString& text) = 0;
+    /// A message box that tells of a failure (the critical icon) with an Ok button.
+    virtual void ShowError(const QString& text) = 0;
     /// A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
     /// The category editor on `category`; true when the user confirmed.

@@ -95,7 +95,9 @@ public:
 
     bool IsConnected() const { return dbConnection.IsOpen(); }
     static TConnectionParams BuildConnectionString(const QString& path, const QString& password);
-    /// Opens CurrentFile with the password prompt, then synchronises the schema.
+    /// Opens CurrentFile with the password prompt, then synchronises the
+    /// schema. A file that cannot be used (missing, read-only, not a budget
+    /// database, no password given) is not opened, and the user is told why.
     void ConnectDatabase();
     /// ConnectDatabase, then the schedule kind names and the categories.
     void OpenBudgetDatabase();
@@ -109,7 +111,7 @@ public:
         m_currentFile = file ? std::optional<TBudgetFile>(*file) : std::nullopt;
     }
     QString CurrentFileName() const;
-    /// Writes an empty database file; on failure shows the engine's message and gives false.
+    /// Writes an empty database file; on failure shows why and gives false.
     bool CreateDatabaseFile(const QString& path);
     /// Writes a compacted copy of `source` to `destination` with the current
     /// password; on failure shows the engine's message and gives false.
@@ -322,24 +324,33 @@ public:
     /// opened in the file manager, else the one set up by the first-run
     /// dialog; nullptr when the user chose none.
     TBudgetFile* ChooseStartupFile();
-    /// Closes the open database, makes a copy of `file` current, saves the
-    /// registry and opens it, asking for its password when it has one.
-    /// Gives whether a database is open afterwards.
+    /// Opens `file`, asking for its password when it has one, and only then
+    /// closes the open database, makes a copy of `file` current and saves the
+    /// registry. True when `file` is open afterwards; false, with the user told
+    /// why and the file that was open still open, when it cannot be opened.
     bool SwitchBudgetFile(const TBudgetFile* file);
     /// The file manager with `select`'s row selected; the entry to open, or nullptr.
     TBudgetFile* ShowFileManager(const TBudgetFile* select);
     /// The welcome dialog in `mode` on `file`, then what the user chose:
     /// create the database, use it, or restore a backup copy into it. True
-    /// for any choice, even when creating or restoring failed; false when cancelled.
-    bool EditBudgetFile(TBudgetFile& file, TWelcomeMode mode);
+    /// when that was done; false when the dialog was cancelled (`cancelled`
+    /// set) or when it failed (the user was told why; an edited entry is then
+    /// as it was). A file to use must be there and be a budget database.
+    bool EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* cancelled = nullptr);
     /// The proposed name of a new budget file in the user's documents folder:
     /// quillpurse.qpdt, or the first of quillpurse2, quillpurse3... whose
-    /// .qpdt and .mdb are both free (first run takes the first whatever exists).
-    static QString DefaultDatabaseName(TWelcomeMode mode);
-    /// Puts a copy of `backupFile` in the place of `databaseFile`: the copy is
-    /// written beside it and renamed over it in one step; the replaced file
-    /// goes to the trash. False, with the database file left in its place and
-    /// the reason in `reason`, when a step fails.
+    /// .qpdt and .mdb are both free on the disk and in the registry (first run
+    /// takes the first whatever exists).
+    QString DefaultDatabaseName(TWelcomeMode mode) const;
+    /// Puts a copy of `backupFile` in the place of `databaseFile`. The copy
+    /// must open as a budget database (its password is asked for when it has
+    /// one, and kept for opening the restored file when that is the current
+    /// file or there is none) and pass the engine's integrity check, and an
+    /// existing `databaseFile` is replaced only when the user agrees. The copy
+    /// is written beside it and renamed over it in one step; the replaced
+    /// file goes to the trash. False, with the database file left in its
+    /// place and the reason in `reason` (empty when the user declined), when
+    /// a step fails.
     bool RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason = nullptr);
 
 private:
@@ -372,6 +383,39 @@ private:
     /// Cleans up what a replace of `path` cut short by a crash left beside it,
     /// or offers the copy of the file back when the file itself is missing.
     void RecoverInterruptedReplace(const QString& path);
+
+    /// How an attempt to open a database file ended.
+    enum class TOpenResult { Opened, Failed, Cancelled };
+    /// Opens `path` on `connection` with `password`, asking for another one
+    /// while it is wrong; Failed with the reason in `error`, Cancelled when the
+    /// user gave no password. Shows nothing else.
+    TOpenResult OpenKeyed(TDbConnection& connection, const QString& path, QString& password, QString& error);
+    /// Opens the budget file `path` on `connection` and brings it up to date,
+    /// after every check a budget file must pass; gives false, with the user
+    /// told why, when it cannot be used. `password` is the first one tried and
+    /// the one that opened it.
+    bool OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password);
+    /// The schedule kind names and the categories of the database just
+    /// connected; closes it again, with a message, when they cannot be read.
+    bool LoadOpenedDatabase();
+    static void SynchronizeSchema(TDbConnection& connection);
+    /// Opens `file` as the current file and, when it opened, registers a copy
+    /// of it; the registered entry, or nullptr.
+    TBudgetFile* RegisterOpened(const TBudgetFile& file);
+    /// The first-run dialog until the user sets up a file that opens or gives up.
+    TBudgetFile* ChooseFirstRunFile();
+    /// Creates, checks or restores `file` as the welcome dialog's `choice`
+    /// asks; an edited entry that keeps its file name `keptFileName` is not
+    /// checked again. False, with the user told why, when that failed.
+    bool CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice choice, const QString& backupFileName,
+                               const QString& keptFileName);
+    /// Whether `backupFile` opens as a budget database (asking for its
+    /// password when it has one) and passes the engine's integrity check;
+    /// `password` is the one that opened it, `reason` why it failed.
+    bool CheckBackupCopy(const QString& backupFile, QString& password, QString& reason);
+    void ShowMessage(const QString& text);
+    void ShowError(const QString& text);
+    bool AskYesNo(const QString& text);
     void SetupTransactionComponents();
     void SetupCategoryComponents();
     void SetupScheduleComponents();

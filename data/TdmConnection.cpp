@@ -8,6 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
 Tdm::TConnectionParams Tdm::BuildConnectionString(const QString& path, const QString& password)
 {
     return {path, password.toUtf8()};
@@ -24,47 +33,105 @@ void Tdm::ConnectDatabase()
         return;
     CloseDatabase();
     m_lastOpenWrongPassword = false;
-    const QString path = m_currentFile->FileName;
-    RecoverInterruptedReplace(path);
-    if (!QFileInfo(path).isFile())
+    if (!OpenBudgetConnection(dbConnection, m_currentFile->FileName, m_databasePassword))
         return;
-
-    for (;;) {
-        const TConnectionParams params = BuildConnectionString(path, m_databasePassword);
-        try {
-            dbConnection.Open(params.path, params.password);
-            m_lastOpenWrongPassword = false;
-            m_modified = false;
-            break;
-        } catch (const TDbError& error) {
-            m_lastOpenWrongPassword = TDbConnection::IsWrongPasswordError(error, path);
-            if (!m_lastOpenWrongPassword) {
-                if (m_dialogs)
-                    m_dialogs->ShowMessage(error.Message());
-                break;
-            }
-            QString entered;
-            if (!AskDatabasePassword(entered))
-                break;
-            m_databasePassword = entered;
-        }
-    }
-    if (!IsConnected())
-        return;
-    try {
-        SynchronizeSchema();
-    } catch (const TDbError& error) {
-        // A file that cannot be brought up to date is not kept half open:
-        // every later operation would fail on it in its own way.
-        CloseDatabase();
-        if (m_dialogs)
-            m_dialogs->ShowMessage(QStringLiteral("The budget file \"%1\" cannot be opened: %2")
-                                       .arg(QDir::toNativeSeparators(path), error.Message()));
-        return;
-    }
     // Bringing an older file up to date is not a change of the user's: a file
     // opened and left alone is not backed up.
     m_modified = false;
+}
+
+Tdm::TOpenResult Tdm::OpenKeyed(TDbConnection& connection, const QString& path, QString& password, QString& error)
+{
+    for (;;) {
+        const TConnectionParams params = BuildConnectionString(path, password);
+        try {
+            connection.Open(params.path, params.password);
+            m_lastOpenWrongPassword = false;
+            return TOpenResult::Opened;
+        } catch (const TDbError& failure) {
+            m_lastOpenWrongPassword = TDbConnection::IsWrongPasswordError(failure, path);
+            if (!m_lastOpenWrongPassword) {
+                error = failure.Message();
+                return TOpenResult::Failed;
+            }
+            QString entered;
+            if (!AskDatabasePassword(entered))
+                return TOpenResult::Cancelled;
+            password = entered;
+        }
+    }
+}
+
+bool Tdm::OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password)
+{
+    RecoverInterruptedReplace(path);
+    const QString shownPath = Native(path);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        ShowError(QStringLiteral("The budget file \"%1\" does not exist.").arg(shownPath));
+        return false;
+    }
+    if (!info.isFile()) {
+        ShowError(QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(shownPath));
+        return false;
+    }
+    // A file that cannot be written would fail at the first change, with all
+    // the user typed for it; it is refused before anything is entered.
+    if (!FileOps::IsWritable(path)) {
+        ShowError(QStringLiteral("The budget file \"%1\" is read-only: no change could be saved to it, so it is not "
+                                 "opened.")
+                      .arg(shownPath));
+        return false;
+    }
+    // The engine writes its journal beside the file.
+    if (!FileOps::IsWritable(info.absolutePath())) {
+        ShowError(QStringLiteral("The folder \"%1\" of the budget file \"%2\" is read-only: no change could be saved "
+                                 "to the file, so it is not opened.")
+                      .arg(Native(info.absolutePath()), shownPath));
+        return false;
+    }
+    if (info.size() == 0) {
+        if (!AskYesNo(QStringLiteral("The budget file \"%1\" is empty (0 bytes). Make it a new budget without any "
+                                     "transactions?")
+                          .arg(shownPath)))
+            return false;
+        password.clear(); // it becomes a plain file, as every new budget does
+    }
+
+    QString error;
+    switch (OpenKeyed(connection, path, password, error)) {
+    case TOpenResult::Opened:
+        break;
+    case TOpenResult::Failed:
+        ShowError(error);
+        return false;
+    case TOpenResult::Cancelled:
+        ShowMessage(QStringLiteral("The budget file \"%1\" was not opened: it is protected by a password, and none "
+                                   "was given.")
+                        .arg(shownPath));
+        return false;
+    }
+    try {
+        // Another program's database is never written: only a budget of some
+        // version, or a file without tables, is brought up to date.
+        const TApplicationSchema schema;
+        TUniStringList<TTableStructure> present;
+        TSQLiteDBSchema(connection).ReadSchema(present);
+        const QString foreign = schema.ForeignReason(present);
+        if (!foreign.isEmpty()) {
+            connection.Close();
+            ShowError(QStringLiteral("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
+            return false;
+        }
+        SynchronizeSchema(connection);
+    } catch (const TDbError& failure) {
+        // A file that cannot be brought up to date is not kept half open:
+        // every later operation would fail on it in its own way.
+        connection.Close();
+        ShowError(QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
+        return false;
+    }
+    return true;
 }
 
 void Tdm::RecoverInterruptedReplace(const QString& path)
@@ -84,8 +151,8 @@ void Tdm::RecoverInterruptedReplace(const QString& path)
                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy))))
         return;
     if (!FileOps::RenameNoReplace(copy, path)) {
-        m_dialogs->ShowMessage(QStringLiteral("The copy \"%1\" could not be put back as \"%2\".")
-                                   .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path)));
+        m_dialogs->ShowError(QStringLiteral("The copy \"%1\" could not be put back as \"%2\".")
+                                 .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path)));
         return;
     }
     FileOps::CleanSideFiles(path);
@@ -94,6 +161,11 @@ void Tdm::RecoverInterruptedReplace(const QString& path)
 void Tdm::OpenBudgetDatabase()
 {
     ConnectDatabase();
+    LoadOpenedDatabase();
+}
+
+bool Tdm::LoadOpenedDatabase()
+{
     LoadScheduleKindNames();
     try {
         LoadCategories();
@@ -101,10 +173,9 @@ void Tdm::OpenBudgetDatabase()
         // Without its categories no window can show the file: it is not kept open.
         const QString path = CurrentFileName();
         CloseDatabase();
-        if (m_dialogs)
-            m_dialogs->ShowMessage(QStringLiteral("The budget file \"%1\" cannot be opened: %2")
-                                       .arg(QDir::toNativeSeparators(path), error.Message()));
+        ShowError(QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(Native(path), error.Message()));
     }
+    return IsConnected();
 }
 
 void Tdm::CloseDatabase()
@@ -130,8 +201,7 @@ bool Tdm::CreateDatabaseFile(const QString& path)
         TDbConnection::CreateDatabase(path);
         return true;
     } catch (const TDbError& error) {
-        if (m_dialogs)
-            m_dialogs->ShowMessage(error.Message());
+        ShowError(error.Message());
         return false;
     }
 }
@@ -142,24 +212,44 @@ bool Tdm::CompactDatabaseFile(const QString& source, const QString& destination)
         TDbConnection::CompactDatabase(source, destination, BuildConnectionString(source, m_databasePassword).password);
         return true;
     } catch (const TDbError& error) {
-        if (m_dialogs)
-            m_dialogs->ShowMessage(error.Message());
+        ShowError(error.Message());
         return false;
     }
 }
 
 void Tdm::SynchronizeSchema()
 {
-    if (!IsConnected())
-        return;
+    if (IsConnected())
+        SynchronizeSchema(dbConnection);
+}
+
+void Tdm::SynchronizeSchema(TDbConnection& connection)
+{
     const TApplicationSchema schema;
-    TSQLiteDBSchema dbSchema(dbConnection);
+    TSQLiteDBSchema dbSchema(connection);
     dbSchema.Synchronize(schema);
 }
 
 bool Tdm::AskDatabasePassword(QString& password)
 {
     return m_dialogs && m_dialogs->AskDatabasePassword(password);
+}
+
+void Tdm::ShowMessage(const QString& text)
+{
+    if (m_dialogs)
+        m_dialogs->ShowMessage(text);
+}
+
+void Tdm::ShowError(const QString& text)
+{
+    if (m_dialogs)
+        m_dialogs->ShowError(text);
+}
+
+bool Tdm::AskYesNo(const QString& text)
+{
+    return m_dialogs && m_dialogs->AskYesNo(text);
 }
 
 void Tdm::SetMonth(const QDate& date)

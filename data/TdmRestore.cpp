@@ -1,6 +1,8 @@
 // Putting a backup copy in the place of a budget database.
 
 #include "FileOps.h"
+#include "TApplicationSchema.h"
+#include "TSQLiteDBSchema.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -16,6 +18,57 @@ QString Native(const QString& path)
 
 } // namespace
 
+bool Tdm::CheckBackupCopy(const QString& backupFile, QString& password, QString& reason)
+{
+    const QString shownPath = Native(backupFile);
+    const QFileInfo info(backupFile);
+    if (!info.isFile()) {
+        reason = QStringLiteral("The backup copy \"%1\" does not exist.").arg(shownPath);
+        return false;
+    }
+    if (info.size() == 0) {
+        reason = QStringLiteral("The backup copy \"%1\" is empty.").arg(shownPath);
+        return false;
+    }
+    TDbConnection copy;
+    switch (OpenKeyed(copy, backupFile, password, reason)) {
+    case TOpenResult::Opened:
+        break;
+    case TOpenResult::Failed:
+        return false;
+    case TOpenResult::Cancelled:
+        reason =
+            QStringLiteral("The backup copy \"%1\" is protected by a password, and none was given.").arg(shownPath);
+        return false;
+    }
+    try {
+        // A budget of any version has these two tables; the others may come
+        // with the upgrade when the restored file is opened.
+        TUniStringList<TTableStructure> present;
+        TSQLiteDBSchema(copy).ReadSchema(present);
+        QString foreign = TApplicationSchema().ForeignReason(present);
+        for (const QString& table : {QStringLiteral("categories"), QStringLiteral("transactions")}) {
+            if (foreign.isEmpty() && !present.Find(table))
+                foreign = QStringLiteral("it has no table \"%1\".").arg(table);
+        }
+        if (!foreign.isEmpty()) {
+            reason = QStringLiteral("The backup copy \"%1\" is not a budget database: %2").arg(shownPath, foreign);
+            return false;
+        }
+        // A damaged page is only found by reading it.
+        TDbStatement check = copy.Prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!check.Next() || check.Text(0) != QLatin1String("ok")) {
+            reason = QStringLiteral("The backup copy \"%1\" is damaged.").arg(shownPath);
+            return false;
+        }
+    } catch (const TDbError& error) {
+        reason =
+            QStringLiteral("The backup copy \"%1\" is damaged or cannot be read: %2").arg(shownPath, error.Message());
+        return false;
+    }
+    return true;
+}
+
 bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason)
 {
     const auto fail = [reason](const QString& why) {
@@ -24,22 +77,34 @@ bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile
         return false;
     };
 
+    // Nothing is given up for a copy that could not be used.
+    QString password;
+    QString why;
+    if (!CheckBackupCopy(backupFile, password, why))
+        return fail(why);
+    const bool databaseExists = QFileInfo::exists(databaseFile);
+    if (databaseExists && FileOps::SameFile(backupFile, databaseFile))
+        return fail(QStringLiteral("The backup copy is the budget file \"%1\" itself.").arg(Native(databaseFile)));
+    if (databaseExists &&
+        !AskYesNo(QStringLiteral("The file \"%1\" already exists. Replace it with the backup copy \"%2\"?\n\nThe file "
+                                 "replaced goes to the trash.")
+                      .arg(Native(databaseFile), Native(backupFile))))
+        return fail(QString());
+
     // Only a connection to the file being replaced has to go; restoring into
     // another file (from the file manager) leaves the open database alone.
-    if (IsConnected() && QFileInfo(databaseFile) == QFileInfo(CurrentFileName()))
+    const bool replacesCurrentFile = QFileInfo(databaseFile) == QFileInfo(CurrentFileName());
+    if (IsConnected() && replacesCurrentFile)
         CloseDatabase();
 
     const QString sideName = FileOps::TildeName(databaseFile);
     const QString incomingName = sideName + QLatin1Char('_');
-    const bool databaseExists = QFileInfo::exists(databaseFile);
     if (databaseExists)
         FileOps::CleanSideFiles(databaseFile);
     QFile::remove(incomingName);
     if (QFileInfo::exists(sideName))
         FileOps::MoveToTrash(sideName);
 
-    if (!QFileInfo(backupFile).isFile())
-        return fail(QStringLiteral("The backup copy \"%1\" does not exist.").arg(Native(backupFile)));
     if (!FileOps::Copy(backupFile, incomingName, false)) {
         QFile::remove(incomingName);
         return fail(QStringLiteral("The backup copy cannot be copied to \"%1\".").arg(Native(incomingName)));
@@ -68,5 +133,8 @@ bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile
         if (QFileInfo::exists(replaced))
             FileOps::MoveToTrash(replaced);
     }
+    // The restored file has the copy's password; it opens with the one given.
+    if (replacesCurrentFile || !m_currentFile)
+        m_databasePassword = password;
     return true;
 }

@@ -83,13 +83,13 @@ void Tdm::SetupTotalsComponents()
 
 void Tdm::ComputeMonthTotals()
 {
-    if (!IsConnected())
-        return;
+    // Without a database the totals are nil, not those of the file closed last.
     m_actualNet = 0;
     m_actualIncome = 0;
     m_actualExpense = 0;
+    m_runningTotal = 0;
     DailyTotals.Clear();
-    if (!m_periodStart.isValid() || !m_periodEnd.isValid())
+    if (!IsConnected() || !m_periodStart.isValid() || !m_periodEnd.isValid())
         return;
 
     const TMonthSpan month = MonthSpan(m_periodStart, m_periodEnd);
@@ -124,7 +124,6 @@ void Tdm::ComputeMonthTotals()
     }
     m_actualNet = m_actualIncome - m_actualExpense;
 
-    m_runningTotal = 0;
     SetQueryPeriod(quRunningTotal, month.first, dayAfter);
     Refresh(quRunningTotal);
     m_runningTotal = FirstAmount(quRunningTotal, QStringLiteral("amount"));
@@ -132,12 +131,12 @@ void Tdm::ComputeMonthTotals()
 
 void Tdm::ComputeExpectedTotals()
 {
+    m_expectedIncome = 0;
+    m_expectedExpense = 0;
     if (!IsConnected())
         return;
     if (!quSchedule.Active())
         quSchedule.Open();
-    m_expectedIncome = 0;
-    m_expectedExpense = 0;
     if (!m_periodStart.isValid() || !m_periodEnd.isValid())
         return;
     const TMonthSpan month = MonthSpan(m_periodStart, m_periodEnd);

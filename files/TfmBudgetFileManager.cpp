@@ -1,9 +1,11 @@
 #include "TfmBudgetFileManager.h"
 
 #include "ReportError.h"
+#include "TPrompt.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +28,8 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
       m_btAdd(new QPushButton(QStringLiteral("Add"), this)), m_btEdit(new QPushButton(QStringLiteral("Edit"), this)),
       m_btDelete(new QPushButton(QStringLiteral("Remove"), this)),
       m_cbMarkDefault(new QCheckBox(QStringLiteral("Mark selected as default"), this)),
-      m_btOpenSelected(new QPushButton(QStringLiteral("Open selected"), this))
+      m_btOpenSelected(new QPushButton(QStringLiteral("Open selected"), this)),
+      m_btClose(new QPushButton(QStringLiteral("Close"), this))
 {
     setObjectName(QStringLiteral("fmBudgetFileManager"));
     setWindowTitle(QStringLiteral("Database File Manager"));
@@ -68,7 +71,8 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
     m_cbMarkDefault->setObjectName(QStringLiteral("cbMarkDefault"));
     m_btOpenSelected->setObjectName(QStringLiteral("btOpenSelected"));
     m_btOpenSelected->setDefault(true);
-    for (QPushButton* button : {m_btAdd, m_btEdit, m_btDelete})
+    m_btClose->setObjectName(QStringLiteral("btClose"));
+    for (QPushButton* button : {m_btAdd, m_btEdit, m_btDelete, m_btClose})
         button->setAutoDefault(false);
 
     connect(m_btAdd, &QPushButton::clicked, this, Guarded(this, [this] { btAddClick(); }));
@@ -78,6 +82,7 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
     connect(m_cbMarkDefault, &QCheckBox::clicked, this,
             Guarded(this, [this](bool checked) { cbMarkDefaultClick(checked); }));
     connect(m_btOpenSelected, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_listView, &QTableWidget::itemSelectionChanged, this, &TfmBudgetFileManager::UpdateDefaultBox);
     connect(m_listView, &QTableWidget::cellDoubleClicked, this, &TfmBudgetFileManager::ListView1DblClick);
 
@@ -95,6 +100,7 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
     bottom->addWidget(m_cbMarkDefault);
     bottom->addStretch();
     bottom->addWidget(m_btOpenSelected);
+    bottom->addWidget(m_btClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
@@ -181,7 +187,10 @@ void TfmBudgetFileManager::btEditClick()
 void TfmBudgetFileManager::btDeleteClick()
 {
     TBudgetFile* file = SelectedFile();
-    if (!file)
+    if (!file ||
+        !TPrompt::YesNo(this, QStringLiteral("Remove \"%1\" (%2) from the list of budget files?\n\nThe file itself "
+                                             "stays where it is.")
+                                  .arg(file->Alias, QDir::toNativeSeparators(file->FileName))))
         return;
     if (m_cbMarkDefault->isChecked())
         m_module.SetDefaultFile(nullptr);

@@ -10,7 +10,8 @@ class QTableWidget;
 class Tdm;
 
 /// The "Database File Manager": lists the registered budget files and lets
-/// the user add, edit, remove, mark the default and open one.
+/// the user add, edit, remove (after a question), mark the default and open
+/// one; "Close" and the window's close box leave it without opening any.
 class TfmBudgetFileManager : public QDialog
 {
     Q_OBJECT
@@ -44,4 +45,5 @@ private:
     QPushButton* m_btDelete;
     QCheckBox* m_cbMarkDefault;
     QPushButton* m_btOpenSelected;
+    QPushButton* m_btClose;
 };

@@ -4,6 +4,7 @@
 #include "TPrompt.h"
 #include "Tdm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,14 +111,15 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     ShowBackup(false);
     switch (mode) {
     case TWelcomeMode::FirstRun:
-        m_edDatabase->SetFileName(Tdm::DefaultDatabaseName(mode));
-        m_edAlias->setText(module.DefaultAlias());
+        // Shown again after a file that could not be set up, it starts with what the user entered.
+        m_edDatabase->SetFileName(file.FileName.isEmpty() ? module.DefaultDatabaseName(mode) : file.FileName);
+        m_edAlias->setText(file.Alias.isEmpty() ? module.DefaultAlias() : file.Alias);
         (QFileInfo::exists(m_edDatabase->FileName()) ? m_rbUse : m_rbCreate)->setChecked(true);
         break;
     case TWelcomeMode::Add:
         setWindowTitle(QStringLiteral("Add New Quillpurse File"));
         m_btExit->setText(QStringLiteral("Cancel"));
-        m_edDatabase->SetFileName(Tdm::DefaultDatabaseName(mode));
+        m_edDatabase->SetFileName(module.DefaultDatabaseName(mode));
         m_edAlias->setText(module.DefaultAlias());
         m_rbCreate->setChecked(true);
         break;
@@ -138,7 +140,7 @@ TWelcomeChoice TfmWelcome::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QSt
     dialog.m_edBackup->SetFileName(backupFileName);
     if (dialog.exec() != QDialog::Accepted)
         return TWelcomeChoice::None;
-    file.FileName = dialog.m_edDatabase->FileName().trimmed();
+    file.FileName = DatabaseFileName(dialog.m_edDatabase->FileName());
     file.Alias = dialog.m_edAlias->text().trimmed();
     backupFileName = dialog.m_edBackup->FileName();
     return dialog.m_choice;
@@ -183,18 +185,67 @@ void TfmWelcome::rbRestoreClick()
     m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Open);
 }
 
+QString TfmWelcome::DatabaseFileName(const QString& text)
+{
+    // The registry keeps full names: a relative one would point elsewhere
+    // when the program is started from another folder.
+    const QString fileName = text.trimmed();
+    return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
 void TfmWelcome::btProceedClick()
 {
-    // The entry itself is skipped, so an edit that keeps its names passes.
-    if (m_module.AliasUsed(m_edAlias->text().trimmed(), &m_file)) {
-        TPrompt::Message(this, QStringLiteral("This alias is already used for another budget file."));
-        return;
-    }
-    if (m_module.FileNameUsed(m_edDatabase->FileName().trimmed(), &m_file)) {
-        TPrompt::Message(this, QStringLiteral("This file name is already used for another budget file."));
+    const QString problem = InputProblem();
+    if (!problem.isEmpty()) {
+        TPrompt::Message(this, problem);
         return;
     }
     accept();
+}
+
+QString TfmWelcome::InputProblem() const
+{
+    const QString alias = m_edAlias->text().trimmed();
+    const QString fileName = DatabaseFileName(m_edDatabase->FileName());
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    if (alias.isEmpty())
+        return QStringLiteral("Please enter an alias for the budget file.");
+    // The entry itself is skipped, so an edit that keeps its names passes.
+    if (m_module.AliasUsed(alias, &m_file))
+        return QStringLiteral("This alias is already used for another budget file.");
+    if (fileName.isEmpty())
+        return QStringLiteral("Please enter the name of the budget file.");
+    if (m_module.FileNameUsed(fileName, &m_file))
+        return QStringLiteral("This file name is already used for another budget file.");
+
+    const QFileInfo database(fileName);
+    switch (m_choice) {
+    case TWelcomeChoice::Create:
+        if (database.exists())
+            return QStringLiteral(
+                       "The file \"%1\" already exists. Choose \"Use existing Database\" to use it as it is.")
+                .arg(native(fileName));
+        if (!QFileInfo(database.absolutePath()).isDir())
+            return QStringLiteral("The folder \"%1\" does not exist.").arg(native(database.absolutePath()));
+        break;
+    case TWelcomeChoice::Use:
+        // An edited entry may keep a file that is not there for now.
+        if (!database.isFile() && !(m_mode == TWelcomeMode::Edit && fileName == m_file.FileName))
+            return QStringLiteral("The file \"%1\" does not exist.").arg(native(fileName));
+        break;
+    case TWelcomeChoice::Restore: {
+        // The name is handed on as it stands, so it is checked as it stands.
+        const QString backup = m_edBackup->FileName();
+        if (backup.trimmed().isEmpty())
+            return QStringLiteral("Please choose the backup copy to restore from.");
+        if (!QFileInfo(backup).isFile())
+            return QStringLiteral("The backup copy \"%1\" does not exist.").arg(native(backup));
+        break;
+    }
+    case TWelcomeChoice::None:
+        break;
+    }
+    return {};
 }
 
 void TfmWelcome::ShowBackup(bool visible)

@@ -45,6 +45,11 @@ private:
     void rbUseClick();
     void rbRestoreClick();
     void btProceedClick();
+    /// What keeps the dialog from closing with the user's input, in words
+    /// for the user; empty when nothing does.
+    QString InputProblem() const;
+    /// The database edit's text as a full file name (trimmed; empty stays empty).
+    static QString DatabaseFileName(const QString& text);
     void ShowBackup(bool visible);
 
     Tdm& m_module;

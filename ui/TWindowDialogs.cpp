@@ -23,6 +23,11 @@ void TWindowDialogs::ShowMessage(const QString& text)
     TPrompt::Message(m_parent, text);
 }
 
+void TWindowDialogs::ShowError(const QString& text)
+{
+    TPrompt::Error(m_parent, text);
+}
+
 bool TWindowDialogs::AskYesNo(const QString& text)
 {
     return TPrompt::YesNo(m_parent, text);

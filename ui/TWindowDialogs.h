@@ -19,6 +19,7 @@ public:
 
     bool AskDatabasePassword(QString& password) override;
     void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
     bool AskYesNo(const QString& text) override;
     bool EditCategory(TCategory& category, const TUniStringList<TCategory>& allCategories) override;
     bool EditTransaction(TTransaction& transaction) override;

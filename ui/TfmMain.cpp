@@ -392,12 +392,18 @@ void TfmMain::FreezeViews()
 
 void TfmMain::ReloadAfterDatabaseChange()
 {
+    RebindViews(true);
+}
+
+void TfmMain::RebindViews(bool reopen)
+{
     const bool frozen = dm->tmTransactions.ControlsDisabled();
     // Whatever fails here, the views are rebound and their updates resumed
     // before the error goes on to the error handler.
     std::exception_ptr error;
     try {
-        dm->OpenBudgetDatabase();
+        if (reopen)
+            dm->OpenBudgetDatabase();
         // The reopened file is shown by the whole month of the calendar's
         // date; a day chosen before is let go with the file it was chosen in.
         m_dayMode = false;

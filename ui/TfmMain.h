@@ -213,6 +213,9 @@ private:
     void OpenFileMenuItemClick(int index);
     void mnOpenManagerClick();
     void SwitchTo(const TBudgetFile* file);
+    /// Rebinds every view to the database as it is (reopened first when
+    /// `reopen`) and resumes their updates.
+    void RebindViews(bool reopen);
 
     // Window state.
     void RestoreWindowState();

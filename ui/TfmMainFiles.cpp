@@ -67,7 +67,7 @@ void TfmMain::BuildFileMenu()
         item->setStatusTip(file->FileName);
         item->setToolTip(file->FileName);
         item->setCheckable(true);
-        item->setChecked(dm->IsCurrentFile(file));
+        item->setChecked(dm->IsConnected() && dm->IsCurrentFile(file));
         connect(item, &QAction::triggered, this, Action([this, i] { OpenFileMenuItemClick(i); }));
         target->insertAction(before, item);
     }
@@ -81,12 +81,17 @@ void TfmMain::OpenFileMenuItemClick(int index)
 
 void TfmMain::mnOpenManagerClick()
 {
+    const bool wasOpen = dm->IsConnected();
     if (const TBudgetFile* file = dm->ShowFileManager(dm->CurrentFile()))
         SwitchTo(file);
+    else if (wasOpen && !dm->IsConnected())
+        ReloadAfterDatabaseChange(); // a backup was restored over the open file
 }
 
 void TfmMain::SwitchTo(const TBudgetFile* file)
 {
+    // The data module leaves the new file open, or the one open before as
+    // it was when the new one cannot be opened: the views are only rebound.
     FreezeViews();
     {
         const TWaitCursor wait;
@@ -94,9 +99,9 @@ void TfmMain::SwitchTo(const TBudgetFile* file)
             dm->SwitchBudgetFile(file);
         } catch (...) {
             // The views are rebound whatever happened; the error goes on afterwards.
-            ReloadAfterDatabaseChange();
+            RebindViews(false);
             throw;
         }
     }
-    ReloadAfterDatabaseChange();
+    RebindViews(false);
 }

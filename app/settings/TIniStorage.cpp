@@ -215,7 +215,12 @@ void TIniStorage::WriteStringList(const QString& path, const QStringList& list)
 
 int TIniStorage::ReadList(const QString& path, const std::function<void(int)>& readItem) const
 {
-    const int count = std::max(0, ReadInteger(ItemPath(path, CountKey), 0));
+    // A damaged Count cannot ask for more items than the file holds keys:
+    // every item of a list that was written has at least one.
+    qsizetype keys = 0;
+    for (const TSection& section : m_sections)
+        keys += section.entries.size();
+    const int count = int(std::clamp(qsizetype(ReadInteger(ItemPath(path, CountKey), 0)), qsizetype(0), keys));
     for (int i = 0; i < count; ++i)
         readItem(i);
     return count;

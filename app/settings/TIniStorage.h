@@ -89,6 +89,8 @@ public:
     void WriteStringList(const QString& path, const QStringList& list);
 
     /// Calls `readItem` with each index from 0 to Count-1, Count read at `path`; gives Count.
+    /// A Count above the number of keys in the file is taken as that number.
+    /// Throws TSettingsError when Count is not a number.
     int ReadList(const QString& path, const std::function<void(int)>& readItem) const;
     /// Calls `writeItem` with each index from 0 to count-1, then writes Count at
     /// `path`. Items of a longer list written before are left alone.

@@ -29,6 +29,8 @@ private slots:
     void readsPlacements();
     void stringListShrinkDeletesLeftovers();
     void registryShrinkKeepsOldSections();
+    void damagedListCountIsCapped_data();
+    void damagedListCountIsCapped();
     void readOnlyFileIgnoresWrites();
     void damagedFileReadsWhatItCan_data();
     void damagedFileReadsWhatItCan();
@@ -376,6 +378,33 @@ void TestIniStorage::registryShrinkKeepsOldSections()
     });
     QCOMPARE(count, 2);
     QCOMPARE(read, QStringList({QStringLiteral("/a.qpdt"), QStringLiteral("/c.qpdt")}));
+}
+
+void TestIniStorage::damagedListCountIsCapped_data()
+{
+    QTest::addColumn<QByteArray>("count");
+    QTest::addColumn<int>("expected");
+    // Five keys in the file: a count beyond them cannot name an item of its own.
+    QTest::newRow("far too large") << QByteArray("2000000000") << 5;
+    QTest::newRow("largest integer") << QByteArray("2147483647") << 5;
+    QTest::newRow("as written") << QByteArray("2") << 2;
+    QTest::newRow("negative") << QByteArray("-7") << 0;
+}
+
+void TestIniStorage::damagedListCountIsCapped()
+{
+    QFETCH(QByteArray, count);
+    QFETCH(int, expected);
+    WriteIni("[DBFiles]\nCount=" + count +
+             "\n\n[BudgetFile\\0]\nFileName=/a.qpdt\nAlias=A\n\n[BudgetFile\\1]\nFileName=/b.qpdt\nAlias=B\n");
+    const TIniStorage storage(IniPath());
+    QStringList read;
+    const int items = storage.ReadList(QStringLiteral("DBFiles"), [&](int i) {
+        read.append(storage.ReadWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
+    });
+    QCOMPARE(items, expected);
+    QCOMPARE(read.size(), expected);
+    QCOMPARE(read.mid(0, 2), (QStringList{QStringLiteral("/a.qpdt"), QStringLiteral("/b.qpdt")}.mid(0, expected)));
 }
 
 void TestIniStorage::readOnlyFileIgnoresWrites()

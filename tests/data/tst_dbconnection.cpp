@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +84,10 @@ private Q_SLOTS:
     void passwords();
     void foreignFilesAreReportedDamaged_data();
     void foreignFilesAreReportedDamaged();
+    void randomPagesMayBeAProtectedBudget();
+    void creatingWhereTheFolderIsMissingOrReadOnly_data();
+    void creatingWhereTheFolderIsMissingOrReadOnly();
+    void takeOverMovesTheOpenDatabase();
     void compactionKeepsThePassword_data();
     void compactionKeepsThePassword();
     void compactionRefusesAnExistingDestination();
@@ -437,6 +442,11 @@ void TestDbConnection::foreignFilesAreReportedDamaged_data()
     QTest::newRow("random bytes, password given") << random << QByteArray("pw");
     QTest::newRow("text file") << text << QByteArray();
     QTest::newRow("text file, password given") << text << QByteArray("pw");
+    // Whole pages of bytes that do not look enciphered are not taken for a protected budget.
+    const QByteArray textPages = text.repeated(4).left(4096);
+    QTest::newRow("text of whole pages") << textPages << QByteArray();
+    QTest::newRow("text of whole pages, password given") << textPages << QByteArray("pw");
+    QTest::newRow("zeros of whole pages") << QByteArray(8192, '\0') << QByteArray();
 }
 
 void TestDbConnection::foreignFilesAreReportedDamaged()
@@ -452,6 +462,71 @@ void TestDbConnection::foreignFilesAreReportedDamaged()
     QVERIFY(!TDbConnection::IsWrongPasswordError(error, path));
     QCOMPARE(ReadBytes(path), bytes);
     QCOMPARE(DirectoryEntries(), QStringList({"foreign.qpdt"}));
+}
+
+void TestDbConnection::randomPagesMayBeAProtectedBudget()
+{
+    // Whole pages of random bytes cannot be told from an enciphered file
+    // without its key: they count as one whose password is wrong.
+    const QString path = FilePath("random.qpdt");
+    WriteBytes(path, RandomBytes(8192));
+    const TDbError error = OpenError(path, {});
+    QVERIFY2(error.Message().contains("protected by a password"), qPrintable(error.Message()));
+    QVERIFY(TDbConnection::IsWrongPasswordError(error, path));
+
+    const QString protectedFile = SampleDatabase("protected.qpdt", "pw");
+    QVERIFY(TDbConnection::IsWrongPasswordError(OpenError(protectedFile, "wrong"), protectedFile));
+}
+
+void TestDbConnection::creatingWhereTheFolderIsMissingOrReadOnly_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else missing
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << false << "does not exist";
+    QTest::newRow("folder read-only") << true << "is read-only";
+}
+
+void TestDbConnection::creatingWhereTheFolderIsMissingOrReadOnly()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    if (readOnly && ::geteuid() == 0)
+        QSKIP("Permission bits do not stop root from writing.");
+    const QString folder = FilePath("sub");
+    if (readOnly) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QString path = folder + "/new.qpdt";
+    try {
+        TDbConnection::CreateDatabase(path);
+        QFAIL("created");
+    } catch (const TDbError& error) {
+        // The file and the reason in words, not only the engine's "unable to open database file".
+        QVERIFY2(error.Message().contains(path) && error.Message().contains(folder) && error.Message().contains(reason),
+                 qPrintable(error.Message()));
+    }
+    QVERIFY(!QFile::exists(path));
+    if (readOnly)
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestDbConnection::takeOverMovesTheOpenDatabase()
+{
+    const QString path = SampleDatabase("a.qpdt");
+    const QString other = SampleDatabase("b.qpdt");
+    TDbConnection target;
+    target.Open(other, {});
+    TDbConnection source;
+    source.Open(path, {});
+
+    target.TakeOver(source);
+    QVERIFY(!source.IsOpen());
+    QVERIFY(target.IsOpen());
+    QCOMPARE(target.Path(), path);
+    QCOMPARE(SingleValue(target, "SELECT name FROM t WHERE k = 2").toString(), QStringLiteral("Bakery"));
+    // The functions registered on the connection come along.
+    QCOMPARE(SingleValue(target, "SELECT year(tdate) FROM t WHERE k = 1").toLongLong(), 2024);
 }
 
 void TestDbConnection::compactionKeepsThePassword_data()

@@ -59,11 +59,15 @@ private Q_SLOTS:
         Protect(fixture, "pw");
         for (const QString& answer : answers)
             fixture.dialogs.passwords.enqueue(answer);
+        // Giving up at the prompt is answered with the reason, not with silence.
+        if (!connected)
+            fixture.dialogs.expectMessage(QStringLiteral("none was given"));
 
         fixture.module->ConnectDatabase();
         QCOMPARE(fixture.dialogs.passwordPrompts, prompts);
         QCOMPARE(fixture.module->IsConnected(), connected);
-        QVERIFY(fixture.dialogs.messages.isEmpty());
+        QCOMPARE(fixture.dialogs.messages.size(), connected ? 0 : 1);
+        QVERIFY(fixture.dialogs.errors.isEmpty());
         QCOMPARE(fixture.module->DatabasePassword(), connected ? QStringLiteral("pw") : answers.value(prompts - 2));
     }
 
@@ -72,6 +76,7 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Protect(fixture, "pw");
         fixture.dialogs.passwords.enqueue(QString()); // Cancel
+        fixture.dialogs.expectMessage(QStringLiteral("none was given"));
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->IsConnected());
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
@@ -110,12 +115,15 @@ private Q_SLOTS:
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);
 
-        // A missing file: nothing shown, no database.
+        // A missing file: said so, naming it; no database.
         TBudgetFile missing{fixture.dir.filePath(QStringLiteral("gone.qpdt")), QStringLiteral("Gone")};
         fixture.module->SetCurrentFile(&missing);
+        fixture.dialogs.expectMessage(QStringLiteral("does not exist"));
         fixture.module->OpenBudgetDatabase();
         QVERIFY(!fixture.module->IsConnected());
-        QCOMPARE(fixture.dialogs.messages.size(), 1);
+        QCOMPARE(fixture.dialogs.messages.size(), 2);
+        QVERIFY(fixture.dialogs.messages.last().contains(missing.FileName));
+        QCOMPARE(fixture.dialogs.errors.size(), 2);
         QCOMPARE(fixture.module->ExpenseCategories.Count(), 2); // "Unknown" and "Add new..." only
     }
 
@@ -148,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!fixture.module->Modified()); // brought up to date, but not changed by the user
     }
 
-    void fileThatCannotBeBroughtUpToDateIsNotKeptOpen()
+    void anotherProgramsDatabaseIsNotOpenedNorWritten()
     {
         TBudgetFixture fixture;
         fixture.module->CloseDatabase();
@@ -160,10 +168,19 @@ private Q_SLOTS:
             other.Execute(QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
             other.Execute(QStringLiteral("INSERT INTO transactions VALUES (1)"));
         }
-        fixture.dialogs.expectMessage(QStringLiteral("cannot be opened"));
+        QFile file(fixture.fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        fixture.dialogs.expectMessage(QStringLiteral("is not a budget database"));
         fixture.module->OpenBudgetDatabase();
         QVERIFY(!fixture.module->IsConnected());
-        QVERIFY(fixture.dialogs.messages.last().contains(fixture.fileName));
+        QVERIFY(fixture.dialogs.errors.last().contains(fixture.fileName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        TDbConnection other;
+        other.Open(fixture.fileName, {});
+        QCOMPARE(other.TableNames(), QStringList{QStringLiteral("transactions")});
     }
 
     void sideFilesOfAnInterruptedReplace_data()
@@ -208,6 +225,8 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(fixture.fileName));
         if (answer >= 0)
             fixture.dialogs.yesNo.enqueue(answer == 1);
+        if (!connected)
+            fixture.dialogs.expectMessage(QStringLiteral("does not exist"));
         const int trashedBefore = TrashedCount();
 
         module.OpenBudgetDatabase();

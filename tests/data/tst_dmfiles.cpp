@@ -1,4 +1,7 @@
 #include "FileOps.h"
+#include "TApplicationSchema.h"
+#include "TDbTransaction.h"
+#include "TSQLiteDBSchema.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
 
@@ -49,6 +52,27 @@ public:
     {
         const QString path = Path(name);
         TDbConnection::CreateDatabase(path);
+        return path;
+    }
+    /// A budget database `name` at the current schema, with one category; gives its path.
+    QString MakeBudget(const QString& name, const QByteArray& password = {}) const
+    {
+        const QString path = MakeDatabase(name);
+        {
+            TDbConnection connection;
+            connection.Open(path, {});
+            TSQLiteDBSchema(connection).Synchronize(TApplicationSchema());
+            connection.Execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Rent', 1)"));
+        }
+        if (!password.isEmpty())
+            TDbConnection::ChangePassword(path, {}, password);
+        return path;
+    }
+    /// A text file `name` of whole pages; gives its path.
+    QString MakeTextFile(const QString& name) const
+    {
+        const QString path = Path(name);
+        WriteAll(path, QByteArray("Date,Payee,Amount\n2024-01-02,Bakery,-4.50\n").repeated(100).left(4096));
         return path;
     }
     TBudgetFile* Register(const QString& alias, const QString& fileName)
@@ -138,8 +162,8 @@ private Q_SLOTS:
         QTest::newRow("empty registry") << QStringList() << "My Finances";
         QTest::newRow("base taken") << QStringList{"Home", "My Finances"} << "My Finances 2";
         QTest::newRow("two taken in order") << QStringList{"My Finances", "My Finances 2"} << "My Finances 3";
-        QTest::newRow("single pass misses an earlier one")
-            << QStringList{"My Finances 2", "My Finances"} << "My Finances 2";
+        // Never one that is taken, whatever the order of the registry.
+        QTest::newRow("taken ones in another order") << QStringList{"My Finances 2", "My Finances"} << "My Finances 3";
         QTest::newRow("letter case differs") << QStringList{"my finances"} << "My Finances";
     }
 
@@ -157,46 +181,93 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("connected");
-        QTest::addColumn<int>("messages");
-        QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "new.qpdt" << false << false << 0;
-        QTest::newRow("create") << int(TWelcomeChoice::Create) << "new.qpdt" << true << true << 0;
-        QTest::newRow("use existing") << int(TWelcomeChoice::Use) << "old.qpdt" << true << true << 0;
-        QTest::newRow("restore") << int(TWelcomeChoice::Restore) << "new.qpdt" << true << true << 0;
-        // A failed creation still counts as chosen; opening then finds no file.
-        QTest::newRow("create fails") << int(TWelcomeChoice::Create) << "missing/new.qpdt" << true << false << 1;
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("message"); // the reason a choice failed; empty: it did not
+        QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "new.qpdt"
+                                   << "Home"
+                                   << "backup.qpdt"
+                                   << "";
+        QTest::newRow("create") << int(TWelcomeChoice::Create) << "new.qpdt"
+                                << "Home"
+                                << "backup.qpdt"
+                                << "";
+        QTest::newRow("use existing") << int(TWelcomeChoice::Use) << "old.qpdt"
+                                      << "Home"
+                                      << "backup.qpdt"
+                                      << "";
+        QTest::newRow("restore") << int(TWelcomeChoice::Restore) << "new.qpdt"
+                                 << "Home"
+                                 << "backup.qpdt"
+                                 << "";
+        // A failure is told, nothing is registered or made the default, and
+        // the dialog comes back (where the user leaves this time).
+        QTest::newRow("create in a missing folder") << int(TWelcomeChoice::Create) << "missing/new.qpdt"
+                                                    << "Home"
+                                                    << "backup.qpdt"
+                                                    << "does not exist";
+        QTest::newRow("use a missing file") << int(TWelcomeChoice::Use) << "gone.qpdt"
+                                            << "Home"
+                                            << "backup.qpdt"
+                                            << "does not exist";
+        QTest::newRow("use a text file") << int(TWelcomeChoice::Use) << "text.qpdt"
+                                         << "Home"
+                                         << "backup.qpdt"
+                                         << "damaged or is not a budget database";
+        QTest::newRow("restore from a text file") << int(TWelcomeChoice::Restore) << "new.qpdt"
+                                                  << "Home"
+                                                  << "text.qpdt"
+                                                  << "The database was not restored.";
+        QTest::newRow("restore without a backup copy") << int(TWelcomeChoice::Restore) << "new.qpdt"
+                                                       << "Home"
+                                                       << ""
+                                                       << "The database was not restored.";
+        QTest::newRow("empty alias") << int(TWelcomeChoice::Create) << "new.qpdt"
+                                     << ""
+                                     << "backup.qpdt"
+                                     << "needs a file name and an alias";
+        QTest::newRow("empty file name") << int(TWelcomeChoice::Create) << ""
+                                         << "Home"
+                                         << "backup.qpdt"
+                                         << "needs a file name and an alias";
     }
 
     void firstRun()
     {
         QFETCH(int, choice);
         QFETCH(QString, target);
-        QFETCH(bool, chosen);
-        QFETCH(bool, connected);
-        QFETCH(int, messages);
+        QFETCH(QString, alias);
+        QFETCH(QString, backup);
+        QFETCH(QString, message);
         TFilesFixture fixture;
         fixture.MakeDatabase(QStringLiteral("old.qpdt"));
-        const QString backup = fixture.MakeDatabase(QStringLiteral("backup.qpdt"));
-        const QString fileName = fixture.Path(target);
+        fixture.MakeBudget(QStringLiteral("backup.qpdt"));
+        fixture.MakeTextFile(QStringLiteral("text.qpdt"));
+        const QString fileName = target.isEmpty() ? QString() : fixture.Path(target);
+        const QString backupName = backup.isEmpty() ? QString() : fixture.Path(backup);
         fixture.dialogs.showWelcome = [&](TBudgetFile& file, QString& backupFileName, TWelcomeMode) {
+            if (fixture.dialogs.welcomeModes.size() > 1)
+                return TWelcomeChoice::None; // shown again after a failure: the user leaves
             file.FileName = fileName;
-            file.Alias = QStringLiteral("Home");
-            backupFileName = backup;
+            file.Alias = alias;
+            backupFileName = backupName;
             return TWelcomeChoice(choice);
         };
+        const bool failed = !message.isEmpty();
+        const bool chosen = choice != int(TWelcomeChoice::None) && !failed;
+        if (failed)
+            fixture.dialogs.expectMessage(message);
 
-        if (messages > 0)
-            fixture.dialogs.expectMessage(QStringLiteral("unable to open"));
         QCOMPARE(fixture.module->DataModuleCreate(), chosen);
-        QCOMPARE(fixture.dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::FirstRun});
-        // A chosen file that does not open leads on to the file manager.
-        QCOMPARE(fixture.dialogs.fileManagerSelections.size(), chosen && !connected ? 1 : 0);
-        QCOMPARE(fixture.dialogs.messages.size(), messages);
-        QCOMPARE(fixture.module->IsConnected(), connected);
+        QCOMPARE(fixture.dialogs.welcomeModes.size(), failed ? 2 : 1);
+        QVERIFY(fixture.dialogs.fileManagerSelections.isEmpty());
+        QCOMPARE(fixture.dialogs.messages.size(), failed ? 1 : 0);
+        QCOMPARE(fixture.dialogs.errors.size(), failed ? 1 : 0);
+        QCOMPARE(fixture.module->IsConnected(), chosen);
         if (!chosen) {
             QVERIFY(!fixture.module->CurrentFile());
             QVERIFY(!QFile::exists(fixture.settingsFile));
+            QVERIFY(fileName.isEmpty() || target != "new.qpdt" || !QFile::exists(fileName));
             return;
         }
         QCOMPARE(fixture.module->CurrentFileName(), fileName);
@@ -205,6 +276,27 @@ private Q_SLOTS:
                                          "[DBFiles]\nCount=1\n\n"
                                          "[DM]\nDB=" +
                                          fileName.toUtf8() + "\n");
+    }
+
+    void firstRunShowsTheDialogAgainWithTheUsersInput()
+    {
+        TFilesFixture fixture;
+        const QString missing = fixture.Path(QStringLiteral("missing/new.qpdt"));
+        const QString fixed = fixture.Path(QStringLiteral("new.qpdt"));
+        QStringList shownWith;
+        fixture.dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
+            shownWith.append(file.FileName + QLatin1Char('|') + file.Alias);
+            file.FileName = shownWith.size() == 1 ? missing : fixed;
+            file.Alias = QStringLiteral("Home");
+            return TWelcomeChoice::Create;
+        };
+        fixture.dialogs.expectMessage(QStringLiteral("does not exist"));
+
+        QVERIFY(fixture.module->DataModuleCreate());
+        QCOMPARE(shownWith, QStringList({QStringLiteral("|"), missing + QStringLiteral("|Home")}));
+        QVERIFY(fixture.module->IsConnected());
+        QCOMPARE(fixture.module->CurrentFileName(), fixed);
+        QCOMPARE(fixture.module->DefaultFileName(), fixed);
     }
 
     void defaultFileMissing_data()
@@ -231,8 +323,12 @@ private Q_SLOTS:
         fixture.dialogs.showFileManager = [pick](Tdm& module, const TBudgetFile*) {
             return pick < 0 ? nullptr : module.BudgetFiles.Objects(pick);
         };
+        // A default that has gone is told before the manager comes.
+        if (!defaultKey.isEmpty())
+            fixture.dialogs.expectMessage(fixture.Path(QStringLiteral("gone.qpdt")));
 
         QCOMPARE(fixture.module->DataModuleCreate(), pick >= 0);
+        QCOMPARE(fixture.dialogs.errors.size(), defaultKey.isEmpty() ? 0 : 1);
         QCOMPARE(fixture.dialogs.fileManagerSelections, QStringList{QString()});
         QVERIFY(fixture.dialogs.welcomeModes.isEmpty());
         QCOMPARE(fixture.module->IsConnected(), pick >= 0);
@@ -276,6 +372,120 @@ private Q_SLOTS:
         QCOMPARE(reread.BudgetFiles.Count(), count);
         const QString last = count == 3 ? defaultName : QStringLiteral("other.qpdt");
         QCOMPARE(reread.BudgetFiles.Objects(count - 1)->FileName, fixture.Path(last));
+    }
+
+    void anUnregisteredDefaultThatIsNoBudgetIsNotRegistered()
+    {
+        TFilesFixture fixture("[DBFiles]\nCount=1\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                              "[DM]\nDB=$DIR/text.qpdt\n");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        const QString text = fixture.MakeTextFile(QStringLiteral("text.qpdt"));
+        const QByteArray settings = fixture.Settings();
+        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) { return module.BudgetFiles.Objects(0); };
+        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
+
+        QVERIFY(fixture.module->DataModuleCreate());
+        QVERIFY(fixture.dialogs.errors.first().contains(text));
+        QCOMPARE(fixture.dialogs.fileManagerSelections.size(), 1);
+        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+        QCOMPARE(fixture.module->BudgetFiles.Count(), 1);
+        QCOMPARE(fixture.Settings(), settings);
+    }
+
+    void aFileChosenAtStartThatCannotBeOpenedLeadsBackToTheManager()
+    {
+        TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/gone.qpdt\nAlias=Gone\n\n"
+                              "[BudgetFile\\1]\nFileName=$DIR/home.qpdt\nAlias=Home\n");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        // "Open selected" on the missing file, then on the other.
+        fixture.dialogs.showFileManager = [&fixture](Tdm& module, const TBudgetFile*) {
+            return module.BudgetFiles.Objects(fixture.dialogs.fileManagerSelections.size() == 1 ? 0 : 1);
+        };
+        fixture.dialogs.expectMessage(fixture.Path(QStringLiteral("gone.qpdt")));
+
+        QVERIFY(fixture.module->DataModuleCreate());
+        QVERIFY(fixture.dialogs.messages.first().contains(QStringLiteral("does not exist")));
+        QCOMPARE(fixture.dialogs.fileManagerSelections.size(), 2);
+        QVERIFY(fixture.module->IsConnected());
+        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+    }
+
+    void cancellingThePasswordAtStartLeadsToTheManager()
+    {
+        TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/locked.qpdt\nAlias=Locked\n\n"
+                              "[BudgetFile\\1]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                              "[DM]\nDB=$DIR/locked.qpdt\n");
+        const QString locked = fixture.MakeBudget(QStringLiteral("locked.qpdt"), "pw");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        fixture.dialogs.passwords.enqueue(QString()); // Cancel
+        fixture.dialogs.expectMessage(QStringLiteral("none was given"));
+        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) { return module.BudgetFiles.Objects(1); };
+
+        QVERIFY(fixture.module->DataModuleCreate());
+        QVERIFY(fixture.dialogs.messages.first().contains(locked));
+        QCOMPARE(fixture.dialogs.fileManagerSelections, QStringList{locked});
+        QVERIFY(fixture.module->IsConnected());
+        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+    }
+
+    void damagedRegistryCount_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("not a number") << QByteArray("one") << 0 << true;
+        QTest::newRow("far too large") << QByteArray("2000000000") << 2 << false;
+        QTest::newRow("negative") << QByteArray("-3") << 0 << false;
+    }
+
+    void damagedRegistryCount()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(int, entries);
+        QFETCH(bool, reported);
+        TFilesFixture fixture("[DBFiles]\nCount=" + count +
+                              "\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/a.qpdt\nAlias=A\n\n"
+                              "[BudgetFile\\1]\nFileName=$DIR/b.qpdt\nAlias=B\n");
+        if (reported)
+            fixture.dialogs.expectMessage(QStringLiteral("DBFiles\\Count"));
+
+        // Start-up goes on: with the entries there are, else with the first-run dialog (left here).
+        QCOMPARE(fixture.module->DataModuleCreate(), false);
+        QCOMPARE(fixture.module->BudgetFiles.Count(), entries);
+        QCOMPARE(fixture.dialogs.messages.size(), reported ? 1 : 0);
+        QCOMPARE(fixture.dialogs.fileManagerSelections.size(), entries > 0 ? 1 : 0);
+        QCOMPARE(fixture.dialogs.welcomeModes.size(), entries > 0 ? 0 : 1);
+    }
+
+    void aFailedEditLeavesTheEntryAsItWas()
+    {
+        TFilesFixture fixture;
+        TBudgetFile* home = fixture.Register(QStringLiteral("Home"), fixture.MakeBudget("home.qpdt"));
+        const QString text = fixture.MakeTextFile(QStringLiteral("text.qpdt"));
+        fixture.dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
+            file.FileName = text;
+            file.Alias = QStringLiteral("Household");
+            return TWelcomeChoice::Use;
+        };
+        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
+        bool cancelled = true;
+        QVERIFY(!fixture.module->EditBudgetFile(*home, TWelcomeMode::Edit, &cancelled));
+        QVERIFY(!cancelled);
+        QCOMPARE(home->FileName, fixture.Path(QStringLiteral("home.qpdt")));
+        QCOMPARE(home->Alias, QStringLiteral("Home"));
+
+        // An entry that keeps its file, even one not there for now, is not checked again.
+        QVERIFY(QFile::remove(home->FileName));
+        fixture.dialogs.showWelcome = [](TBudgetFile& file, QString&, TWelcomeMode) {
+            file.Alias = QStringLiteral("Household");
+            return TWelcomeChoice::Use;
+        };
+        QVERIFY(fixture.module->EditBudgetFile(*home, TWelcomeMode::Edit));
+        QCOMPARE(home->Alias, QStringLiteral("Household"));
     }
 
     void switchAsksEachFilesPassword()
@@ -332,14 +542,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("targetExists");
         QTest::addColumn<bool>("journal");
         QTest::addColumn<bool>("leftovers");
-        QTest::addColumn<bool>("backupExists");
-        QTest::addColumn<bool>("restored");
-        QTest::newRow("target missing") << false << false << false << true << true;
-        QTest::newRow("target replaced") << true << false << false << true << true;
-        QTest::newRow("stale journal") << true << true << false << true << true;
-        QTest::newRow("journal without target") << false << true << false << true << true;
-        QTest::newRow("leftovers of an earlier attempt") << true << false << true << true << true;
-        QTest::newRow("backup missing") << true << false << false << false << false;
+        QTest::addColumn<QString>("backupKind");  // budget, protected, missing, text, foreign, damaged
+        QTest::addColumn<QStringList>("answers"); // to the replace question, then passwords ("-": cancel)
+        QTest::addColumn<QString>("reason");      // empty: restored
+        QTest::newRow("target missing") << false << false << false << "budget" << QStringList() << "";
+        QTest::newRow("target replaced") << true << false << false << "budget" << QStringList{"yes"} << "";
+        QTest::newRow("stale journal") << true << true << false << "budget" << QStringList{"yes"} << "";
+        QTest::newRow("journal without target") << false << true << false << "budget" << QStringList() << "";
+        QTest::newRow("leftovers of an earlier attempt")
+            << true << false << true << "budget" << QStringList{"yes"} << "";
+        QTest::newRow("protected backup") << true << false << false << "protected" << QStringList{"pw", "yes"} << "";
+        QTest::newRow("replacing declined") << true << false << false << "budget" << QStringList{"no"} << "-";
+        QTest::newRow("backup missing") << true << false << false << "missing" << QStringList() << "does not exist";
+        QTest::newRow("backup of text") << true << false << false << "text" << QStringList()
+                                        << "damaged or is not a budget database";
+        QTest::newRow("another program's database")
+            << true << false << false << "foreign" << QStringList() << "is not a budget database";
+        QTest::newRow("damaged backup") << true << false << false << "damaged" << QStringList() << "damaged";
+        QTest::newRow("protected backup, no password")
+            << true << false << false << "protected" << QStringList{"-"} << "none was given";
     }
 
     void restore()
@@ -347,10 +568,12 @@ private Q_SLOTS:
         QFETCH(bool, targetExists);
         QFETCH(bool, journal);
         QFETCH(bool, leftovers);
-        QFETCH(bool, backupExists);
-        QFETCH(bool, restored);
+        QFETCH(QString, backupKind);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, reason);
         TFilesFixture fixture;
         const QString target = fixture.Path(QStringLiteral("budget.qpdt"));
+        QVERIFY(QDir().mkpath(fixture.Path(QStringLiteral("backups"))));
         const QString backup = fixture.Path(QStringLiteral("backups/budget_backup.qpdt"));
         // Each row's replaced file has contents of its own, to be found in the shared trash.
         const QByteArray old = "replaced in " + QByteArray(QTest::currentDataTag());
@@ -362,13 +585,58 @@ private Q_SLOTS:
             WriteAll(fixture.Path(QStringLiteral("budget.~qpdt")), "side");
             WriteAll(fixture.Path(QStringLiteral("budget.~qpdt_")), "incoming");
         }
-        if (backupExists)
-            WriteAll(backup, "backup copy");
+        if (backupKind == "budget" || backupKind == "damaged") {
+            fixture.MakeBudget(QStringLiteral("backups/budget_backup.qpdt"));
+        } else if (backupKind == "protected") {
+            fixture.MakeBudget(QStringLiteral("backups/budget_backup.qpdt"), "pw");
+        } else if (backupKind == "text") {
+            fixture.MakeTextFile(QStringLiteral("backups/budget_backup.qpdt"));
+        } else if (backupKind == "foreign") {
+            fixture.MakeDatabase(QStringLiteral("backups/budget_backup.qpdt"));
+            TDbConnection other;
+            other.Open(backup, {});
+            other.Execute(QStringLiteral("CREATE TABLE payees (id INTEGER PRIMARY KEY, name TEXT)"));
+        }
+        if (backupKind == "damaged") {
+            // Rows enough for pages beyond the catalog, then one of them spoilt.
+            {
+                TDbConnection connection;
+                connection.Open(backup, {});
+                TDbTransaction transaction(connection);
+                for (int i = 0; i < 300; ++i)
+                    connection.Execute(QStringLiteral("INSERT INTO transactions (notes) VALUES (:notes)"),
+                                       {{QStringLiteral("notes"), QString(50, QLatin1Char('n'))}});
+                transaction.commit();
+            }
+            // The page size stands big-endian at offset 16 of the header.
+            const QByteArray bytes = ReadAll(backup);
+            const int pageSize = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() - pageSize);
+            file.write(QByteArray(64, '\x5a'));
+        }
+        for (const QString& answer : answers) {
+            if (answer == "yes" || answer == "no")
+                fixture.dialogs.yesNo.enqueue(answer == "yes");
+            else
+                fixture.dialogs.passwords.enqueue(answer == "-" ? QString() : answer);
+        }
+        const QByteArray backupBytes = ReadAll(backup);
+        const bool restored = reason.isEmpty();
 
-        QCOMPARE(fixture.module->RestoreDatabase(backup, target), restored);
-        QCOMPARE(ReadAll(target), restored ? QByteArray("backup copy") : old);
-        if (!restored)
+        QString why;
+        QCOMPARE(fixture.module->RestoreDatabase(backup, target, &why), restored);
+        QVERIFY(fixture.dialogs.yesNo.isEmpty() && fixture.dialogs.passwords.isEmpty());
+        QCOMPARE(fixture.dialogs.questions.size(), int(answers.contains("yes") || answers.contains("no")));
+        QCOMPARE(ReadAll(target), restored ? backupBytes : targetExists ? old : QByteArray());
+        if (!restored) {
+            // The reason names the copy, unless the user declined.
+            QCOMPARE(why.isEmpty(), reason == "-");
+            if (reason != "-")
+                QVERIFY2(why.contains(reason) && why.contains(backup), qPrintable(why));
             return;
+        }
         QVERIFY(!QFile::exists(target + "-journal"));
         QVERIFY(!QFile::exists(fixture.Path(QStringLiteral("budget.~qpdt"))));
         QVERIFY(!QFile::exists(fixture.Path(QStringLiteral("budget.~qpdt_"))));
@@ -376,6 +644,8 @@ private Q_SLOTS:
         for (QDirIterator it(TrashFiles(), QDir::Files); it.hasNext();)
             trashed += ReadAll(it.next()) == old ? 1 : 0;
         QCOMPARE(trashed, targetExists ? 1 : 0);
+        // With no file open, the restored file opens with the copy's password.
+        QCOMPARE(fixture.module->DatabasePassword(), backupKind == "protected" ? QStringLiteral("pw") : QString());
     }
 
     void failedRestoreIsReported()
@@ -402,8 +672,11 @@ private Q_SLOTS:
         Tdm& module = *fixture.module;
         const TBudgetFile* open = fixture.Register(QStringLiteral("Open"), fixture.MakeDatabase("open.qpdt"));
         const QString other = fixture.MakeDatabase(QStringLiteral("other.qpdt"));
-        const QString backup = fixture.MakeDatabase(QStringLiteral("backup.qpdt"));
+        const QString backup = fixture.MakeBudget(QStringLiteral("backup.qpdt"));
         QVERIFY(module.SwitchBudgetFile(open));
+        // Both files are there to be replaced.
+        fixture.dialogs.yesNo.enqueue(true);
+        fixture.dialogs.yesNo.enqueue(true);
 
         QVERIFY(module.RestoreDatabase(backup, other));
         QVERIFY(module.IsConnected());
@@ -474,35 +747,44 @@ private Q_SLOTS:
     void defaultDatabaseName_data()
     {
         QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("registered"); // registered, not on the disk
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected"); // below the documents folder
-        QTest::newRow("free") << QStringList() << int(TWelcomeMode::Add) << "quillpurse.qpdt";
+        QTest::newRow("free") << QStringList() << QStringList() << int(TWelcomeMode::Add) << "quillpurse.qpdt";
         QTest::newRow("first run takes the first whatever exists")
-            << QStringList{"quillpurse.qpdt"} << int(TWelcomeMode::FirstRun) << "quillpurse.qpdt";
-        QTest::newRow("both extensions count")
-            << QStringList{"quillpurse.qpdt", "quillpurse2.mdb"} << int(TWelcomeMode::Add) << "quillpurse3.qpdt";
+            << QStringList{"quillpurse.qpdt"} << QStringList() << int(TWelcomeMode::FirstRun) << "quillpurse.qpdt";
+        QTest::newRow("both extensions count") << QStringList{"quillpurse.qpdt", "quillpurse2.mdb"} << QStringList()
+                                               << int(TWelcomeMode::Add) << "quillpurse3.qpdt";
+        QTest::newRow("registered names count") << QStringList{"quillpurse.qpdt"} << QStringList{"quillpurse2.mdb"}
+                                                << int(TWelcomeMode::Add) << "quillpurse3.qpdt";
         QStringList all{"quillpurse.qpdt"};
         for (int n = 2; n <= 999; ++n)
             all.append(QStringLiteral("quillpurse%1.mdb").arg(n));
-        QTest::newRow("all 999 taken") << all << int(TWelcomeMode::Edit) << "quillpurse1000.qpdt";
+        QTest::newRow("all 999 taken") << all << QStringList() << int(TWelcomeMode::Edit) << "quillpurse1000.qpdt";
     }
 
     void defaultDatabaseName()
     {
         QFETCH(QStringList, existing);
+        QFETCH(QStringList, registered);
         QFETCH(int, mode);
         QFETCH(QString, expected);
         QDir(Documents()).removeRecursively();
         QVERIFY(QDir().mkpath(Documents()));
         for (const QString& name : existing)
             WriteAll(QDir(Documents()).filePath(name), {});
-        QCOMPARE(Tdm::DefaultDatabaseName(TWelcomeMode(mode)), QDir(Documents()).filePath(expected));
+        TFilesFixture fixture;
+        for (const QString& name : registered)
+            fixture.Register(name, QDir(Documents()).filePath(name));
+        QCOMPARE(fixture.module->DefaultDatabaseName(TWelcomeMode(mode)), QDir(Documents()).filePath(expected));
     }
 
     void defaultDatabaseNameWithoutDocumentsFolder()
     {
         QDir(Documents()).removeRecursively();
-        QCOMPARE(Tdm::DefaultDatabaseName(TWelcomeMode::FirstRun), m_home.filePath(QStringLiteral("quillpurse.qpdt")));
+        TFilesFixture fixture;
+        QCOMPARE(fixture.module->DefaultDatabaseName(TWelcomeMode::FirstRun),
+                 m_home.filePath(QStringLiteral("quillpurse.qpdt")));
     }
 };
 

@@ -202,10 +202,19 @@ private Q_SLOTS:
         AddMonthData(fixture);
         module.SetMonth(QDate(2026, 3, 1));
         module.ComputeMonthTotals();
-        module.CloseDatabase();
-        module.ComputeMonthTotals();
         QCOMPARE(module.ActualIncome(), 2013.0);
         QCOMPARE(module.DailyTotals.Count(), 5);
+        // Without a database the totals are nil, not those of the file closed last.
+        module.CloseDatabase();
+        module.ComputeMonthTotals();
+        module.ComputeExpectedTotals();
+        QCOMPARE(module.ActualIncome(), 0.0);
+        QCOMPARE(module.ActualExpense(), 0.0);
+        QCOMPARE(module.ActualNet(), 0.0);
+        QCOMPARE(module.RunningTotal(), 0.0);
+        QCOMPARE(module.ExpectedIncome(), 0.0);
+        QCOMPARE(module.ExpectedExpense(), 0.0);
+        QCOMPARE(module.DailyTotals.Count(), 0);
         QCOMPARE(module.InitialRunningTotal(QDate(2026, 3, 1)), 0.0);
     }
 

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void dropIndexSparesPrimaryKeyAndMissingIndex();
     void fieldKindOf_data();
     void fieldKindOf();
+    void foreignReason_data();
+    void foreignReason();
 
 private:
     void OpenWith(const QStringList& statements);
@@ -467,6 +469,48 @@ void TestSchemaSync::fieldKindOf()
     QFETCH(bool, primaryKey);
     QFETCH(int, kind);
     QCOMPARE(int(TSQLiteDBSchema::FieldKindOf(declaredType, primaryKey)), kind);
+}
+
+void TestSchemaSync::foreignReason_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("reason"); // empty: a budget that synchronisation may bring up to date
+
+    const QStringList current = CurrentSchema();
+    QTest::newRow("no tables yet") << QStringList() << QString();
+    QTest::newRow("current budget") << current << QString();
+    QTest::newRow("older budget")
+        << Without(Without(Without(Replaced(current, QStringLiteral(",reference TEXT(63),account TEXT(24)"), QString()),
+                                   QStringLiteral("CREATE INDEX reference ON transactions (reference)")),
+                           CatimleTable),
+                   QStringLiteral("CREATE INDEX vorder ON catimle (vorder)"))
+        << QString();
+    QTest::newRow("budget with hand-made tables")
+        << current + QStringList{QStringLiteral("CREATE TABLE budgetnotes (noteid INTEGER PRIMARY KEY, body TEXT)")}
+        << QString();
+    QTest::newRow("other letter case")
+        << QStringList{QStringLiteral("CREATE TABLE Transactions (TID INTEGER PRIMARY KEY, TDate DATETIME, InFlow "
+                                      "MONEY, OutFlow MONEY, CatID INTEGER, TypeID TINYINT)")}
+        << QString();
+    QTest::newRow("another program's tables")
+        << QStringList{QStringLiteral("CREATE TABLE payees (id INTEGER PRIMARY KEY, name TEXT)"),
+                       QStringLiteral("CREATE TABLE accounts (id INTEGER PRIMARY KEY, iban TEXT)")}
+        << QStringLiteral("it holds another program's tables (\"payees\", \"accounts\").");
+    QTest::newRow("transactions without the budget's columns")
+        << QStringList{QStringLiteral("CREATE TABLE transactions (x INTEGER)")}
+        << QStringLiteral("its table \"transactions\" has no column \"tid\".");
+    QTest::newRow("categories without names") << Replaced(current, QStringLiteral("name TEXT(31),"), QString())
+                                              << QStringLiteral("its table \"categories\" has no column \"name\".");
+}
+
+void TestSchemaSync::foreignReason()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, reason);
+    OpenWith(setup);
+    TUniStringList<TTableStructure> present;
+    TSQLiteDBSchema(*m_db).ReadSchema(present);
+    QCOMPARE(TApplicationSchema().ForeignReason(present), reason);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaSync)

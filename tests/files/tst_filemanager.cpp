@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "PromptChecks.h"
+#include "TPrompt.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
 #include "TfmBudgetFileManager.h"
@@ -141,29 +142,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("added");
-        QTest::newRow("existing file used") << int(TWelcomeChoice::Use) << "Home.qpdt" << true;
-        QTest::newRow("new file created") << int(TWelcomeChoice::Create) << "new.qpdt" << true;
-        QTest::newRow("missing file named") << int(TWelcomeChoice::Use) << "missing.qpdt" << false;
-        QTest::newRow("creation failed") << int(TWelcomeChoice::Create) << "no/such/folder.qpdt" << false;
-        QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "Home.qpdt" << false;
+        QTest::addColumn<QString>("message"); // why it was not added; empty: added
+        QTest::newRow("existing file used") << int(TWelcomeChoice::Use) << "Home.qpdt"
+                                            << "";
+        QTest::newRow("new file created") << int(TWelcomeChoice::Create) << "new.qpdt"
+                                          << "";
+        QTest::newRow("missing file named") << int(TWelcomeChoice::Use) << "missing.qpdt"
+                                            << "does not exist";
+        QTest::newRow("text file named") << int(TWelcomeChoice::Use) << "notes.txt"
+                                         << "damaged or is not a budget database";
+        QTest::newRow("another program's database named") << int(TWelcomeChoice::Use) << "payees.db"
+                                                          << "is not a budget database";
+        QTest::newRow("creation failed") << int(TWelcomeChoice::Create) << "no/such/folder.qpdt"
+                                         << "does not exist";
+        QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "Home.qpdt"
+                                   << "";
     }
 
     void add()
     {
         QFETCH(int, choice);
         QFETCH(QString, name);
-        QFETCH(bool, added);
+        QFETCH(QString, message);
+        const bool added = message.isEmpty() && choice != int(TWelcomeChoice::None);
         RegisterThree();
         m_module->SaveBudgetFiles();
+        {
+            QFile notes(Path(QStringLiteral("notes.txt")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write(QByteArray("shopping list\n").repeated(512).left(4096));
+        }
+        TDbConnection::CreateDatabase(Path(QStringLiteral("payees.db")));
+        {
+            TDbConnection other;
+            other.Open(Path(QStringLiteral("payees.db")), {});
+            other.Execute(QStringLiteral("CREATE TABLE payees (id INTEGER PRIMARY KEY, name TEXT)"));
+        }
         const QString fileName = Path(name);
         m_dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
             file.FileName = fileName;
             file.Alias = QStringLiteral("Added");
             return TWelcomeChoice(choice);
         };
-        if (name.startsWith(QStringLiteral("no/")))
-            m_dialogs.expectMessage(QStringLiteral("unable to open"));
+        if (!message.isEmpty())
+            m_dialogs.expectMessage(message);
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(m_module->BudgetFiles.Objects(1));
         Child<QPushButton>(&manager, "btAdd")->click();
@@ -205,27 +227,36 @@ private Q_SLOTS:
     void remove_data()
     {
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("defaultKept");
-        QTest::newRow("the default") << 1 << false;
-        QTest::newRow("another") << 2 << true;
+        QTest::newRow("the default") << 1 << true << false;
+        QTest::newRow("another") << 2 << true << true;
+        QTest::newRow("the default, declined") << 1 << false << true;
     }
 
     void remove()
     {
         QFETCH(int, row);
+        QFETCH(bool, confirmed);
         QFETCH(bool, defaultKept);
         RegisterThree();
+        m_module->SaveBudgetFiles();
         const QString fileName = m_module->BudgetFiles.Objects(row)->FileName;
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(m_module->BudgetFiles.Objects(row));
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(confirmed ? TPrompt::TAnswer::Yes : TPrompt::TAnswer::No);
         Child<QPushButton>(&manager, "btDelete")->click();
 
-        QCOMPARE(m_module->BudgetFiles.Count(), 2);
-        QVERIFY(!m_module->FileNameUsed(fileName));
+        // Asked first, naming the entry.
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().first().contains(fileName), qPrintable(TPrompt::Shown().first()));
+        QCOMPARE(m_module->BudgetFiles.Count(), confirmed ? 2 : 3);
+        QCOMPARE(m_module->FileNameUsed(fileName), !confirmed);
         QVERIFY(QFile::exists(fileName));
         QCOMPARE(m_module->Storage.ValueStored(QStringLiteral("DB")), defaultKept);
-        QCOMPARE(SavedCount(), 2);
-        QCOMPARE(SelectedRow(manager), 0);
+        QCOMPARE(SavedCount(), confirmed ? 2 : 3);
+        QCOMPARE(SelectedRow(manager), confirmed ? 0 : row);
     }
 
     void closing_data()
@@ -235,6 +266,7 @@ private Q_SLOTS:
         QTest::newRow("open selected") << "button" << 2;
         QTest::newRow("double click") << "double click" << 1;
         QTest::newRow("closed") << "close" << -1;
+        QTest::newRow("close button") << "close button" << -1;
     }
 
     void closing()
@@ -252,6 +284,9 @@ private Q_SLOTS:
                 // An item view takes a double click as the second click of a pair.
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            } else if (how == "close button") {
+                QCOMPARE(Child<QPushButton>(dialog, "btClose")->text(), QStringLiteral("Close"));
+                Child<QPushButton>(dialog, "btClose")->click();
             } else {
                 dialog->close();
             }

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,7 +114,11 @@ private Q_SLOTS:
         dm = &module;
         TWindowDialogs dialogs;
         module.SetDialogs(&dialogs);
-        module.Storage.WriteWideString(QStringLiteral("DB"), foreign);
+        TBudgetFile* entry = module.BudgetFiles.Add(QStringLiteral("Foreign"));
+        entry->Alias = QStringLiteral("Foreign");
+        entry->FileName = foreign;
+        module.SaveBudgetFiles();
+        module.SetDefaultFile(entry);
 
         TPrompt::Reset();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
@@ -123,8 +129,15 @@ private Q_SLOTS:
         });
         QVERIFY(module.DataModuleCreate());
         QCOMPARE(TPrompt::Shown().size(), 1);
-        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("cannot be opened")),
+        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("is not a budget database")),
                  qPrintable(TPrompt::Shown().first()));
+        // Never written: the table stays as the other program made it.
+        {
+            TDbConnection check;
+            check.Open(foreign, {});
+            QCOMPARE(check.TableNames(), QStringList{QStringLiteral("transactions")});
+            QCOMPARE(check.Columns(QStringLiteral("transactions")).size(), 1);
+        }
         QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
         QVERIFY(!module.IsConnected());
 
@@ -137,6 +150,52 @@ private Q_SLOTS:
         }
         fmMain = nullptr;
         dm = nullptr;
+    }
+
+    void aMissingDefaultIsExplainedAndTheManagerOpensTheChosenFile()
+    {
+        QTemporaryDir dir;
+        Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
+        TWindowDialogs dialogs;
+        module.SetDialogs(&dialogs);
+        const QString gone = dir.filePath(QStringLiteral("gone.qpdt"));
+        const QString home = dir.filePath(QStringLiteral("home.qpdt"));
+        TDbConnection::CreateDatabase(home);
+        for (const QString& fileName : {gone, home}) {
+            TBudgetFile* file = module.BudgetFiles.Add(QFileInfo(fileName).baseName());
+            file->Alias = QFileInfo(fileName).baseName();
+            file->FileName = fileName;
+        }
+        module.SaveBudgetFiles();
+        module.SetDefaultFile(module.BudgetFiles.Objects(0));
+
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok); // the default has gone
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok); // the file opened has gone
+        int managers = 0;
+        // "Open selected" on the missing file, then, in the manager shown again, on the other.
+        const std::function<void(QDialog*)> openRow = [&](QDialog* manager) {
+            ++managers;
+            QCOMPARE(manager->windowTitle(), QStringLiteral("Database File Manager"));
+            Child<QTableWidget>(manager, "ListView1")->selectRow(managers == 1 ? 0 : 1);
+            if (managers == 1)
+                QObject::connect(manager, &QDialog::finished, manager, [&] { WhenModal(openRow); });
+            Click(manager, "btOpenSelected");
+        };
+        WhenModal(openRow);
+
+        QVERIFY(module.DataModuleCreate());
+        QCOMPARE(managers, 2);
+        QCOMPARE(TPrompt::Shown().size(), 2);
+        QVERIFY2(TPrompt::Shown().at(0).contains(gone) && TPrompt::Shown().at(0).contains(QStringLiteral("default")),
+                 qPrintable(TPrompt::Shown().at(0)));
+        QVERIFY2(TPrompt::Shown().at(1).contains(gone) &&
+                     TPrompt::Shown().at(1).contains(QStringLiteral("does not exist")),
+                 qPrintable(TPrompt::Shown().at(1)));
+        QVERIFY(module.IsConnected());
+        QCOMPARE(module.CurrentFileName(), home);
+        // Nothing was made the default on the way.
+        QCOMPARE(module.DefaultFileName(), gone);
     }
 };
 

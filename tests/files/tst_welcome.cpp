@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,11 +153,14 @@ private Q_SLOTS:
                                                  << "/data/work.qpdt"
                                                  << "This alias is already used for another budget file.";
         QTest::newRow("letter case differs") << "work"
-                                             << "/data/Work.qpdt"
+                                             << "$DIR/Work.qpdt"
                                              << "";
-        QTest::newRow("empty names pass") << ""
-                                          << ""
-                                          << "";
+        QTest::newRow("empty alias") << " "
+                                     << "/data/home.qpdt"
+                                     << "Please enter an alias for the budget file.";
+        QTest::newRow("empty file name") << "New"
+                                         << " "
+                                         << "Please enter the name of the budget file.";
     }
 
     void proceedChecksTakenNames()
@@ -164,6 +168,10 @@ private Q_SLOTS:
         QFETCH(QString, alias);
         QFETCH(QString, fileName);
         QFETCH(QString, message);
+        if (fileName.startsWith(QStringLiteral("$DIR"))) {
+            fileName.replace(QStringLiteral("$DIR"), m_dir->path());
+            Touch(fileName);
+        }
         TBudgetFile* home = Register(QStringLiteral("Home"), QStringLiteral("/data/home.qpdt"));
         Register(QStringLiteral("Work"), QStringLiteral("/data/work.qpdt"));
         if (!message.isEmpty())
@@ -193,9 +201,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<int>("choice");
         QTest::addColumn<bool>("backupShown");
-        QTest::newRow("create") << "rbCreate" << int(TWelcomeChoice::Create) << false;
-        QTest::newRow("use") << "rbUse" << int(TWelcomeChoice::Use) << false;
-        QTest::newRow("restore") << "rbRestore" << int(TWelcomeChoice::Restore) << true;
+        QTest::addColumn<bool>("databaseExists");
+        QTest::newRow("create") << "rbCreate" << int(TWelcomeChoice::Create) << false << false;
+        QTest::newRow("use") << "rbUse" << int(TWelcomeChoice::Use) << false << true;
+        QTest::newRow("restore") << "rbRestore" << int(TWelcomeChoice::Restore) << true << true;
     }
 
     void proceedHandsBackTheChoice()
@@ -203,23 +212,125 @@ private Q_SLOTS:
         QFETCH(QString, radio);
         QFETCH(int, choice);
         QFETCH(bool, backupShown);
+        QFETCH(bool, databaseExists);
+        const QString database = m_dir->filePath(QStringLiteral("home.qpdt"));
+        const QString backup = m_dir->filePath(QStringLiteral("home_backup.qpdt"));
+        if (databaseExists)
+            Touch(database);
+        Touch(backup);
         bool shown = false;
         WhenModal([&](QDialog* dialog) {
             Child<QRadioButton>(dialog, radio)->click();
             shown = Child<TFileNameEdit>(dialog, "edBackup")->isVisible();
-            Child<TFileNameEdit>(dialog, "edBackup")->SetFileName(QStringLiteral(" /backups/home.qpdt "));
-            Child<TFileNameEdit>(dialog, "edDatabase")->SetFileName(QStringLiteral("  /data/home.qpdt\t"));
+            Child<TFileNameEdit>(dialog, "edBackup")->SetFileName(backup);
+            Child<TFileNameEdit>(dialog, "edDatabase")
+                ->SetFileName(QStringLiteral("  ") + database + QStringLiteral("\t"));
             Child<QLineEdit>(dialog, "edAlias")->setText(QStringLiteral(" Home "));
             Child<QPushButton>(dialog, "btProceed")->click();
         });
 
         TBudgetFile file;
-        QString backup = QStringLiteral("given");
-        QCOMPARE(TfmWelcome::ShowWelcomeDialog(*m_module, file, backup, TWelcomeMode::Add), TWelcomeChoice(choice));
+        QString backupFileName = QStringLiteral("given");
+        QCOMPARE(TfmWelcome::ShowWelcomeDialog(*m_module, file, backupFileName, TWelcomeMode::Add),
+                 TWelcomeChoice(choice));
         QCOMPARE(shown, backupShown);
-        QCOMPARE(file.FileName, QStringLiteral("/data/home.qpdt"));
+        QCOMPARE(file.FileName, database);
         QCOMPARE(file.Alias, QStringLiteral("Home"));
-        QCOMPARE(backup, QStringLiteral(" /backups/home.qpdt "));
+        QCOMPARE(backupFileName, backup);
+    }
+
+    void proceedChecksTheChosenFiles_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("database"); // "$DIR" stands for the temporary folder
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("message"); // empty: the dialog closes
+        QTest::newRow("create over a file")
+            << "rbCreate"
+            << "$DIR/there.qpdt"
+            << ""
+            << "The file \"$DIR/there.qpdt\" already exists. Choose \"Use existing Database\" to use it as "
+               "it is.";
+        QTest::newRow("create in a missing folder") << "rbCreate"
+                                                    << "$DIR/missing/new.qpdt"
+                                                    << ""
+                                                    << "The folder \"$DIR/missing\" does not exist.";
+        QTest::newRow("create with a relative name") << "rbCreate"
+                                                     << "fresh-budget.qpdt"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("use a missing file") << "rbUse"
+                                            << "$DIR/gone.qpdt"
+                                            << ""
+                                            << "The file \"$DIR/gone.qpdt\" does not exist.";
+        QTest::newRow("restore without a backup copy") << "rbRestore"
+                                                       << "$DIR/new.qpdt"
+                                                       << "  "
+                                                       << "Please choose the backup copy to restore from.";
+        QTest::newRow("restore from a missing copy") << "rbRestore"
+                                                     << "$DIR/new.qpdt"
+                                                     << "$DIR/gone_backup.qpdt"
+                                                     << "The backup copy \"$DIR/gone_backup.qpdt\" does not exist.";
+        QTest::newRow("restore from a copy") << "rbRestore"
+                                             << "$DIR/new.qpdt"
+                                             << "$DIR/there.qpdt"
+                                             << "";
+    }
+
+    void proceedChecksTheChosenFiles()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, database);
+        QFETCH(QString, backup);
+        QFETCH(QString, message);
+        for (QString* text : {&database, &backup, &message})
+            text->replace(QStringLiteral("$DIR"), m_dir->path());
+        Touch(m_dir->filePath(QStringLiteral("there.qpdt")));
+        if (!message.isEmpty())
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        bool stayedOpen = false;
+        WhenModal([&](QDialog* dialog) {
+            Child<QRadioButton>(dialog, radio)->click();
+            Child<TFileNameEdit>(dialog, "edBackup")->SetFileName(backup);
+            Child<TFileNameEdit>(dialog, "edDatabase")->SetFileName(database);
+            Child<QPushButton>(dialog, "btProceed")->click();
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) {
+                // The user's input is still there.
+                QCOMPARE(Child<TFileNameEdit>(dialog, "edDatabase")->FileName(), database);
+                dialog->reject();
+            }
+        });
+
+        TBudgetFile file;
+        QString backupFileName;
+        const TWelcomeChoice choice = TfmWelcome::ShowWelcomeDialog(*m_module, file, backupFileName, TWelcomeMode::Add);
+        QCOMPARE(stayedOpen, !message.isEmpty());
+        QCOMPARE(TPrompt::Shown(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(choice == TWelcomeChoice::None, !message.isEmpty());
+        // The registry keeps full names.
+        if (message.isEmpty())
+            QCOMPARE(file.FileName, QFileInfo(database).absoluteFilePath());
+    }
+
+    void namesProposedForAnAddAreFree()
+    {
+        // Registered names count, whether or not their files are there.
+        Register(QStringLiteral("My Finances 2"), QDir(Documents()).filePath(QStringLiteral("quillpurse.qpdt")));
+        Register(QStringLiteral("My Finances"), QDir(Documents()).filePath(QStringLiteral("quillpurse2.mdb")));
+        TBudgetFile file;
+        TfmWelcome dialog(*m_module, file, TWelcomeMode::Add);
+        QCOMPARE(Child<TFileNameEdit>(&dialog, "edDatabase")->FileName(),
+                 QDir(Documents()).filePath(QStringLiteral("quillpurse3.qpdt")));
+        QCOMPARE(Child<QLineEdit>(&dialog, "edAlias")->text(), QStringLiteral("My Finances 3"));
+    }
+
+    void firstRunShownAgainStartsWithTheUsersInput()
+    {
+        TBudgetFile file{m_dir->filePath(QStringLiteral("missing/mine.qpdt")), QStringLiteral("Mine")};
+        TfmWelcome dialog(*m_module, file, TWelcomeMode::FirstRun);
+        QCOMPARE(Child<TFileNameEdit>(&dialog, "edDatabase")->FileName(), file.FileName);
+        QCOMPARE(Child<QLineEdit>(&dialog, "edAlias")->text(), QStringLiteral("Mine"));
     }
 
     void escape_data()

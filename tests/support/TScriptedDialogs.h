@@ -42,7 +42,10 @@ public:
     std::function<TWelcomeChoice(TBudgetFile&, QString&, TWelcomeMode)> showWelcome;
 
     int passwordPrompts = 0;
+    /// Every message shown, failures included, in order.
     QStringList messages;
+    /// The messages shown as failures (ShowError).
+    QStringList errors;
     QStringList questions;
     /// The file name of the entry each file manager was asked to select (empty: none).
     QStringList fileManagerSelections;
@@ -68,6 +71,11 @@ public:
             Fail(QStringLiteral("Unexpected message: ") + text);
         else
             expectedMessages.dequeue();
+    }
+    void ShowError(const QString& text) override
+    {
+        errors.append(text);
+        ShowMessage(text);
     }
     bool AskYesNo(const QString& text) override
     {
