@@ -116,6 +116,11 @@ public:
     /// Writes a compacted copy of `source` to `destination` with the current
     /// password; on failure shows the engine's message and gives false.
     bool CompactDatabaseFile(const QString& source, const QString& destination);
+    /// Why `path` cannot be a budget file at all (missing, a folder); empty when it can be.
+    static QString MissingFileReason(const QString& path);
+    /// Why the database open on `connection` is another program's and not a
+    /// budget of any version; empty when it is a budget or has no tables.
+    static QString ForeignDatabaseReason(TDbConnection& connection);
     /// Brings the open database to the expected schema.
     void SynchronizeSchema();
     /// Whether the last failed connection attempt failed for a wrong password.

@@ -67,12 +67,8 @@ bool Tdm::OpenBudgetConnection(TDbConnection& connection, const QString& path, Q
     RecoverInterruptedReplace(path);
     const QString shownPath = Native(path);
     const QFileInfo info(path);
-    if (!info.exists()) {
-        ShowError(QStringLiteral("The budget file \"%1\" does not exist.").arg(shownPath));
-        return false;
-    }
-    if (!info.isFile()) {
-        ShowError(QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(shownPath));
+    if (const QString missing = MissingFileReason(path); !missing.isEmpty()) {
+        ShowError(missing);
         return false;
     }
     // A file that cannot be written would fail at the first change, with all
@@ -114,10 +110,7 @@ bool Tdm::OpenBudgetConnection(TDbConnection& connection, const QString& path, Q
     try {
         // Another program's database is never written: only a budget of some
         // version, or a file without tables, is brought up to date.
-        const TApplicationSchema schema;
-        TUniStringList<TTableStructure> present;
-        TSQLiteDBSchema(connection).ReadSchema(present);
-        const QString foreign = schema.ForeignReason(present);
+        const QString foreign = ForeignDatabaseReason(connection);
         if (!foreign.isEmpty()) {
             connection.Close();
             ShowError(QStringLiteral("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
@@ -134,6 +127,23 @@ bool Tdm::OpenBudgetConnection(TDbConnection& connection, const QString& path, Q
     return true;
 }
 
+QString Tdm::MissingFileReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The budget file \"%1\" does not exist.").arg(Native(path));
+    if (!info.isFile())
+        return QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(Native(path));
+    return {};
+}
+
+QString Tdm::ForeignDatabaseReason(TDbConnection& connection)
+{
+    TUniStringList<TTableStructure> present;
+    TSQLiteDBSchema(connection).ReadSchema(present);
+    return TApplicationSchema().ForeignReason(present);
+}
+
 void Tdm::RecoverInterruptedReplace(const QString& path)
 {
     if (QFileInfo(path).isFile()) {
@@ -143,16 +153,15 @@ void Tdm::RecoverInterruptedReplace(const QString& path)
     // Only a copy of the file as it was is offered: an incoming copy may have
     // been cut short.
     const FileOps::TSideFiles side = FileOps::FindSideFiles(path);
-    if (side.originals.isEmpty() || !m_dialogs)
+    if (side.originals.isEmpty())
         return;
     const QString copy = side.originals.first();
-    if (!m_dialogs->AskYesNo(QStringLiteral("The budget file \"%1\" is missing, but a copy of it left by an "
-                                            "interrupted operation was found:\n%2\n\nPut the copy back in its place?")
-                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy))))
+    if (!AskYesNo(QStringLiteral("The budget file \"%1\" is missing, but a copy of it left by an interrupted "
+                                 "operation was found:\n%2\n\nPut the copy back in its place?")
+                      .arg(Native(path), Native(copy))))
         return;
     if (!FileOps::RenameNoReplace(copy, path)) {
-        m_dialogs->ShowError(QStringLiteral("The copy \"%1\" could not be put back as \"%2\".")
-                                 .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path)));
+        ShowError(QStringLiteral("The copy \"%1\" could not be put back as \"%2\".").arg(Native(copy), Native(path)));
         return;
     }
     FileOps::CleanSideFiles(path);

@@ -1,8 +1,6 @@
 // The budget file registry, the choice of the file opened at start-up and
 // switching between files.
 
-#include "TApplicationSchema.h"
-#include "TSQLiteDBSchema.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -44,23 +42,17 @@ QString CandidateBase(const QString& folder, int number)
 // without its password and without writing; empty when it can.
 QString RegistrationProblem(const QString& path)
 {
-    const QString shownPath = Native(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("The budget file \"%1\" does not exist.").arg(shownPath);
-    if (!info.isFile())
-        return QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(shownPath);
+    if (const QString missing = Tdm::MissingFileReason(path); !missing.isEmpty())
+        return missing;
     // An empty file is offered to become a budget when it is opened.
-    if (info.size() == 0)
+    if (QFileInfo(path).size() == 0)
         return {};
     TDbConnection probe;
     try {
         probe.Open(path, {});
-        TUniStringList<TTableStructure> present;
-        TSQLiteDBSchema(probe).ReadSchema(present);
-        const QString foreign = TApplicationSchema().ForeignReason(present);
+        const QString foreign = Tdm::ForeignDatabaseReason(probe);
         if (!foreign.isEmpty())
-            return QStringLiteral("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign);
+            return QStringLiteral("The file \"%1\" is not a budget database: %2").arg(Native(path), foreign);
     } catch (const TDbError& error) {
         // A protected file is judged when it is opened with its password.
         if (!TDbConnection::IsWrongPasswordError(error, path))

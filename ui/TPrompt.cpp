@@ -40,7 +40,7 @@ bool TPrompt::TakeAnswer(TAnswer& answer)
     return true;
 }
 
-void TPrompt::Message(QWidget* parent, const QString& text)
+void TPrompt::Notify(QWidget* parent, const QString& text, bool failure)
 {
     Script().shown.append(text);
     TAnswer answer;
@@ -48,18 +48,20 @@ void TPrompt::Message(QWidget* parent, const QString& text)
         return;
     if (Script().unscripted)
         return Script().unscripted(text);
-    QMessageBox::information(parent, ProgramName, text);
+    if (failure)
+        QMessageBox::critical(parent, ProgramName, text);
+    else
+        QMessageBox::information(parent, ProgramName, text);
+}
+
+void TPrompt::Message(QWidget* parent, const QString& text)
+{
+    Notify(parent, text, false);
 }
 
 void TPrompt::Error(QWidget* parent, const QString& text)
 {
-    Script().shown.append(text);
-    TAnswer answer;
-    if (TakeAnswer(answer))
-        return;
-    if (Script().unscripted)
-        return Script().unscripted(text);
-    QMessageBox::critical(parent, ProgramName, text);
+    Notify(parent, text, true);
 }
 
 bool TPrompt::YesNo(QWidget* parent, const QString& text)

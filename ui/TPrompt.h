@@ -65,4 +65,6 @@ public:
 
 private:
     static bool TakeAnswer(TAnswer& answer);
+    /// A message box with an OK button, critical for a failure, unless a test answered it.
+    static void Notify(QWidget* parent, const QString& text, bool failure);
 };

@@ -1,6 +1,7 @@
 #include "StoredValues.h"
 #include "TDbConnection.h"
 #include "TDbTransaction.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,29 +17,6 @@
 namespace {
 
 const QByteArray PlainHeader("SQLite format 3\0", 16);
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray RandomBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
 
 // Opens `path` and gives the thrown error, or a code of -1 when it opened.
 TDbError OpenError(const QString& path, const QByteArray& password)
@@ -150,7 +128,7 @@ void TestDbConnection::createsAnEmptyDatabase()
 {
     const QString path = FilePath("empty.qpdt");
     TDbConnection::CreateDatabase(path);
-    const QByteArray bytes = ReadBytes(path);
+    const QByteArray bytes = ReadAll(path);
     QVERIFY(bytes.startsWith(PlainHeader));
 
     TDbConnection connection;
@@ -161,7 +139,7 @@ void TestDbConnection::createsAnEmptyDatabase()
     QVERIFY(!connection.IsOpen());
 
     QVERIFY_THROWS_EXCEPTION(TDbError, TDbConnection::CreateDatabase(path));
-    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(ReadAll(path), bytes);
 }
 
 void TestDbConnection::openingAMissingFileFails()
@@ -410,7 +388,7 @@ void TestDbConnection::passwords()
     QFETCH(QString, message);
 
     const QString path = SampleDatabase("locked.qpdt", filePassword);
-    const QByteArray before = ReadBytes(path);
+    const QByteArray before = ReadAll(path);
     QCOMPARE(before.startsWith(PlainHeader), filePassword.isEmpty());
 
     const TDbError error = OpenError(path, password);
@@ -425,7 +403,7 @@ void TestDbConnection::passwords()
     QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
     QVERIFY(!error.Message().contains("s3cr"));
     QCOMPARE(TDbConnection::IsWrongPasswordError(error, path), !filePassword.isEmpty());
-    QCOMPARE(ReadBytes(path), before);
+    QCOMPARE(ReadAll(path), before);
 }
 
 void TestDbConnection::foreignFilesAreReportedDamaged_data()
@@ -455,12 +433,12 @@ void TestDbConnection::foreignFilesAreReportedDamaged()
     QFETCH(QByteArray, password);
 
     const QString path = FilePath("foreign.qpdt");
-    WriteBytes(path, bytes);
+    WriteAll(path, bytes);
     const TDbError error = OpenError(path, password);
     QVERIFY(error.Code() > 0);
     QVERIFY2(error.Message().contains("damaged or is not a budget database"), qPrintable(error.Message()));
     QVERIFY(!TDbConnection::IsWrongPasswordError(error, path));
-    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(ReadAll(path), bytes);
     QCOMPARE(DirectoryEntries(), QStringList({"foreign.qpdt"}));
 }
 
@@ -469,7 +447,7 @@ void TestDbConnection::randomPagesMayBeAProtectedBudget()
     // Whole pages of random bytes cannot be told from an enciphered file
     // without its key: they count as one whose password is wrong.
     const QString path = FilePath("random.qpdt");
-    WriteBytes(path, RandomBytes(8192));
+    WriteAll(path, RandomBytes(8192));
     const TDbError error = OpenError(path, {});
     QVERIFY2(error.Message().contains("protected by a password"), qPrintable(error.Message()));
     QVERIFY(TDbConnection::IsWrongPasswordError(error, path));
@@ -549,12 +527,12 @@ void TestDbConnection::compactionKeepsThePassword()
         connection.Execute("DELETE FROM t WHERE k = 1");
         connection.Execute("PRAGMA user_version = 7");
     }
-    const QByteArray sourceBytes = ReadBytes(source);
+    const QByteArray sourceBytes = ReadAll(source);
     const QString copy = FilePath("home.~qpdt");
     TDbConnection::CompactDatabase(source, copy, password);
 
-    QCOMPARE(ReadBytes(source), sourceBytes);
-    QCOMPARE(ReadBytes(copy).startsWith(PlainHeader), password.isEmpty());
+    QCOMPARE(ReadAll(source), sourceBytes);
+    QCOMPARE(ReadAll(copy).startsWith(PlainHeader), password.isEmpty());
     if (!password.isEmpty()) {
         const TDbError error = OpenError(copy, {});
         QVERIFY(TDbConnection::IsWrongPasswordError(error, copy));
@@ -572,9 +550,9 @@ void TestDbConnection::compactionRefusesAnExistingDestination()
 {
     const QString source = SampleDatabase("home.qpdt", "pw");
     const QString copy = FilePath("copy.qpdt");
-    WriteBytes(copy, "keep me");
+    WriteAll(copy, "keep me");
     QVERIFY_THROWS_EXCEPTION(TDbError, TDbConnection::CompactDatabase(source, copy, "pw"));
-    QCOMPARE(ReadBytes(copy), QByteArray("keep me"));
+    QCOMPARE(ReadAll(copy), QByteArray("keep me"));
 
     // A wrong password fails before anything is written.
     const QString other = FilePath("other.qpdt");
@@ -603,7 +581,7 @@ void TestDbConnection::changePassword()
 
     TDbConnection::ChangePassword(path, oldPassword, newPassword);
 
-    QCOMPARE(ReadBytes(path).startsWith(PlainHeader), newPassword.isEmpty());
+    QCOMPARE(ReadAll(path).startsWith(PlainHeader), newPassword.isEmpty());
     QCOMPARE(QFile::permissions(path), permissions);
     QVERIFY(OpenError(path, oldPassword).Code() > 0);
     TDbConnection connection;
@@ -629,9 +607,9 @@ void TestDbConnection::failedPasswordChangeLeavesTheFile()
     QFETCH(QByteArray, givenOldPassword);
 
     const QString path = SampleDatabase("home.qpdt", password);
-    const QByteArray before = ReadBytes(path);
+    const QByteArray before = ReadAll(path);
     QVERIFY_THROWS_EXCEPTION(TDbError, TDbConnection::ChangePassword(path, givenOldPassword, "second"));
-    QCOMPARE(ReadBytes(path), before);
+    QCOMPARE(ReadAll(path), before);
     QCOMPARE(DirectoryEntries(), QStringList({"home.qpdt"}));
 }
 
@@ -730,7 +708,7 @@ void TestDbConnection::compactionAfterACrash()
     // ahead and clears it away.
     const QString source = SampleDatabase("home.qpdt", "pw");
     const QString copy = FilePath("home.~qpdt");
-    WriteBytes(FilePath(".home.~qpdt.AbC123.new"), "half a copy");
+    WriteAll(FilePath(".home.~qpdt.AbC123.new"), "half a copy");
     TDbConnection::CompactDatabase(source, copy, "pw");
     QCOMPARE(DirectoryEntries(), QStringList({"home.qpdt", "home.~qpdt"}));
     TDbConnection connection;

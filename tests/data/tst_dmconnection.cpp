@@ -1,4 +1,5 @@
 #include "TBudgetFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,20 +101,14 @@ private Q_SLOTS:
         file.seek(100);
         file.write(QByteArray(4000, '\xAB'));
         file.close();
-        const QByteArray before = [&] {
-            QFile f(fixture.fileName);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
+        const QByteArray before = ReadAll(fixture.fileName);
         fixture.dialogs.expectMessage(QStringLiteral("damaged"));
         fixture.module->ConnectDatabase();
         QVERIFY(!fixture.module->IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 0);
         QCOMPARE(fixture.dialogs.messages.size(), 1);
         QVERIFY(fixture.dialogs.messages.first().contains(QStringLiteral("damaged")));
-        QFile after(fixture.fileName);
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), before);
+        QCOMPARE(ReadAll(fixture.fileName), before);
 
         // A missing file: said so, naming it; no database.
         TBudgetFile missing{fixture.dir.filePath(QStringLiteral("gone.qpdt")), QStringLiteral("Gone")};
@@ -161,23 +156,13 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         fixture.module->CloseDatabase();
         QFile::remove(fixture.fileName);
-        {
-            TDbConnection::CreateDatabase(fixture.fileName);
-            TDbConnection other;
-            other.Open(fixture.fileName, {});
-            other.Execute(QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
-            other.Execute(QStringLiteral("INSERT INTO transactions VALUES (1)"));
-        }
-        QFile file(fixture.fileName);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
+        MakeForeignDatabase(fixture.fileName, QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
+        const QByteArray before = ReadAll(fixture.fileName);
         fixture.dialogs.expectMessage(QStringLiteral("is not a budget database"));
         fixture.module->OpenBudgetDatabase();
         QVERIFY(!fixture.module->IsConnected());
         QVERIFY(fixture.dialogs.errors.last().contains(fixture.fileName));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
+        QCOMPARE(ReadAll(fixture.fileName), before);
         TDbConnection other;
         other.Open(fixture.fileName, {});
         QCOMPARE(other.TableNames(), QStringList{QStringLiteral("transactions")});

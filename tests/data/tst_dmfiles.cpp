@@ -4,6 +4,7 @@
 #include "TSQLiteDBSchema.h"
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,20 +15,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& fileName, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 /// A data module over a settings file in a temporary folder, without any
 /// budget file chosen, asking through the scripted seam.

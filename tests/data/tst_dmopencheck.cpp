@@ -3,6 +3,7 @@
 // written, and leaves the file that was open open.
 
 #include "TBudgetFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,35 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray RandomBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-void MakeForeignDatabase(const QString& fileName, const QString& createStatement)
-{
-    TDbConnection::CreateDatabase(fileName);
-    TDbConnection other;
-    other.Open(fileName, {});
-    other.Execute(createStatement);
-}
 
 enum class TKind {
     Missing,

@@ -3,6 +3,7 @@
 #include "TPrompt.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
+#include "TestFiles.h"
 #include "TfmBudgetFileManager.h"
 #include "TfmMain.h"
 #include "TfmWelcome.h"
@@ -104,12 +105,7 @@ private Q_SLOTS:
         // take the budget's columns.
         QTemporaryDir dir;
         const QString foreign = dir.filePath(QStringLiteral("foreign.qpdt"));
-        TDbConnection::CreateDatabase(foreign);
-        {
-            TDbConnection other;
-            other.Open(foreign, {});
-            other.Execute(QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
-        }
+        MakeForeignDatabase(foreign, QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
         Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
         dm = &module;
         TWindowDialogs dialogs;

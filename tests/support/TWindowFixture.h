@@ -1,10 +1,22 @@
 #pragma once
 
+#include "PromptChecks.h"
 #include "TBudgetFixture.h"
 #include "TfmMain.h"
 
+#include <QLocale>
+#include <QStandardPaths>
 #include <QStringList>
 #include <memory>
+
+/// What every main-window test sets up first: unscripted message boxes fail,
+/// the user's folders are the test ones, numbers and dates read as in the US.
+inline void InitWindowTests()
+{
+    FailOnUnscriptedPrompts();
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 /// "Today" in the main window's tests.
 inline const QDate Today(2026, 3, 18);

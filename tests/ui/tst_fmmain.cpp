@@ -27,12 +27,7 @@ class TestFmMain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        FailOnUnscriptedPrompts();
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 
     void opensOnTheMonthOfToday()

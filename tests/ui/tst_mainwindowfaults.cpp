@@ -37,12 +37,7 @@ class TestMainWindowFaults : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        FailOnUnscriptedPrompts();
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 
     void budgetFileRemovedUnderTheWindow_data()

@@ -5,6 +5,7 @@
 #include "PromptChecks.h"
 #include "TPrompt.h"
 #include "TWindowFixture.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,13 +30,6 @@ QAction* FileItem(TfmMain& window, const QString& caption)
     return nullptr;
 }
 
-void WriteAll(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TOther)
@@ -45,12 +39,7 @@ class TestMainWindowFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        FailOnUnscriptedPrompts();
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 
     void openingAnotherFileFromTheFileMenu_data()

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small file helpers the tests share: whole files read and written as bytes,
+// random bytes, and SQLite files that are not budgets.
+
+#include "TDbConnection.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+
+/// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Writes `bytes` as the whole file, making its folder when needed.
+inline void WriteAll(const QString& fileName, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+/// Another program's SQLite file at `fileName`, made by `createStatement`.
+inline void MakeForeignDatabase(const QString& fileName, const QString& createStatement)
+{
+    TDbConnection::CreateDatabase(fileName);
+    TDbConnection other;
+    other.Open(fileName, {});
+    other.Execute(createStatement);
+}
