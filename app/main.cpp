@@ -16,14 +16,13 @@ int main(int argc, char* argv[])
     // without a chosen file the program ends, having written nothing.
     Tdm dataModule;
     dm = &dataModule;
-    TWindowDialogs startupDialogs;
-    dataModule.SetDialogs(&startupDialogs);
+    const TWindowDialogs startupDialogs(dataModule);
     bool fileChosen = false;
     try {
         fileChosen = dataModule.DataModuleCreate();
     } catch (const std::exception& error) {
         TApplication::ShowError(error);
-        fileChosen = dataModule.CurrentFile() != nullptr;
+        fileChosen = dataModule.Connection().CurrentFile() != nullptr;
     }
     if (!fileChosen)
         return 0;
@@ -31,7 +30,7 @@ int main(int argc, char* argv[])
     // A second start hands over to the running window and ends.
     TSingleInstance instance;
     if (!instance.TryBecomePrimary()) {
-        dataModule.SetModified(false);
+        dataModule.Connection().SetModified(false);
         return 0;
     }
 

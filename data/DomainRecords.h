@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,19 @@ namespace TransactionType {
 constexpr int Expense = 1;
 constexpr int Income = 2;
 constexpr int Refund = 3;
+
+/// "Expense" for 1, "Income" for 2, nothing for any other kind.
+inline QString TypeText(const QVariant& typeId)
+{
+    switch (typeId.toInt()) {
+    case Expense:
+        return QStringLiteral("Expense");
+    case Income:
+        return QStringLiteral("Income");
+    default:
+        return {};
+    }
+}
 } // namespace TransactionType
 
 /// One row of table `categories`.

@@ -1,9 +1,9 @@
 #include "TCalcEdit.h"
 
+#include "Amounts.h"
 #include "DisplayFormat.h"
 #include "ReportError.h"
 #include "StoredValues.h"
-#include "Tdm.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -304,7 +304,7 @@ QString TCalcEdit::ProblemText(TReading reading, double value) const
                               "amount without group separators, such as %2.")
             .arg(Quoted(text()), example);
     case TReading::OutOfRange:
-        return Tdm::AmountError(value);
+        return Amounts::AmountError(value);
     case TReading::NotASum:
         break;
     }

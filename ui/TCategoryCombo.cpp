@@ -2,7 +2,7 @@
 
 #include "Swatch.h"
 #include "TCategoryItemDelegate.h"
-#include "Tdm.h"
+#include "TCategoryStore.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -44,7 +44,7 @@ void TCategoryCombo::LoadList(int list)
 {
     m_listNumber = list;
     clear();
-    if (const TUniStringList<TCategory>* categories = dm ? dm->CategoryList(list) : nullptr) {
+    if (const TUniStringList<TCategory>* categories = m_categories ? m_categories->CategoryList(list) : nullptr) {
         QStringList names;
         names.reserve(categories->Count());
         for (int i = 0; i < categories->Count(); ++i)
@@ -56,19 +56,20 @@ void TCategoryCombo::LoadList(int list)
 
 void TCategoryCombo::FillCategoryCombo(int list, TCategoryCombo* combo, int fallback, int catid)
 {
-    if (!combo || !dm)
+    if (!combo || !combo->m_categories)
         return;
+    const TCategoryStore& categories = *combo->m_categories;
     combo->SetListNumber(list);
     int remembered = 0;
     if (catid == 0 && combo->currentIndex() >= 0)
-        remembered = dm->CategoryIdAt(list, combo->currentIndex());
+        remembered = categories.CategoryIdAt(list, combo->currentIndex());
     combo->LoadList(list);
 
     int index = -1;
     if (catid >= 1)
-        index = dm->IndexOfCategory(list, catid);
+        index = categories.IndexOfCategory(list, catid);
     else if (remembered >= 1)
-        index = dm->IndexOfCategory(list, remembered);
+        index = categories.IndexOfCategory(list, remembered);
     if (index < 0 && fallback >= 0 && combo->count() > 0)
         index = fallback < combo->count() ? fallback : 0;
     combo->setCurrentIndex(index);
@@ -76,9 +77,9 @@ void TCategoryCombo::FillCategoryCombo(int list, TCategoryCombo* combo, int fall
 
 const TCategory* TCategoryCombo::SwatchCategory(int index) const
 {
-    if (!dm || index <= 0 || index >= count() - 1)
+    if (!m_categories || index <= 0 || index >= count() - 1)
         return nullptr;
-    const TCategory* category = dm->CategoryAt(m_listNumber, index);
+    const TCategory* category = m_categories->CategoryAt(m_listNumber, index);
     if (!category || !Swatch::Wanted(category->color, category->backcolor))
         return nullptr;
     return category;
@@ -86,7 +87,7 @@ const TCategory* TCategoryCombo::SwatchCategory(int index) const
 
 bool TCategoryCombo::IsAddNewIndex(int index) const
 {
-    return dm && index >= 0 && index == count() - 1 && dm->CategoryIdAt(m_listNumber, index) == -1;
+    return m_categories && index >= 0 && index == count() - 1 && m_categories->CategoryIdAt(m_listNumber, index) == -1;
 }
 
 void TCategoryCombo::ItemActivated(int index)

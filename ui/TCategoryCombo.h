@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <functional>
 
+class TCategoryStore;
 struct TCategory;
 
 /// The category list of the quick add and the transaction editor: the
@@ -23,7 +24,11 @@ public:
 
     explicit TCategoryCombo(QWidget* parent = nullptr);
 
-    /// The number of the data module's category list shown (Tdm::CategoryList).
+    /// The store whose category lists the combo shows; not owned. Without
+    /// one the combo stays empty.
+    void SetCategories(const TCategoryStore* categories) { m_categories = categories; }
+
+    /// The number of the category list shown (TCategoryStore::CategoryList).
     int ListNumber() const { return m_listNumber; }
     void SetListNumber(int list) { m_listNumber = list; }
 
@@ -61,6 +66,7 @@ private:
     bool IsAddNewIndex(int index) const;
     void ItemActivated(int index);
 
+    const TCategoryStore* m_categories = nullptr;
     int m_listNumber = 0;
     int m_itemHeight = 15;
     int m_rememberedIndex = -1;

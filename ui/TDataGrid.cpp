@@ -8,7 +8,6 @@
 #include "TDataSet.h"
 #include "TIniStorage.h"
 #include "TPrompt.h"
-#include "Tdm.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -215,13 +214,13 @@ void TDataGrid::ChangeBackground()
 const TCategory* TDataGrid::SwatchCategory(const QModelIndex& index) const
 {
     const TDataSet* dataSet = DataSet();
-    if (dm == nullptr || dataSet == nullptr || !index.isValid() ||
+    if (!m_categoryLookup || dataSet == nullptr || !index.isValid() ||
         ColumnFieldName(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) != 0)
         return nullptr;
     const int catid = dataSet->RecordValue(dataSet->RecordOfRow(index.row()), QStringLiteral("catid")).toInt();
     if (catid <= 0)
         return nullptr;
-    const TCategory* category = dm->FindCategory(0, catid);
+    const TCategory* category = m_categoryLookup(catid);
     return category != nullptr && Swatch::Wanted(category->color, category->backcolor) ? category : nullptr;
 }
 

@@ -105,6 +105,9 @@ public:
     /// nullptr: only in a column of field `name`, on a row whose `catid` is
     /// positive and names a category with colours other than the defaults.
     const TCategory* SwatchCategory(const QModelIndex& index) const;
+    /// Where the grid finds the category of a `catid` for its swatches;
+    /// without one it draws none.
+    void SetCategoryLookup(std::function<const TCategory*(int catid)> lookup) { m_categoryLookup = std::move(lookup); }
 
     // Rows -----------------------------------------------------------------
 
@@ -203,6 +206,7 @@ private:
     QString m_indicatorField; // the sort column that shows the arrow
     TCellParamsHandler m_onGetCellParams;
     TColor m_alternateRowColor = DefaultAlternateRowColor;
+    std::function<const TCategory*(int catid)> m_categoryLookup;
     QMenu* m_menu = nullptr;
     Qt::KeyboardModifiers m_clickModifiers;
     bool m_syncing = false;

@@ -1,7 +1,6 @@
 #include "TDateEdit.h"
 
 #include "DisplayFormat.h"
-#include "Tdm.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,7 +9,13 @@ TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(DisplayFormat::ShortDateFormat(locale()));
-    setDate(dm ? dm->Today() : QDate::currentDate());
+    setDate(Today());
+}
+
+void TDateEdit::SetTodaySource(std::function<QDate()> today)
+{
+    m_today = std::move(today);
+    setDate(Today());
 }
 
 void TDateEdit::ReplaceInvalidText()
@@ -18,7 +23,7 @@ void TDateEdit::ReplaceInvalidText()
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
     if (validate(text, pos) != QValidator::Acceptable)
-        setDate(dm ? dm->Today() : QDate::currentDate());
+        setDate(Today());
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent* event)

@@ -1,60 +1,24 @@
 #include "TWindowDialogs.h"
 
-#include "TPrompt.h"
-#include "TfmBudgetFileManager.h"
-#include "TfmCategory.h"
-#include "TfmDBPassword.h"
-#include "TfmTransaction.h"
-#include "TfmWelcome.h"
+#include "Tdm.h"
 
-#include <QApplication>
-
-TWindowDialogs::TWindowDialogs(QWidget* parent) : m_parent(parent)
+TWindowDialogs::TWindowDialogs(Tdm& module, QWidget* parent) : m_module(module), m_parent(parent)
 {
+    for (const TFactory& factory : Factories()) {
+        m_dialogs.push_back(factory(*this));
+        m_dialogs.back()->RegisterWith(m_module.Dialogs());
+    }
 }
 
-bool TWindowDialogs::AskDatabasePassword(QString& password)
+TWindowDialogs::~TWindowDialogs()
 {
-    return TfmDBPassword::Execute(m_parent, password);
+    for (const auto& dialog : m_dialogs)
+        dialog->UnregisterFrom(m_module.Dialogs());
 }
 
-void TWindowDialogs::ShowMessage(const QString& text)
+std::vector<TWindowDialogs::TFactory>& TWindowDialogs::Factories()
 {
-    TPrompt::Message(m_parent, text);
-}
-
-void TWindowDialogs::ShowError(const QString& text)
-{
-    TPrompt::Error(m_parent, text);
-}
-
-bool TWindowDialogs::AskYesNo(const QString& text)
-{
-    return TPrompt::YesNo(m_parent, text);
-}
-
-bool TWindowDialogs::EditCategory(TCategory& category, const TUniStringList<TCategory>& allCategories)
-{
-    TfmCategory editor(m_parent);
-    return editor.Execute(category, allCategories);
-}
-
-bool TWindowDialogs::EditTransaction(TTransaction& transaction)
-{
-    TfmTransaction editor(m_parent);
-    editor.SetCategoriesChangedHandler(m_categoriesChanged);
-    return editor.Execute(transaction);
-}
-
-TBudgetFile* TWindowDialogs::ShowFileManager(Tdm& module, const TBudgetFile* select)
-{
-    return TfmBudgetFileManager::ShowFileManager(module, select, m_parent);
-}
-
-TWelcomeChoice TWindowDialogs::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QString& backupFileName,
-                                                 TWelcomeMode mode)
-{
-    // Over the active window, so that it stacks above the file manager that opened it.
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent.data();
-    return TfmWelcome::ShowWelcomeDialog(module, file, backupFileName, mode, parent);
+    // Built on first use, so that the order of static initialisation does not matter.
+    static std::vector<TFactory> factories;
+    return factories;
 }

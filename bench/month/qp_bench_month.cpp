@@ -268,10 +268,10 @@ int main(int argc, char* argv[])
     QTemporaryDir settingsDir;
     TScriptedDialogs dialogs;
     Tdm module(settingsDir.filePath(QStringLiteral("quillpurse.ini")));
-    module.SetDialogs(&dialogs);
+    dialogs.RegisterWith(module);
     dm = &module;
     TBudgetFile file{path, QStringLiteral("Benchmark")};
-    module.SetCurrentFile(&file);
+    module.Connection().SetCurrentFile(&file);
     TDbConnection engine; // the floors' own connection
 
     std::vector<TResult> results;
@@ -286,7 +286,9 @@ int main(int argc, char* argv[])
     // categories; the floor opens and reads the catalog and the categories.
     int categoryRows = 0;
     record({QStringLiteral("Open with schema synchronisation")},
-           Measure(runs, {[&](int) { module.CloseDatabase(); }, [&](int) { module.OpenBudgetDatabase(); }},
+           Measure(runs,
+                   {[&](int) { module.Connection().CloseDatabase(); },
+                    [&](int) { module.Connection().OpenBudgetDatabase(); }},
                    {[&](int) { engine.Close(); },
                     [&](int) {
                         engine.Open(path, {});
@@ -297,53 +299,54 @@ int main(int argc, char* argv[])
                         categoryRows = StepAll(engine, QStringLiteral("select * from categories"));
                     }}));
     results.back().rows = categoryRows;
-    if (!module.IsConnected() || !dialogs.messages.isEmpty()) {
+    if (!module.Connection().IsConnected() || !dialogs.messages.isEmpty()) {
         std::fprintf(stderr, "The budget file did not open: %s\n", qPrintable(dialogs.messages.join(u' ')));
         return 1;
     }
-    RequireSameRows("categories", module.AllCategories.Count(), categoryRows);
+    RequireSameRows("categories", module.Categories().AllCategories.Count(), categoryRows);
 
     QDate month = QDate::fromString(parser.value(QStringLiteral("month")) + QStringLiteral("-01"), Qt::ISODate);
     if (!month.isValid()) {
         const QDate last = QDate::fromString(
-            module.QueryValue(QStringLiteral("select max(tdate) from transactions"), QString()).toString(),
+            module.Connection().QueryValue(QStringLiteral("select max(tdate) from transactions"), QString()).toString(),
             Qt::ISODate);
         month = (last.isValid() ? last : QDate::currentDate()).addMonths(-1);
     }
-    module.SetMonth(month);
-    module.LoadMonthTransactions(0);
-    module.LoadCategoryTotals(-1);
-    const TDbParams monthParams = ParamsOf(module.quTransactions);
-    const TDbParams totalsParams = ParamsOf(module.quCategories);
-    const TDbParams categoryParams = ParamsOf(module.quTransCat);
-    const int monthRows = module.tmTransactions.RecordCount();
-    const int totalsRows = module.quCategories.RecordCount() + module.quTransCat.RecordCount();
+    module.Period().SetMonth(month);
+    module.Transactions().LoadMonthTransactions(0);
+    module.Categories().LoadCategoryTotals(-1);
+    const TDbParams monthParams = ParamsOf(module.Transactions().quTransactions);
+    const TDbParams totalsParams = ParamsOf(module.Categories().quCategories);
+    const TDbParams categoryParams = ParamsOf(module.Categories().quTransCat);
+    const int monthRows = module.Transactions().tmTransactions.RecordCount();
+    const int totalsRows =
+        module.Categories().quCategories.RecordCount() + module.Categories().quTransCat.RecordCount();
 
     // The month's loads: the floors run the data sets' own SQL with their parameters.
     int floorRows = 0;
-    auto monthFloor = [&] { return StepAll(engine, module.quTransactions.SQL(), monthParams); };
+    auto monthFloor = [&] { return StepAll(engine, module.Transactions().quTransactions.SQL(), monthParams); };
     auto totalsFloor = [&] {
-        return StepAll(engine, module.quCategories.SQL(), totalsParams) +
-               StepAll(engine, module.quTransCat.SQL(), categoryParams);
+        return StepAll(engine, module.Categories().quCategories.SQL(), totalsParams) +
+               StepAll(engine, module.Categories().quTransCat.SQL(), categoryParams);
     };
     record({QStringLiteral("LoadMonthTransactions"), monthRows},
-           Measure(runs, timed([&](int) { module.LoadMonthTransactions(0); }),
+           Measure(runs, timed([&](int) { module.Transactions().LoadMonthTransactions(0); }),
                    timed([&](int) { floorRows = monthFloor(); })));
     RequireSameRows("month", monthRows, floorRows);
     record({QStringLiteral("LoadCategoryTotals (with quTransCat)"), totalsRows},
-           Measure(runs, timed([&](int) { module.LoadCategoryTotals(-1); }),
+           Measure(runs, timed([&](int) { module.Categories().LoadCategoryTotals(-1); }),
                    timed([&](int) { floorRows = totalsFloor(); })));
     RequireSameRows("category totals", totalsRows, floorRows);
     record({QStringLiteral("Month loads together"), monthRows + totalsRows, 0, 0, MonthLoadsTargetMs},
            Measure(runs, timed([&](int) {
-                       module.LoadMonthTransactions(0);
-                       module.LoadCategoryTotals(-1);
+                       module.Transactions().LoadMonthTransactions(0);
+                       module.Categories().LoadCategoryTotals(-1);
                    }),
                    timed([&](int) { floorRows = monthFloor() + totalsFloor(); })));
 
     // The in-memory steps work on the month table as loaded above; their
     // floors are plain loops over a copy of its rows.
-    const std::vector<TPlainRow> plainRows = PlainRows(module.tmTransactions);
+    const std::vector<TPlainRow> plainRows = PlainRows(module.Transactions().tmTransactions);
     std::vector<int> passed;
     struct TKeystroke {
         const char* before;
@@ -355,77 +358,80 @@ int main(int argc, char* argv[])
         int found = 0;
         record({QStringLiteral("Search keystroke \"%1\" -> \"%2\"").arg(before, typed)},
                Measure(runs,
-                       {[&](int) { module.SetSearchText(Tdm::slTransactions, before); },
-                        [&](int) { module.SetSearchText(Tdm::slTransactions, typed); }},
+                       {[&](int) { module.Transactions().SetSearchText(before); },
+                        [&](int) { module.Transactions().SetSearchText(typed); }},
                        {[&](int) { PlainSearch(plainRows, before, passed); },
                         [&](int) { found = PlainSearch(plainRows, typed, passed); }}));
         results.back().rows = found;
-        RequireSameRows("search", module.tmTransactions.RecordCount(), found);
+        RequireSameRows("search", module.Transactions().tmTransactions.RecordCount(), found);
     }
-    module.SetSearchText(Tdm::slTransactions, QString());
+    module.Transactions().SetSearchText(QString());
 
     std::vector<int> order;
     record({QStringLiteral("Sort \"name;tid\" (ascending, descending)"), monthRows},
-           Measure(runs, timed([&](int run) { module.SortTransactions(QStringLiteral("name;tid"), run % 2 != 0); }),
+           Measure(runs, timed([&](int run) {
+                       module.Transactions().SortTransactions(QStringLiteral("name;tid"), run % 2 != 0);
+                   }),
                    timed([&](int run) { PlainSort(plainRows, run % 2 != 0, order); })));
-    module.SortTransactions(QStringLiteral("name;tid"), false);
+    module.Transactions().SortTransactions(QStringLiteral("name;tid"), false);
     PlainSort(plainRows, false, order);
-    RequireSameRows("sort", module.tmTransactions.RecordCount(), static_cast<int>(order.size()));
+    RequireSameRows("sort", module.Transactions().tmTransactions.RecordCount(), static_cast<int>(order.size()));
     for (int row = 0; row < monthRows; ++row) {
-        if (module.tmTransactions.RecordOfRow(row) != order[row]) {
+        if (module.Transactions().tmTransactions.RecordOfRow(row) != order[row]) {
             std::fprintf(stderr, "sort: the data module and the floor differ at row %d.\n", row);
             return 1;
         }
     }
-    module.SortTransactions(QString(), false);
+    module.Transactions().SortTransactions(QString(), false);
 
     // The month's totals: the grouped month query with the running balance,
     // and the expected totals from the schedules, whose data set is closed
     // before each run so that they are read as on the first computation. The
     // floors run the same SQL through the engine alone.
-    module.ComputeMonthTotals();
-    const TDbParams netIncomeParams = ParamsOf(module.quNetIncome);
-    const TDbParams runningParams = ParamsOf(module.quRunningTotal);
-    const int monthTotalsRows = module.quNetIncome.RecordCount() + module.quRunningTotal.RecordCount();
-    const double runningTotal = module.RunningTotal();
+    module.Totals().ComputeMonthTotals();
+    const TDbParams netIncomeParams = ParamsOf(module.Totals().quNetIncome);
+    const TDbParams runningParams = ParamsOf(module.Totals().quRunningTotal);
+    const int monthTotalsRows =
+        module.Totals().quNetIncome.RecordCount() + module.Totals().quRunningTotal.RecordCount();
+    const double runningTotal = module.Totals().RunningTotal();
     if (runningTotal != StoredValues::MoneyFromStored(FirstValue(engine, IndexedRunningTotalSql, runningParams))) {
         std::fprintf(stderr, "running total: the data module's differs from the one through the tdate index.\n");
         return 1;
     }
     auto monthTotalsFloor = [&] {
-        return StepAll(engine, module.quNetIncome.SQL(), netIncomeParams) +
-               StepAll(engine, module.quRunningTotal.SQL(), runningParams);
+        return StepAll(engine, module.Totals().quNetIncome.SQL(), netIncomeParams) +
+               StepAll(engine, module.Totals().quRunningTotal.SQL(), runningParams);
     };
-    auto expectedFloor = [&] { return StepAll(engine, module.quSchedule.SQL()); };
-    auto closeSchedules = [&](int) { module.quSchedule.Close(); };
+    auto expectedFloor = [&] { return StepAll(engine, module.Schedules().quSchedule.SQL()); };
+    auto closeSchedules = [&](int) { module.Schedules().quSchedule.Close(); };
     record({QStringLiteral("ComputeMonthTotals"), monthTotalsRows},
-           Measure(runs, timed([&](int) { module.ComputeMonthTotals(); }),
+           Measure(runs, timed([&](int) { module.Totals().ComputeMonthTotals(); }),
                    timed([&](int) { floorRows = monthTotalsFloor(); })));
     RequireSameRows("month totals", monthTotalsRows, floorRows);
     record({QStringLiteral("ComputeExpectedTotals (quSchedule closed)")},
-           Measure(runs, {closeSchedules, [&](int) { module.ComputeExpectedTotals(); }},
+           Measure(runs, {closeSchedules, [&](int) { module.Schedules().ComputeExpectedTotals(); }},
                    timed([&](int) { floorRows = expectedFloor(); })));
-    const int scheduleRows = module.quSchedule.StoredRecordCount();
+    const int scheduleRows = module.Schedules().quSchedule.StoredRecordCount();
     results.back().rows = scheduleRows;
     RequireSameRows("schedules", scheduleRows, floorRows);
     record({QStringLiteral("Totals together"), monthTotalsRows + scheduleRows, 0, 0, TotalsTargetMs},
            Measure(runs,
                    {closeSchedules,
                     [&](int) {
-                        module.ComputeMonthTotals();
-                        module.ComputeExpectedTotals();
+                        module.Totals().ComputeMonthTotals();
+                        module.Schedules().ComputeExpectedTotals();
                     }},
                    timed([&](int) { floorRows = monthTotalsFloor() + expectedFloor(); })));
     // The running balance query alone, both ways, to show what reading the
     // table straight through saves.
     const TMedians runningForms =
         Measure(runs, timed([&](int) { StepAll(engine, IndexedRunningTotalSql, runningParams); }),
-                timed([&](int) { StepAll(engine, module.quRunningTotal.SQL(), runningParams); }));
+                timed([&](int) { StepAll(engine, module.Totals().quRunningTotal.SQL(), runningParams); }));
 
     std::printf("Month benchmark on %s\n", qPrintable(QDir::toNativeSeparators(path)));
     std::printf("Month %s: %d transactions; %d categories; locale %s; median of %d runs after %d warm-up runs.\n",
-                qPrintable(month.toString(QStringLiteral("yyyy-MM"))), monthRows, module.AllCategories.Count(),
-                qPrintable(QLocale().name()), runs, WarmUpRuns);
+                qPrintable(month.toString(QStringLiteral("yyyy-MM"))), monthRows,
+                module.Categories().AllCategories.Count(), qPrintable(QLocale().name()), runs, WarmUpRuns);
     PrintResults(results);
     std::printf("\nRunning balance query alone: %.3f ms through the tdate index, %.3f ms reading the table straight "
                 "through (the data module's); the same amount, %.2f.\n",

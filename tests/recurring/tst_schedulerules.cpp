@@ -1,3 +1,4 @@
+#include "ScheduleRules.h"
 #include "TBudgetFixture.h"
 
 #include <QLocale>
@@ -18,7 +19,7 @@ private:
                               int typeId, double amount, int catid, const QString& notes)
     {
         const bool inflow = typeId == TransactionType::Income || typeId == TransactionType::Refund;
-        fixture.module->dbConnection.Execute(
+        fixture.module->Connection().dbConnection.Execute(
             QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
                            "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
             {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
@@ -30,7 +31,7 @@ private:
              {QStringLiteral("typeid"), typeId},
              {QStringLiteral("notes"), notes},
              {QStringLiteral("hold"), hold}});
-        return static_cast<int>(fixture.module->dbConnection.LastInsertId());
+        return static_cast<int>(fixture.module->Connection().dbConnection.LastInsertId());
     }
 
     static QString Text(const TDataSet& dataSet, const QString& field)
@@ -62,7 +63,7 @@ private:
         AddScheduleRow(fixture, 1, next, {}, 0, TransactionType::Expense, 12, food, QStringLiteral("twelve"));
         AddScheduleRow(fixture, 1, next, {}, 0, TransactionType::Expense, 2.12, food, QStringLiteral("small"));
         AddScheduleRow(fixture, 4, next, {}, 0, TransactionType::Income, 1234, salary, QStringLiteral("pay"));
-        fixture.module->ReloadSchedules(0);
+        fixture.module->Schedules().ReloadSchedules(0);
         return fixture;
     }
 
@@ -144,7 +145,7 @@ private Q_SLOTS:
         DateList produced;
         QDate date = start;
         for (qsizetype i = 0; i < series.size(); ++i) {
-            date = Tdm::NextScheduleDate(stype, date);
+            date = ScheduleRules::NextScheduleDate(stype, date);
             produced.append(date);
         }
         QCOMPARE(produced, series);
@@ -180,11 +181,11 @@ private Q_SLOTS:
 
         TBudgetFixture fixture;
         const Tdm& module = *fixture.module;
-        QCOMPARE(Tdm::ScheduleKindIndex(stype), position);
-        QCOMPARE(module.ScheduleKindName(stype), name);
+        QCOMPARE(ScheduleRules::ScheduleKindIndex(stype), position);
+        QCOMPARE(module.Schedules().ScheduleKindName(stype), name);
         if (position >= 0) {
-            QCOMPARE(Tdm::ScheduleKindAt(position), stype);
-            QCOMPARE(module.ScheduleKindNames.at(position), name);
+            QCOMPARE(ScheduleRules::ScheduleKindAt(position), stype);
+            QCOMPARE(module.Schedules().ScheduleKindNames.at(position), name);
         }
     }
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
     void scheduleKindAtOutsideTheList()
     {
         QFETCH(int, position);
-        QCOMPARE(Tdm::ScheduleKindAt(position), 6);
+        QCOMPARE(ScheduleRules::ScheduleKindAt(position), 6);
     }
 
     void columns()
@@ -207,19 +208,19 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         AddScheduleRow(fixture, 4, D(2024, 3, 15), {}, 0, TransactionType::Expense, 1234.5, 0, QStringLiteral("x"));
-        module.ReloadSchedules(0);
+        module.Schedules().ReloadSchedules(0);
 
         // The result's columns land in the prepared fields: nothing is added beside them.
         QStringList labels;
-        for (int f = 0; f < module.quSchedule.FieldCount(); ++f) {
-            if (module.quSchedule.Field(f).Visible)
-                labels.append(module.quSchedule.Field(f).Label());
+        for (int f = 0; f < module.Schedules().quSchedule.FieldCount(); ++f) {
+            if (module.Schedules().quSchedule.Field(f).Visible)
+                labels.append(module.Schedules().quSchedule.Field(f).Label());
         }
         QCOMPARE(labels,
                  QStringList({"Hold", "Type", "Category", "Schedule", "Next Date", "End Date", "In", "Out", "Notes"}));
-        QCOMPARE(module.quSchedule.FieldCount(), 11);
-        QCOMPARE(Text(module.quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
-        QCOMPARE(Text(module.quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
+        QCOMPARE(module.Schedules().quSchedule.FieldCount(), 11);
+        QCOMPARE(Text(module.Schedules().quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
+        QCOMPARE(Text(module.Schedules().quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
     }
 
     void displayTexts_data()
@@ -289,14 +290,14 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         AddScheduleRow(fixture, stype, tnext, tend, hold, typeId, 10, 0, QString());
-        module.ReloadSchedules(0);
-        QCOMPARE(module.quSchedule.RecordCount(), 1);
+        module.Schedules().ReloadSchedules(0);
+        QCOMPARE(module.Schedules().quSchedule.RecordCount(), 1);
 
-        QTEST(Text(module.quSchedule, QStringLiteral("hold")), "holdText");
-        QTEST(Text(module.quSchedule, QStringLiteral("typeid")), "typeText");
-        QTEST(Text(module.quSchedule, QStringLiteral("stype")), "stypeText");
-        QTEST(Text(module.quSchedule, QStringLiteral("tnext")), "tnextText");
-        QTEST(Text(module.quSchedule, QStringLiteral("tend")), "tendText");
+        QTEST(Text(module.Schedules().quSchedule, QStringLiteral("hold")), "holdText");
+        QTEST(Text(module.Schedules().quSchedule, QStringLiteral("typeid")), "typeText");
+        QTEST(Text(module.Schedules().quSchedule, QStringLiteral("stype")), "stypeText");
+        QTEST(Text(module.Schedules().quSchedule, QStringLiteral("tnext")), "tnextText");
+        QTEST(Text(module.Schedules().quSchedule, QStringLiteral("tend")), "tendText");
     }
 
     void searchFilter_data()
@@ -320,8 +321,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, search);
         Tdm& module = *SearchFixture().module;
-        module.SetSearchText(Tdm::slSchedules, search);
-        QTEST(Notes(module.quSchedule), "shown");
+        module.Schedules().SetSearchText(search);
+        QTEST(Notes(module.Schedules().quSchedule), "shown");
     }
 };
 

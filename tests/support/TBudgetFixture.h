@@ -19,13 +19,13 @@ public:
         QVERIFY2(dir.isValid(), "no temporary folder");
         fileName = dir.filePath(QStringLiteral("budget.qpdt"));
         module = std::make_unique<Tdm>(dir.filePath(QStringLiteral("quillpurse.ini")));
-        module->SetDialogs(&dialogs);
+        dialogs.RegisterWith(*module);
         dm = module.get();
         file.FileName = fileName;
         file.Alias = QStringLiteral("Test");
         TDbConnection::CreateDatabase(fileName);
-        module->SetCurrentFile(&file);
-        module->OpenBudgetDatabase();
+        module->Connection().SetCurrentFile(&file);
+        module->Connection().OpenBudgetDatabase();
     }
     ~TBudgetFixture()
     {
@@ -38,16 +38,17 @@ public:
     /// Inserts a category row directly; gives its catid.
     int AddCategoryRow(const QString& name, int typeId)
     {
-        module->dbConnection.Execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES (:name, :typeid)"),
-                                     {{QStringLiteral("name"), name}, {QStringLiteral("typeid"), typeId}});
-        return static_cast<int>(module->dbConnection.LastInsertId());
+        module->Connection().dbConnection.Execute(
+            QStringLiteral("INSERT INTO categories (name, typeid) VALUES (:name, :typeid)"),
+            {{QStringLiteral("name"), name}, {QStringLiteral("typeid"), typeId}});
+        return static_cast<int>(module->Connection().dbConnection.LastInsertId());
     }
 
     /// Inserts a transaction row directly; gives its tid. The amount goes where its kind puts it.
     int AddTransactionRow(const QDate& date, int typeId, double amount, int catid, const QString& notes = {})
     {
         const bool inflow = typeId == TransactionType::Income || typeId == TransactionType::Refund;
-        module->dbConnection.Execute(
+        module->Connection().dbConnection.Execute(
             QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
                            "VALUES (:tdate, :inflow, :outflow, :catid, :typeid, 0, :notes)"),
             {{QStringLiteral("tdate"), date},
@@ -56,7 +57,7 @@ public:
              {QStringLiteral("catid"), catid},
              {QStringLiteral("typeid"), typeId},
              {QStringLiteral("notes"), notes}});
-        return static_cast<int>(module->dbConnection.LastInsertId());
+        return static_cast<int>(module->Connection().dbConnection.LastInsertId());
     }
 
     QTemporaryDir dir;

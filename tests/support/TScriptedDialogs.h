@@ -1,6 +1,10 @@
 #pragma once
 
-#include "TDialogSeam.h"
+#include "TBudgetFileDialogs.h"
+#include "TCategoryEditorDialog.h"
+#include "TDialogs.h"
+#include "TTransactionEditorDialog.h"
+#include "Tdm.h"
 
 #include <QList>
 #include <QQueue>
@@ -9,17 +13,35 @@
 #include <QTest>
 #include <functional>
 
-/// The dialog seam for tests: answers come from queues set beforehand, and
-/// every question asked is recorded. A message, question or password prompt
-/// that the test did not script fails the test with its text (and gets
-/// Cancel / No), so that no unexpected box can pass unnoticed.
-class TScriptedDialogs : public TDialogSeam
+/// Every dialog of the data module, for tests: answers come from queues set
+/// beforehand, and every question asked is recorded. A message, question or
+/// password prompt that the test did not script fails the test with its text
+/// (and gets Cancel / No), so that no unexpected box can pass unnoticed.
+class TScriptedDialogs : public TMessageDialogs,
+                         public TPasswordDialog,
+                         public TCategoryEditorDialog,
+                         public TTransactionEditorDialog,
+                         public TFileManagerDialog,
+                         public TWelcomeDialog
 {
 public:
     ~TScriptedDialogs() override
     {
         for (const QString& part : expectedMessages)
             Fail(QStringLiteral("Expected message not shown: ") + part);
+    }
+
+    /// Makes these the dialogs `module` asks.
+    void RegisterWith(Tdm& module)
+    {
+        m_module = &module;
+        TDialogs& dialogs = module.Dialogs();
+        dialogs.Register<TMessageDialogs>(this);
+        dialogs.Register<TPasswordDialog>(this);
+        dialogs.Register<TCategoryEditorDialog>(this);
+        dialogs.Register<TTransactionEditorDialog>(this);
+        dialogs.Register<TFileManagerDialog>(this);
+        dialogs.Register<TWelcomeDialog>(this);
     }
 
     /// Expects a message containing `part`, after those expected before.
@@ -91,12 +113,12 @@ public:
         return editCategory && editCategory(category);
     }
     bool EditTransaction(TTransaction& transaction) override { return editTransaction && editTransaction(transaction); }
-    TBudgetFile* ShowFileManager(Tdm& module, const TBudgetFile* select) override
+    TBudgetFile* ShowFileManager(const TBudgetFile* select) override
     {
         fileManagerSelections.append(select ? select->FileName : QString());
-        return showFileManager ? showFileManager(module, select) : nullptr;
+        return showFileManager && m_module ? showFileManager(*m_module, select) : nullptr;
     }
-    TWelcomeChoice ShowWelcomeDialog(Tdm&, TBudgetFile& file, QString& backupFileName, TWelcomeMode mode) override
+    TWelcomeChoice ShowWelcomeDialog(TBudgetFile& file, QString& backupFileName, TWelcomeMode mode) override
     {
         welcomeModes.append(mode);
         return showWelcome ? showWelcome(file, backupFileName, mode) : TWelcomeChoice::None;
@@ -104,4 +126,6 @@ public:
 
 private:
     static void Fail(const QString& text) { QTest::qFail(qPrintable(text), __FILE__, __LINE__); }
+
+    Tdm* m_module = nullptr;
 };

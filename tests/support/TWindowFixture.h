@@ -31,14 +31,14 @@ struct TWindowFixture {
 
     TWindowFixture()
     {
-        budget.module->SetToday(Today);
+        budget.module->Period().SetToday(Today);
         food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
         salary = budget.AddCategoryRow(QStringLiteral("Salary"), 2);
         budget.AddTransactionRow(QDate(2026, 3, 2), 1, 12.5, food, QStringLiteral("bakery"));
         budget.AddTransactionRow(QDate(2026, 3, 5), 2, 2000, salary, QStringLiteral("March pay"));
         budget.AddTransactionRow(QDate(2026, 3, 18), 1, 40, food, QStringLiteral("market"));
         budget.AddTransactionRow(QDate(2026, 2, 27), 1, 99, food, QStringLiteral("february"));
-        budget.module->LoadCategories();
+        budget.module->Categories().LoadCategories();
         OpenWindow();
     }
 
@@ -46,7 +46,7 @@ struct TWindowFixture {
     {
         window = std::make_unique<TfmMain>();
         fmMain = window.get();
-        budget.module->SetDialogs(&budget.dialogs);
+        budget.dialogs.RegisterWith(*budget.module);
         window->show();
     }
 
@@ -59,7 +59,7 @@ struct TWindowFixture {
     QStringList Notes() const
     {
         QStringList notes;
-        TDataSet& month = budget.module->tmTransactions;
+        TDataSet& month = budget.module->Transactions().tmTransactions;
         for (int row = 0; row < month.RecordCount(); ++row)
             notes.append(month.RecordValue(month.RecordOfRow(row), QStringLiteral("notes")).toString());
         return notes;

@@ -89,7 +89,7 @@ void tst_DataGrid::init()
     m_budget = std::make_unique<TBudgetFixture>();
     m_food = m_budget->AddCategoryRow(Name("Food and drinks"), TransactionType::Expense);
     m_rent = m_budget->AddCategoryRow(Name("Rent"), TransactionType::Expense);
-    dm->LoadCategories();
+    dm->Categories().LoadCategories();
     // Two rows share each date, so that sorting by date leaves ties to the tid.
     m_tids = {
         m_budget->AddTransactionRow(QDate(2026, 3, 5), TransactionType::Expense, 12.5, m_food, Name("bread")),
@@ -97,8 +97,8 @@ void tst_DataGrid::init()
         m_budget->AddTransactionRow(QDate(2026, 3, 5), TransactionType::Expense, 3, m_food, Name("milk")),
         m_budget->AddTransactionRow(QDate(2026, 3, 2), TransactionType::Expense, 40, 0, Name("cash")),
     };
-    dm->SetMonth(QDate(2026, 3, 1));
-    dm->LoadMonthTransactions(0);
+    dm->Period().SetMonth(QDate(2026, 3, 1));
+    dm->Transactions().LoadMonthTransactions(0);
 }
 
 void tst_DataGrid::cleanup()
@@ -111,7 +111,8 @@ void tst_DataGrid::MakeGrid(TDataGrid::TSortMode sortMode)
 {
     m_grid = std::make_unique<TDataGrid>();
     m_grid->setObjectName(Name("grTransactions"));
-    m_grid->SetDataSet(&dm->tmTransactions);
+    m_grid->SetDataSet(&dm->Transactions().tmTransactions);
+    m_grid->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
     m_grid->AddColumn(Name("tdate"), Name("Date"), 71);
     m_grid->AddColumn(Name("name"), Name("Category"), 168);
     m_grid->AddColumn(Name("inflow"), Name("In"), 55);
@@ -119,8 +120,9 @@ void tst_DataGrid::MakeGrid(TDataGrid::TSortMode sortMode)
     m_grid->AddColumn(Name("notes"), Name("Notes"), 109);
     m_grid->SetSortMode(sortMode);
     if (sortMode == TDataGrid::TSortMode::ByProgram)
-        connect(m_grid.get(), &TDataGrid::SortRequested, m_grid.get(),
-                [](const QString& field, bool descending) { dm->SortTransactions(field + Name(";tid"), descending); });
+        connect(m_grid.get(), &TDataGrid::SortRequested, m_grid.get(), [](const QString& field, bool descending) {
+            dm->Transactions().SortTransactions(field + Name(";tid"), descending);
+        });
     m_grid->resize(600, 300);
     m_grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
@@ -143,7 +145,7 @@ QStringList tst_DataGrid::Column(const QString& fieldName) const
 
 QString tst_DataGrid::SettingsText() const
 {
-    QFile file(dm->Storage.FileName());
+    QFile file(dm->Storage().FileName());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
@@ -152,12 +154,12 @@ QString tst_DataGrid::SettingsText() const
 void tst_DataGrid::columnLayoutRoundTrip()
 {
     MakeGrid(TDataGrid::TSortMode::ByProgram);
-    dm->Storage.WriteString(LayoutSection + Name("\\grTransactions.reference"), Name("9,9"));
+    dm->Storage().WriteString(LayoutSection + Name("\\grTransactions.reference"), Name("9,9"));
     QHeaderView* header = m_grid->horizontalHeader();
     header->resizeSection(0, 80);
     header->hideSection(2);
     header->moveSection(1, 0); // Category first
-    m_grid->SaveColumnLayout(dm->Storage, LayoutSection);
+    m_grid->SaveColumnLayout(dm->Storage(), LayoutSection);
 
     // The section is written anew: the stale key is gone.
     QVERIFY2(SettingsText().contains(Name("[fmMain\\TfmMaingrTransactions]\n"
@@ -171,7 +173,7 @@ void tst_DataGrid::columnLayoutRoundTrip()
 
     MakeGrid(TDataGrid::TSortMode::ByProgram);
     header = m_grid->horizontalHeader();
-    TIniStorage reread(dm->Storage.FileName());
+    TIniStorage reread(dm->Storage().FileName());
     m_grid->RestoreColumnLayout(reread, LayoutSection);
     QCOMPARE(header->visualIndex(1), 0);
     QCOMPARE(header->visualIndex(0), 1);
@@ -188,10 +190,10 @@ void tst_DataGrid::restoreKeepsWhatIsNotStored()
     QHeaderView* header = m_grid->horizontalHeader();
     header->hideSection(3);
     const QString key = LayoutSection + Name("\\grTransactions.");
-    dm->Storage.WriteString(key + Name("notes"), Name("0"));       // position only
-    dm->Storage.WriteString(key + Name("inflow"), Name("x,90"));   // a bad position
-    dm->Storage.WriteString(key + Name("outflow"), Name("3, 60")); // shown again
-    m_grid->RestoreColumnLayout(dm->Storage, LayoutSection);
+    dm->Storage().WriteString(key + Name("notes"), Name("0"));       // position only
+    dm->Storage().WriteString(key + Name("inflow"), Name("x,90"));   // a bad position
+    dm->Storage().WriteString(key + Name("outflow"), Name("3, 60")); // shown again
+    m_grid->RestoreColumnLayout(dm->Storage(), LayoutSection);
 
     // Notes moves to the front; the others, tdate and name without a key, follow in their order.
     QCOMPARE(header->logicalIndex(0), 4);
@@ -214,26 +216,26 @@ void tst_DataGrid::sortKeptInSettings_data()
 void tst_DataGrid::sortKeptInSettings()
 {
     QFETCH(TDataGrid::TSortMode, mode);
-    dm->Storage.WriteStringList(Name("grTransactions_sort"), {QString(), Name("Dtdate"), Name("Aname")});
+    dm->Storage().WriteStringList(Name("grTransactions_sort"), {QString(), Name("Dtdate"), Name("Aname")});
     MakeGrid(mode);
     QSignalSpy requested(m_grid.get(), &TDataGrid::SortRequested);
-    m_grid->RestoreGridSort(dm->Storage);
+    m_grid->RestoreGridSort(dm->Storage());
 
     // A grid of one sort column takes the first entry; the empty one is skipped.
     const TDataGrid::TSortList expected{{Name("tdate"), true}};
     QCOMPARE(m_grid->SortList(), expected);
     QCOMPARE(requested.count(), mode == TDataGrid::TSortMode::ByProgram ? 1 : 0);
-    QCOMPARE(dm->tmTransactions.SortFields(),
+    QCOMPARE(dm->Transactions().tmTransactions.SortFields(),
              mode == TDataGrid::TSortMode::ByProgram ? Name("tdate;tid") : Name("tdate"));
-    QVERIFY(dm->tmTransactions.SortDescending());
+    QVERIFY(dm->Transactions().tmTransactions.SortDescending());
     QCOMPARE(Column(Name("tdate")).first(), Name("3/5/2026"));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 0);
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
     QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCenter(4));
-    m_grid->SaveGridSort(dm->Storage);
+    m_grid->SaveGridSort(dm->Storage());
     QStringList stored;
-    dm->Storage.ReadStringList(Name("grTransactions_sort"), stored);
+    dm->Storage().ReadStringList(Name("grTransactions_sort"), stored);
     QCOMPARE(stored, QStringList{Name("Anotes")});
     QVERIFY(SettingsText().contains(Name("[grTransactions_sort]\nItem0=Anotes\nCount=1\n")));
 }
@@ -261,7 +263,7 @@ void tst_DataGrid::titleClickSortsByProgram()
     QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(1));
     QCOMPARE(requested.last(), (QVariantList{Name("name"), false}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
-    dm->LoadMonthTransactions(0);
+    dm->Transactions().LoadMonthTransactions(0);
     QCOMPARE(Column(Name("name")),
              (QStringList{QString(), Name("Food and drinks"), Name("Food and drinks"), Name("Rent")}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
@@ -274,17 +276,17 @@ void tst_DataGrid::shiftClickAddsSortColumn()
     QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(1));
     QTest::mouseClick(titles, Qt::LeftButton, Qt::ShiftModifier, TitleCenter(4));
     QCOMPARE(m_grid->SortList(), (TDataGrid::TSortList{{Name("name"), false}, {Name("notes"), false}}));
-    QCOMPARE(dm->tmTransactions.SortFields(), Name("name;notes"));
+    QCOMPARE(dm->Transactions().tmTransactions.SortFields(), Name("name;notes"));
     QCOMPARE(Column(Name("notes")), (QStringList{Name("cash"), Name("bread"), Name("milk"), Name("March")}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 4);
 
     // A shift+click on a column of the sort turns the whole sort round.
     QTest::mouseClick(titles, Qt::LeftButton, Qt::ShiftModifier, TitleCenter(1));
     QCOMPARE(m_grid->SortList(), (TDataGrid::TSortList{{Name("name"), true}, {Name("notes"), true}}));
-    QVERIFY(dm->tmTransactions.SortDescending());
-    m_grid->SaveGridSort(dm->Storage);
+    QVERIFY(dm->Transactions().tmTransactions.SortDescending());
+    m_grid->SaveGridSort(dm->Storage());
     QStringList stored;
-    dm->Storage.ReadStringList(Name("grTransactions_sort"), stored);
+    dm->Storage().ReadStringList(Name("grTransactions_sort"), stored);
     QCOMPARE(stored, (QStringList{Name("Dname"), Name("Dnotes")}));
 
     // A plain click sorts by that column alone.
@@ -318,7 +320,7 @@ void tst_DataGrid::fitColumnAt()
 
 void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
 {
-    dm->FindCategory(0, m_food)->backcolor = Colors::clRed;
+    dm->Categories().FindCategory(0, m_food)->backcolor = Colors::clRed;
     MakeGrid(TDataGrid::TSortMode::ByProgram);
     QHeaderView* header = m_grid->horizontalHeader();
     QWidget* titles = header->viewport();
@@ -362,8 +364,8 @@ void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
     QVERIFY(labelWidth(width - 1) < caption);
 
     // Only the visible rows count.
-    dm->tmTransactions.SetRecNo(0);
-    dm->tmTransactions.SetValue(Name("notes"), QString(200, u'W'));
+    dm->Transactions().tmTransactions.SetRecNo(0);
+    dm->Transactions().tmTransactions.SetValue(Name("notes"), QString(200, u'W'));
     m_grid->resize(600, header->height() + m_grid->rowHeight(0) * 2);
     QTRY_VERIFY(m_grid->viewport()->height() < m_grid->rowHeight(0) * 3);
     m_grid->scrollToBottom();
@@ -375,7 +377,7 @@ void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
 void tst_DataGrid::currentRowFollowsDataSet()
 {
     MakeGrid(TDataGrid::TSortMode::ByProgram);
-    TDataSet& month = dm->tmTransactions;
+    TDataSet& month = dm->Transactions().tmTransactions;
     month.SetRecNo(2);
     QCOMPARE(m_grid->currentIndex().row(), 2);
     QCOMPARE(m_grid->SelectedRecords(), QList<int>{month.RecordOfRow(2)});
@@ -386,7 +388,7 @@ void tst_DataGrid::currentRowFollowsDataSet()
     QCOMPARE(m_grid->SelectedRecords(), QList<int>{month.RecordOfRow(3)});
 
     // A reload puts the grid on the data set's row again.
-    dm->LoadMonthTransactions(m_tids.at(1));
+    dm->Transactions().LoadMonthTransactions(m_tids.at(1));
     QCOMPARE(month.AsInteger(Name("tid")), m_tids.at(1));
     QCOMPARE(m_grid->currentIndex().row(), month.RecNo());
     QVERIFY(m_grid->selectionModel()->isRowSelected(month.RecNo(), {}));
@@ -403,7 +405,7 @@ void tst_DataGrid::multiSelect()
     auto rowCenter = [this](int row) { return m_grid->visualRect(m_grid->model()->index(row, 0)).center(); };
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, rowCenter(3));
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCenter(1));
-    const TDataSet& month = dm->tmTransactions;
+    const TDataSet& month = dm->Transactions().tmTransactions;
     QCOMPARE(month.RecNo(), 1);
     QCOMPARE(m_grid->SelectedRecords(), (QList<int>{month.RecordOfRow(1), month.RecordOfRow(3)}));
 
@@ -455,28 +457,29 @@ void tst_DataGrid::swatchDecision()
 {
     QFETCH(TSwatchCase, which);
     QFETCH(bool, drawn);
-    TCategory* rent = dm->FindCategory(0, m_rent);
+    TCategory* rent = dm->Categories().FindCategory(0, m_rent);
     QVERIFY(!Swatch::Wanted(rent->color, rent->backcolor));
     if (which != TSwatchCase::DefaultColors)
         rent->color = Colors::clBlue;
     MakeGrid(TDataGrid::TSortMode::ByProgram);
-    QVERIFY(dm->tmTransactions.Locate(Name("tid"), which == TSwatchCase::NoCategory ? m_tids.at(3) : m_tids.at(1)));
+    QVERIFY(dm->Transactions().tmTransactions.Locate(Name("tid"),
+                                                     which == TSwatchCase::NoCategory ? m_tids.at(3) : m_tids.at(1)));
     const int column = which == TSwatchCase::OtherColumn ? 4 : 1;
-    const QModelIndex index = m_grid->model()->index(dm->tmTransactions.RecNo(), column);
+    const QModelIndex index = m_grid->model()->index(dm->Transactions().tmTransactions.RecNo(), column);
     QCOMPARE(m_grid->SwatchCategory(index) == rent, drawn);
 }
 
 void tst_DataGrid::cellParamsPainted()
 {
     // The Transactions page's rules: schedule rows in italic, the chosen category in yellow.
-    dm->dbConnection.Execute(Name("UPDATE transactions SET atid=7 WHERE tid=%1").arg(m_tids.at(2)));
-    dm->LoadMonthTransactions(0);
+    dm->Connection().dbConnection.Execute(Name("UPDATE transactions SET atid=7 WHERE tid=%1").arg(m_tids.at(2)));
+    dm->Transactions().LoadMonthTransactions(0);
     MakeGrid(TDataGrid::TSortMode::ByProgram);
     m_grid->SetOnGetCellParams([](TDataGrid::TCellParams& params) {
-        const int record = dm->tmTransactions.RecordOfRow(params.Row);
-        params.Italic = dm->tmTransactions.RecordValue(record, Name("atid")).toInt() > 0;
+        const int record = dm->Transactions().tmTransactions.RecordOfRow(params.Row);
+        params.Italic = dm->Transactions().tmTransactions.RecordValue(record, Name("atid")).toInt() > 0;
         if (params.FieldName == Name("name") &&
-            dm->tmTransactions.RecordValue(record, Name("name")).toString() == Name("Food and drinks")) {
+            dm->Transactions().tmTransactions.RecordValue(record, Name("name")).toString() == Name("Food and drinks")) {
             if (params.Highlighted)
                 params.FontColor = Colors::clYellow;
             else
@@ -485,7 +488,7 @@ void tst_DataGrid::cellParamsPainted()
     });
     // The month comes in date order: March (Rent), cash (none), bread (Food), milk (Food, italic).
     QCOMPARE(Column(Name("notes")), (QStringList{Name("March"), Name("cash"), Name("bread"), Name("milk")}));
-    dm->tmTransactions.SetRecNo(2);
+    dm->Transactions().tmTransactions.SetRecNo(2);
     const QAbstractItemModel* model = m_grid->model();
     QVERIFY(m_grid->CellParams(model->index(3, 0)).Italic);
     QVERIFY(!m_grid->CellParams(model->index(2, 0)).Italic);
@@ -526,16 +529,16 @@ void tst_DataGrid::keysAndMouse()
     QCOMPARE(deleteReleased.count(), 1);
 
     // Typing does not move the current row; the wheel's line scroll does, within the list.
-    dm->tmTransactions.SetRecNo(2);
+    dm->Transactions().tmTransactions.SetRecNo(2);
     QTest::keyClicks(m_grid.get(), Name("F"));
-    QCOMPARE(dm->tmTransactions.RecNo(), 2);
+    QCOMPARE(dm->Transactions().tmTransactions.RecNo(), 2);
     m_grid->ScrollLine(1);
-    QCOMPARE(dm->tmTransactions.RecNo(), 3);
+    QCOMPARE(dm->Transactions().tmTransactions.RecNo(), 3);
     QCOMPARE(m_grid->currentIndex().row(), 3);
     m_grid->ScrollLine(1);
-    QCOMPARE(dm->tmTransactions.RecNo(), 3);
+    QCOMPARE(dm->Transactions().tmTransactions.RecNo(), 3);
     m_grid->ScrollLine(-1);
-    QCOMPARE(dm->tmTransactions.RecNo(), 2);
+    QCOMPARE(dm->Transactions().tmTransactions.RecNo(), 2);
 }
 
 QTEST_MAIN(tst_DataGrid)

@@ -48,7 +48,7 @@ private:
         m_catids[QStringLiteral("Food")] = m_budget->AddCategoryRow(QStringLiteral("Food"), 1);
         m_catids[QStringLiteral("Rent")] = m_budget->AddCategoryRow(QStringLiteral("Rent"), 1);
         m_catids[QStringLiteral("Salary")] = m_budget->AddCategoryRow(QStringLiteral("Salary"), 2);
-        dm->LoadCategories();
+        dm->Categories().LoadCategories();
     }
 
 private Q_SLOTS:
@@ -336,10 +336,12 @@ private Q_SLOTS:
 
         if (withModule) {
             MakeBudget();
-            dm->SetToday(QDate(2024, 2, 29));
+            dm->Period().SetToday(QDate(2024, 2, 29));
         }
         const QLocale locale(QStringLiteral("en_US"));
         TDateEdit edit;
+        if (withModule)
+            edit.SetTodaySource([] { return dm->Period().Today(); });
         edit.setLocale(locale);
         edit.setDate(QDate(2010, 1, 1));
         SendFocus(&edit, QEvent::FocusIn);
@@ -394,13 +396,14 @@ private Q_SLOTS:
 
         MakeBudget();
         TCategoryCombo combo;
+        combo.SetCategories(&dm->Categories());
         if (beforeList > 0) {
             combo.LoadList(beforeList);
             combo.setCurrentIndex(combo.findText(beforeEntry));
         }
         TCategoryCombo::FillCategoryCombo(list, &combo, fallback, m_catids.value(category, 0));
         QCOMPARE(combo.ListNumber(), list);
-        QCOMPARE(combo.count(), dm->CategoryList(list)->Count());
+        QCOMPARE(combo.count(), dm->Categories().CategoryList(list)->Count());
         QCOMPARE(combo.itemText(combo.count() - 1), QStringLiteral("Add new..."));
         QCOMPARE(combo.currentText(), selected);
         QCOMPARE(combo.currentIndex() < 0, selected.isEmpty());
@@ -417,12 +420,13 @@ private Q_SLOTS:
         QFETCH(bool, throughList);
         MakeBudget();
         TCategoryCombo combo;
+        combo.SetCategories(&dm->Categories());
         combo.show();
         TCategoryCombo::FillCategoryCombo(1, &combo, 0, m_catids.value(QStringLiteral("Rent")));
         QList<int> asked;
         combo.SetAddNewHandler([&asked](int list) {
             asked.append(list);
-            return dm->AddCategory(list); // the scripted editor cancels
+            return dm->Categories().AddCategory(list); // the scripted editor cancels
         });
 
         if (throughList) {
@@ -434,13 +438,14 @@ private Q_SLOTS:
         }
         QCOMPARE(asked, QList<int>{1});
         QCOMPARE(combo.currentText(), QStringLiteral("Rent"));
-        QCOMPARE(dm->AllCategories.Count(), 3);
+        QCOMPARE(dm->Categories().AllCategories.Count(), 3);
     }
 
     void comboListIsWiderWithFixedRows()
     {
         MakeBudget();
         TCategoryCombo combo;
+        combo.SetCategories(&dm->Categories());
         combo.SetItemHeight(40);
         combo.setMaxVisibleItems(10);
         combo.resize(200, combo.sizeHint().height());
@@ -461,6 +466,7 @@ private Q_SLOTS:
     {
         MakeBudget();
         TCategoryCombo combo;
+        combo.SetCategories(&dm->Categories());
         combo.show();
         TCategoryCombo::FillCategoryCombo(1, &combo, 0, 0);
         QTest::keyClick(&combo, Qt::Key_R);
@@ -486,9 +492,10 @@ private Q_SLOTS:
         MakeBudget();
         TCategory food{m_catids.value(QStringLiteral("Food")), QStringLiteral("Food"), 1, Colors::clWindowText,
                        0x04FF0000u};
-        dm->UpdateCategory(food);
-        dm->LoadCategories();
+        dm->Categories().UpdateCategory(food);
+        dm->Categories().LoadCategories();
         TCategoryCombo combo;
+        combo.SetCategories(&dm->Categories());
         TCategoryCombo::FillCategoryCombo(1, &combo, 0, 0);
         const int row = combo.findText(entry);
         QCOMPARE(combo.SwatchCategory(row) != nullptr, swatch);

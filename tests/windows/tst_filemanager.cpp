@@ -30,12 +30,12 @@ private:
     void RegisterThree()
     {
         for (const QString& alias : {QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Old")}) {
-            TBudgetFile* file = m_module->BudgetFiles.Add(alias);
+            TBudgetFile* file = m_module->FileRegistry().BudgetFiles.Add(alias);
             file->Alias = alias;
             file->FileName = Path(alias + QStringLiteral(".qpdt"));
             TDbConnection::CreateDatabase(file->FileName);
         }
-        m_module->SetDefaultFile(m_module->BudgetFiles.Objects(1));
+        m_module->FileRegistry().SetDefaultFile(m_module->FileRegistry().BudgetFiles.Objects(1));
     }
     QStringList Rows(QTableWidget* list) const
     {
@@ -46,9 +46,9 @@ private:
     }
     int SavedCount() const
     {
-        Tdm reread(m_module->Storage.FileName());
-        reread.LoadBudgetFiles();
-        return reread.BudgetFiles.Count();
+        Tdm reread(m_module->Storage().FileName());
+        reread.FileRegistry().LoadBudgetFiles();
+        return reread.FileRegistry().BudgetFiles.Count();
     }
     static int SelectedRow(TfmBudgetFileManager& manager)
     {
@@ -68,7 +68,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_module = std::make_unique<Tdm>(Path(QStringLiteral("quillpurse.ini")));
         m_dialogs = TScriptedDialogs();
-        m_module->SetDialogs(&m_dialogs);
+        m_dialogs.RegisterWith(*m_module);
     }
 
     void looksAsDescribed()
@@ -105,16 +105,16 @@ private Q_SLOTS:
         QFETCH(int, given);
         QFETCH(int, row);
         RegisterThree();
-        TBudgetFile copy = *m_module->BudgetFiles.Objects(1);
+        TBudgetFile copy = *m_module->FileRegistry().BudgetFiles.Objects(1);
         TBudgetFile unlisted{Path(QStringLiteral("elsewhere.qpdt")), QStringLiteral("Elsewhere")};
         const TBudgetFile* select = given < 0    ? nullptr
-                                    : given < 3  ? m_module->BudgetFiles.Objects(given)
+                                    : given < 3  ? m_module->FileRegistry().BudgetFiles.Objects(given)
                                     : given == 3 ? &copy
                                                  : &unlisted;
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(select);
         QCOMPARE(SelectedRow(manager), row);
-        QCOMPARE(manager.SelectedFile(), m_module->BudgetFiles.Objects(row));
+        QCOMPARE(manager.SelectedFile(), m_module->FileRegistry().BudgetFiles.Objects(row));
         // The box shows whether the selected entry is the default (Work).
         QCOMPARE(Child<QCheckBox>(&manager, "cbMarkDefault")->isChecked(), row == 1);
     }
@@ -123,19 +123,19 @@ private Q_SLOTS:
     {
         RegisterThree();
         TfmBudgetFileManager manager(*m_module);
-        manager.RefreshList(m_module->BudgetFiles.Objects(2));
+        manager.RefreshList(m_module->FileRegistry().BudgetFiles.Objects(2));
         auto* box = Child<QCheckBox>(&manager, "cbMarkDefault");
         QVERIFY(!box->isChecked());
         box->click();
-        QCOMPARE(m_module->DefaultFileName(), Path(QStringLiteral("Old.qpdt")));
+        QCOMPARE(m_module->FileRegistry().DefaultFileName(), Path(QStringLiteral("Old.qpdt")));
         box->click();
-        QVERIFY(!m_module->Storage.ValueStored(QStringLiteral("DB")));
+        QVERIFY(!m_module->Storage().ValueStored(QStringLiteral("DB")));
         Child<QTableWidget>(&manager, "ListView1")->selectRow(0);
         box->click();
-        QCOMPARE(m_module->DefaultFileName(), Path(QStringLiteral("Home.qpdt")));
+        QCOMPARE(m_module->FileRegistry().DefaultFileName(), Path(QStringLiteral("Home.qpdt")));
         Child<QTableWidget>(&manager, "ListView1")->selectRow(1);
         QVERIFY(!box->isChecked());
-        QVERIFY(m_module->IsDefaultFile(m_module->BudgetFiles.Objects(0)));
+        QVERIFY(m_module->FileRegistry().IsDefaultFile(m_module->FileRegistry().BudgetFiles.Objects(0)));
     }
 
     void add_data()
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const bool added = message.isEmpty() && choice != int(TWelcomeChoice::None);
         RegisterThree();
-        m_module->SaveBudgetFiles();
+        m_module->FileRegistry().SaveBudgetFiles();
         {
             QFile notes(Path(QStringLiteral("notes.txt")));
             QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -187,11 +187,11 @@ private Q_SLOTS:
         if (!message.isEmpty())
             m_dialogs.expectMessage(message);
         TfmBudgetFileManager manager(*m_module);
-        manager.RefreshList(m_module->BudgetFiles.Objects(1));
+        manager.RefreshList(m_module->FileRegistry().BudgetFiles.Objects(1));
         Child<QPushButton>(&manager, "btAdd")->click();
 
         QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Add});
-        QCOMPARE(m_module->BudgetFiles.Count(), added ? 4 : 3);
+        QCOMPARE(m_module->FileRegistry().BudgetFiles.Count(), added ? 4 : 3);
         QCOMPARE(SavedCount(), added ? 4 : 3);
         QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->rowCount(), added ? 4 : 3);
         QCOMPARE(SelectedRow(manager), added ? 3 : 1);
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void editChangesTheEntryInPlace()
     {
         RegisterThree();
-        TBudgetFile* work = m_module->BudgetFiles.Objects(1);
+        TBudgetFile* work = m_module->FileRegistry().BudgetFiles.Objects(1);
         const TBudgetFile* edited = nullptr;
         m_dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
             edited = &file;
@@ -216,7 +216,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Edit});
         QCOMPARE(edited, work);
-        QCOMPARE(m_module->BudgetFiles.Objects(1), work);
+        QCOMPARE(m_module->FileRegistry().BudgetFiles.Objects(1), work);
         QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->item(1, 0)->text(), QStringLiteral("Office"));
         QCOMPARE(SelectedRow(manager), 1);
         QCOMPARE(SavedCount(), 3);
@@ -240,10 +240,10 @@ private Q_SLOTS:
         QFETCH(bool, confirmed);
         QFETCH(bool, defaultKept);
         RegisterThree();
-        m_module->SaveBudgetFiles();
-        const QString fileName = m_module->BudgetFiles.Objects(row)->FileName;
+        m_module->FileRegistry().SaveBudgetFiles();
+        const QString fileName = m_module->FileRegistry().BudgetFiles.Objects(row)->FileName;
         TfmBudgetFileManager manager(*m_module);
-        manager.RefreshList(m_module->BudgetFiles.Objects(row));
+        manager.RefreshList(m_module->FileRegistry().BudgetFiles.Objects(row));
         TPrompt::Reset();
         TPrompt::setNextAnswer(confirmed ? TPrompt::TAnswer::Yes : TPrompt::TAnswer::No);
         Child<QPushButton>(&manager, "btDelete")->click();
@@ -251,10 +251,10 @@ private Q_SLOTS:
         // Asked first, naming the entry.
         QCOMPARE(TPrompt::Shown().size(), 1);
         QVERIFY2(TPrompt::Shown().first().contains(fileName), qPrintable(TPrompt::Shown().first()));
-        QCOMPARE(m_module->BudgetFiles.Count(), confirmed ? 2 : 3);
-        QCOMPARE(m_module->FileNameUsed(fileName), !confirmed);
+        QCOMPARE(m_module->FileRegistry().BudgetFiles.Count(), confirmed ? 2 : 3);
+        QCOMPARE(m_module->FileRegistry().FileNameUsed(fileName), !confirmed);
         QVERIFY(QFile::exists(fileName));
-        QCOMPARE(m_module->Storage.ValueStored(QStringLiteral("DB")), defaultKept);
+        QCOMPARE(m_module->Storage().ValueStored(QStringLiteral("DB")), defaultKept);
         QCOMPARE(SavedCount(), confirmed ? 2 : 3);
         QCOMPARE(SelectedRow(manager), confirmed ? 0 : row);
     }
@@ -292,7 +292,7 @@ private Q_SLOTS:
             }
         });
         TBudgetFile* result = TfmBudgetFileManager::ShowFileManager(*m_module, nullptr);
-        QCOMPARE(result, opened < 0 ? nullptr : m_module->BudgetFiles.Objects(opened));
+        QCOMPARE(result, opened < 0 ? nullptr : m_module->FileRegistry().BudgetFiles.Objects(opened));
     }
 
     void emptyRegistry()

@@ -42,7 +42,8 @@ private Q_SLOTS:
         QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("1,848.50"));
         // The day bar names the day of the current transaction, the month's first.
         QCOMPARE(f.window->laDay->text(), QStringLiteral(" 3/2/2026: "));
-        QVERIFY(f.budget.module->tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        QVERIFY(
+            f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         QCOMPARE(f.window->laDay->text(), QStringLiteral(" Today: "));
     }
 
@@ -79,7 +80,8 @@ private Q_SLOTS:
         QCOMPARE(w.edAmount->Value(), std::optional<double>(0.0));
         QVERIFY(w.meNotes->toPlainText().isEmpty());
         QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
-        QCOMPARE(f.budget.module->QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
+        QCOMPARE(f.budget.module->Connection()
+                     .QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
                      .toInt(),
                  typeId);
         QCOMPARE(w.laIncome->text(), income);
@@ -90,7 +92,7 @@ private Q_SLOTS:
     void editThroughTheEditor()
     {
         TWindowFixture f;
-        TDataSet& month = f.budget.module->tmTransactions;
+        TDataSet& month = f.budget.module->Transactions().tmTransactions;
         QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         f.budget.dialogs.editTransaction = [](TTransaction& transaction) {
             transaction.outflow = 41.25;
@@ -108,7 +110,7 @@ private Q_SLOTS:
     void deleteReselectsTheNeighbour()
     {
         TWindowFixture f;
-        TDataSet& month = f.budget.module->tmTransactions;
+        TDataSet& month = f.budget.module->Transactions().tmTransactions;
         QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market"))); // the last row
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::No);
@@ -152,9 +154,9 @@ private Q_SLOTS:
         QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
 
         f.CloseWindow();
-        QCOMPARE(f.budget.module->Storage.ReadString(QStringLiteral("grTransactions_sort\\Item0"), {}),
+        QCOMPARE(f.budget.module->Storage().ReadString(QStringLiteral("grTransactions_sort\\Item0"), {}),
                  QStringLiteral("Dnotes"));
-        f.budget.module->SortTransactions(QString(), false);
+        f.budget.module->Transactions().SortTransactions(QString(), false);
         f.OpenWindow();
         QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
     }
@@ -213,10 +215,10 @@ private Q_SLOTS:
         w.edAmount->setFocus();
         QTest::keyClicks(w.edAmount, QStringLiteral("20+5.5"));
         QTest::keyClick(w.edAmount, Qt::Key_Return);
-        QCOMPARE(
-            f.budget.module->QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=255000"), {})
-                .toInt(),
-            1);
+        QCOMPARE(f.budget.module->Connection()
+                     .QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=255000"), {})
+                     .toInt(),
+                 1);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("78.00"));
         QCOMPARE(f.Notes().size(), 4);
     }
@@ -243,7 +245,7 @@ private Q_SLOTS:
         TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
         const auto count = [&module] {
-            return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+            return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
         };
         w.cbCategory->setCurrentIndex(1);
         w.edDate->setDate(QDate(2026, 3, 10));
@@ -270,9 +272,10 @@ private Q_SLOTS:
         QTest::keyClicks(w.edAmount, QStringLiteral("15.30"));
         QTest::keyClick(w.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 5);
-        QCOMPARE(
-            module.QueryValue(QStringLiteral("SELECT outflow FROM transactions WHERE notes='typed'"), {}).toDouble(),
-            15.3);
+        QCOMPARE(module.Connection()
+                     .QueryValue(QStringLiteral("SELECT outflow FROM transactions WHERE notes='typed'"), {})
+                     .toDouble(),
+                 15.3);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("67.80"));
         QCOMPARE(TPrompt::Shown().size(), 1);
     }
@@ -325,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
         QCOMPARE(w.DayMode(), dayMode);
         QCOMPARE(f.Notes(), notes);
-        QCOMPARE(f.budget.module->tmTransactions.AsString(QStringLiteral("notes")), QStringLiteral("quick"));
+        QCOMPARE(f.budget.module->Transactions().tmTransactions.AsString(QStringLiteral("notes")),
+                 QStringLiteral("quick"));
         QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("quick")));
         QCOMPARE(w.laExpenses->text(), expenses);
         QCOMPARE(w.edDate->date(), date);
@@ -356,7 +360,8 @@ private Q_SLOTS:
         QFETCH(QStringList, notes);
         TWindowFixture f;
         TfmMain& w = *f.window;
-        QVERIFY(f.budget.module->tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        QVERIFY(
+            f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         f.budget.dialogs.editTransaction = [date](TTransaction& transaction) {
             transaction.typeId = TransactionType::Expense;
             transaction.date = date;
@@ -371,7 +376,8 @@ private Q_SLOTS:
         QCOMPARE(w.mcActivityCalendar->selectedDate(), calendar);
         QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
         QCOMPARE(f.Notes(), notes);
-        QCOMPARE(f.budget.module->tmTransactions.AsString(QStringLiteral("notes")), QStringLiteral("saved"));
+        QCOMPARE(f.budget.module->Transactions().tmTransactions.AsString(QStringLiteral("notes")),
+                 QStringLiteral("saved"));
         QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("saved")));
     }
 
@@ -435,16 +441,18 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         Tdm& module = *f.budget.module;
-        module.dbConnection.Execute(QStringLiteral("UPDATE transactions SET atid=7 WHERE notes='bakery'"));
+        module.Connection().dbConnection.Execute(QStringLiteral("UPDATE transactions SET atid=7 WHERE notes='bakery'"));
         f.window->ReloadAfterDatabaseChange();
         TfmMain& w = *f.window;
-        w.cbCategory->setCurrentIndex(module.IndexOfCategory(1, f.food));
+        w.cbCategory->setCurrentIndex(module.Categories().IndexOfCategory(1, f.food));
         TDataGrid& grid = *w.grTransactions;
         const int nameColumn = 1;
         QHash<QString, TDataGrid::TCellParams> byNotes;
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
             const QString notes =
-                module.tmTransactions.RecordValue(module.tmTransactions.RecordOfRow(row), QStringLiteral("notes"))
+                module.Transactions()
+                    .tmTransactions
+                    .RecordValue(module.Transactions().tmTransactions.RecordOfRow(row), QStringLiteral("notes"))
                     .toString();
             byNotes.insert(notes, grid.CellParams(grid.model()->index(row, nameColumn)));
         }
@@ -486,7 +494,7 @@ private Q_SLOTS:
         const QSize designed = f.window->size();
         const QSize screen = f.window->screen()->geometry().size();
         f.CloseWindow();
-        TIniStorage& storage = f.budget.module->Storage;
+        TIniStorage& storage = f.budget.module->Storage();
         const QString sizedKey = QStringLiteral("fmMain\\NormPos(%1x%2)").arg(screen.width()).arg(screen.height());
         storage.WriteString(QStringLiteral("fmMain\\NormPos"), placement);
         if (sizedPlacement.isEmpty())
@@ -652,7 +660,7 @@ private Q_SLOTS:
         f.window->grTransactions->setColumnWidth(1, 222);
         f.window->grTransactions->SetAlternateRowColor(Colors::clSkyBlue);
         f.CloseWindow();
-        TIniStorage& storage = f.budget.module->Storage;
+        TIniStorage& storage = f.budget.module->Storage();
         QCOMPARE(storage.ReadString(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.name"), {}),
                  QStringLiteral("1,222"));
         QCOMPARE(storage.ReadString(QStringLiteral("fmMain\\grTransactions_AlternateRowColor"), {}),
@@ -682,14 +690,14 @@ private Q_SLOTS:
         QFETCH(QStringList, menu);
         TWindowFixture f;
         Tdm& module = *f.budget.module;
-        module.BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
+        module.FileRegistry().BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
         const QStringList others = {QStringLiteral("Second"), QStringLiteral("Third"), QStringLiteral("Fourth")};
         for (int i = 0; i + 1 < files; ++i) {
             auto other = std::make_unique<TBudgetFile>();
             other->Alias = others.at(i);
             other->FileName = f.budget.dir.filePath(others.at(i) + QStringLiteral(".qpdt"));
             const QString alias = other->Alias;
-            module.BudgetFiles.Add(alias, std::move(other));
+            module.FileRegistry().BudgetFiles.Add(alias, std::move(other));
         }
         // Built twice: the second build replaces the first one's items.
         f.window->BuildFileMenu();
@@ -726,7 +734,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         f.CloseWindow();
-        f.budget.module->Storage.WriteString(QStringLiteral("fmMain\\ShowCmd"), QStringLiteral("maximised"));
+        f.budget.module->Storage().WriteString(QStringLiteral("fmMain\\ShowCmd"), QStringLiteral("maximised"));
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
         f.OpenWindow();
         QVERIFY(f.window->isVisible());
@@ -738,14 +746,14 @@ private Q_SLOTS:
     void withoutADatabase()
     {
         TBudgetFixture budget;
-        budget.module->CloseDatabase();
-        budget.module->SetCurrentFile(nullptr);
+        budget.module->Connection().CloseDatabase();
+        budget.module->Connection().SetCurrentFile(nullptr);
         TfmMain window;
-        budget.module->SetDialogs(&budget.dialogs);
+        budget.dialogs.RegisterWith(*budget.module);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
         QCOMPARE(window.laIncome->text(), QStringLiteral("0.00"));
-        QCOMPARE(budget.module->tmTransactions.RecordCount(), 0);
+        QCOMPARE(budget.module->Transactions().tmTransactions.RecordCount(), 0);
         window.btAddTransaction->click(); // offers the file manager; closed, nothing is added
         QCOMPARE(budget.dialogs.fileManagerSelections.size(), 1);
     }

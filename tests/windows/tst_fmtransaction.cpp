@@ -51,8 +51,8 @@ private Q_SLOTS:
         m_budget = std::make_unique<TBudgetFixture>();
         for (const auto& [name, kind] : {std::pair{"Groceries", 1}, {"Rent", 1}, {"Salary", 2}, {"Bonus", 2}})
             m_catids[QString::fromLatin1(name)] = m_budget->AddCategoryRow(QString::fromLatin1(name), kind);
-        dm->LoadCategories();
-        dm->SetToday(QDate(2024, 3, 15));
+        dm->Categories().LoadCategories();
+        dm->Period().SetToday(QDate(2024, 3, 15));
     }
     void cleanup()
     {
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void refundGoesToInflow()
     {
-        dm->SetMonth(dm->Today());
+        dm->Period().SetMonth(dm->Period().Today());
         TTransaction record;
         record.typeId = 3;
         WhenModal([](QDialog* dialog) {
@@ -182,9 +182,9 @@ private Q_SLOTS:
         QCOMPARE(record.catid, Catid("Groceries"));
         QCOMPARE(record.date, QDate(2024, 3, 15));
 
-        QVERIFY(dm->AddTransaction(record));
-        dm->ComputeMonthTotals();
-        QCOMPARE(dm->ActualIncome(), 25.0);
+        QVERIFY(dm->Transactions().AddTransaction(record));
+        dm->Totals().ComputeMonthTotals();
+        QCOMPARE(dm->Totals().ActualIncome(), 25.0);
     }
 
     void saveWritesCancelKeeps_data()
@@ -341,10 +341,9 @@ private Q_SLOTS:
         QFETCH(QString, selected);
 
         // The real editors, opened through the program's dialog seam.
-        TWindowDialogs dialogs;
+        TWindowDialogs dialogs(*dm);
         int refreshed = 0;
         dialogs.SetCategoriesChangedHandler([&refreshed] { ++refreshed; });
-        dm->SetDialogs(&dialogs);
 
         TTransaction record;
         record.typeId = 3;
@@ -364,11 +363,11 @@ private Q_SLOTS:
             QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), selected);
             Child<QPushButton>(dialog, "btSave")->click();
         });
-        QVERIFY(dm->EditTransactionDialog(record));
+        QVERIFY(dm->Transactions().EditTransactionDialog(record));
 
         QVERIFY(openedOnExpense);
         QCOMPARE(refreshed, 1);
-        const TCategory* gifts = dm->AllCategories.Find(QStringLiteral("Gifts"));
+        const TCategory* gifts = dm->Categories().AllCategories.Find(QStringLiteral("Gifts"));
         QVERIFY(gifts);
         QCOMPARE(gifts->typeId, madeIncome ? 2 : 1);
         QCOMPARE(record.typeId, 3);

@@ -55,8 +55,8 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
-        const int categories = module.AllCategories.Count();
-        QVERIFY(module.tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        const int categories = module.Categories().AllCategories.Count();
+        QVERIFY(module.Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         QVERIFY(QFile::remove(f.budget.fileName));
 
         f.budget.dialogs.editTransaction = [](TTransaction& transaction) {
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY2(error.contains(f.budget.fileName), qPrintable(error));
         // Nothing half done: the views show what the file holds.
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
-        QCOMPARE(module.AllCategories.Count(), categories);
+        QCOMPARE(module.Categories().AllCategories.Count(), categories);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
         QCOMPARE(w.cbCategory->currentIndex(), 0);
         // And the window goes on working.

@@ -83,9 +83,9 @@ private Q_SLOTS:
             f.budget.dialogs.passwords.enqueue(QString()); // Cancel
             break;
         }
-        module.BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
-        module.BudgetFiles.Add(QStringLiteral("Other"),
-                               std::make_unique<TBudgetFile>(TBudgetFile{path, QStringLiteral("Other")}));
+        module.FileRegistry().BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
+        module.FileRegistry().BudgetFiles.Add(
+            QStringLiteral("Other"), std::make_unique<TBudgetFile>(TBudgetFile{path, QStringLiteral("Other")}));
         TScriptedDialogs& dialogs = f.budget.dialogs;
         if (!reason.isEmpty())
             dialogs.expectMessage(reason);
@@ -96,7 +96,7 @@ private Q_SLOTS:
 
         if (reason.isEmpty()) {
             QVERIFY(dialogs.messages.isEmpty());
-            QCOMPARE(module.CurrentFileName(), path);
+            QCOMPARE(module.Connection().CurrentFileName(), path);
             QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Other"));
             QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
             QVERIFY(f.Notes().isEmpty());
@@ -108,8 +108,8 @@ private Q_SLOTS:
         const QString message = dialogs.messages.first();
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)) && message.contains(reason), qPrintable(message));
         // The file that was open stays open, and the views show it.
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFileName(), f.budget.fileName);
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), f.budget.fileName);
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Test"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
         QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
@@ -122,11 +122,12 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
-        module.BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
-        module.BudgetFiles.Add(QStringLiteral("Other"), std::make_unique<TBudgetFile>(TBudgetFile{
-                                                            f.budget.dir.filePath(QStringLiteral("x.qpdt")), "Other"}));
+        module.FileRegistry().BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
+        module.FileRegistry().BudgetFiles.Add(
+            QStringLiteral("Other"),
+            std::make_unique<TBudgetFile>(TBudgetFile{f.budget.dir.filePath(QStringLiteral("x.qpdt")), "Other"}));
         QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
-        module.CloseDatabase();
+        module.Connection().CloseDatabase();
         QVERIFY(QFile::remove(f.budget.fileName));
 
         // "Open current" tells why it cannot, and the views show no file's totals.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(openCurrent);
         openCurrent->trigger();
         QCOMPARE(f.budget.dialogs.messages.size(), 1);
-        QVERIFY(!module.IsConnected());
+        QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse"));
         QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
         QCOMPARE(w.laIncome->text(), QStringLiteral("0.00"));

@@ -50,8 +50,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
-        TWindowDialogs dialogs;
-        module.SetDialogs(&dialogs);
+        const TWindowDialogs dialogs(module);
         QString caption;
         WhenModal([&](QDialog* dialog) {
             caption = dialog->windowTitle();
@@ -61,22 +60,21 @@ private Q_SLOTS:
         QVERIFY(module.DataModuleCreate());
         QCOMPARE(caption, QStringLiteral("Welcome to Quillpurse!"));
         const QString proposed = QDir(Documents()).filePath(QStringLiteral("quillpurse.qpdt"));
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFileName(), proposed);
-        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("My Finances"));
-        QCOMPARE(module.DefaultFileName(), proposed);
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), proposed);
+        QCOMPARE(module.Connection().CurrentFile()->Alias, QStringLiteral("My Finances"));
+        QCOMPARE(module.FileRegistry().DefaultFileName(), proposed);
     }
 
     void managerAddsThroughTheWelcomeDialog()
     {
         QTemporaryDir dir;
         Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
-        TWindowDialogs dialogs;
-        module.SetDialogs(&dialogs);
-        TBudgetFile* gone = module.BudgetFiles.Add(QStringLiteral("Gone"));
+        const TWindowDialogs dialogs(module);
+        TBudgetFile* gone = module.FileRegistry().BudgetFiles.Add(QStringLiteral("Gone"));
         gone->Alias = QStringLiteral("Gone");
         gone->FileName = dir.filePath(QStringLiteral("gone.qpdt"));
-        module.SaveBudgetFiles();
+        module.FileRegistry().SaveBudgetFiles();
 
         QString managerCaption;
         QString welcomeCaption;
@@ -93,10 +91,10 @@ private Q_SLOTS:
         QVERIFY(module.DataModuleCreate());
         QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
         QCOMPARE(welcomeCaption, QStringLiteral("Add New Quillpurse File"));
-        QCOMPARE(module.BudgetFiles.Count(), 2);
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("My Finances"));
-        QVERIFY(QFile::exists(module.CurrentFileName()));
+        QCOMPARE(module.FileRegistry().BudgetFiles.Count(), 2);
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFile()->Alias, QStringLiteral("My Finances"));
+        QVERIFY(QFile::exists(module.Connection().CurrentFileName()));
     }
 
     void aFileThatCannotBeOpenedLeadsToTheManager()
@@ -108,13 +106,12 @@ private Q_SLOTS:
         MakeForeignDatabase(foreign, QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
         Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
         dm = &module;
-        TWindowDialogs dialogs;
-        module.SetDialogs(&dialogs);
-        TBudgetFile* entry = module.BudgetFiles.Add(QStringLiteral("Foreign"));
+        const TWindowDialogs dialogs(module);
+        TBudgetFile* entry = module.FileRegistry().BudgetFiles.Add(QStringLiteral("Foreign"));
         entry->Alias = QStringLiteral("Foreign");
         entry->FileName = foreign;
-        module.SaveBudgetFiles();
-        module.SetDefaultFile(entry);
+        module.FileRegistry().SaveBudgetFiles();
+        module.FileRegistry().SetDefaultFile(entry);
 
         TPrompt::Reset();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
@@ -135,7 +132,7 @@ private Q_SLOTS:
             QCOMPARE(check.Columns(QStringLiteral("transactions")).size(), 1);
         }
         QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
-        QVERIFY(!module.IsConnected());
+        QVERIFY(!module.Connection().IsConnected());
 
         // The main window then opens without a database, not on a half-open file.
         {
@@ -152,18 +149,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         Tdm module(dir.filePath(QStringLiteral("quillpurse.ini")));
-        TWindowDialogs dialogs;
-        module.SetDialogs(&dialogs);
+        const TWindowDialogs dialogs(module);
         const QString gone = dir.filePath(QStringLiteral("gone.qpdt"));
         const QString home = dir.filePath(QStringLiteral("home.qpdt"));
         TDbConnection::CreateDatabase(home);
         for (const QString& fileName : {gone, home}) {
-            TBudgetFile* file = module.BudgetFiles.Add(QFileInfo(fileName).baseName());
+            TBudgetFile* file = module.FileRegistry().BudgetFiles.Add(QFileInfo(fileName).baseName());
             file->Alias = QFileInfo(fileName).baseName();
             file->FileName = fileName;
         }
-        module.SaveBudgetFiles();
-        module.SetDefaultFile(module.BudgetFiles.Objects(0));
+        module.FileRegistry().SaveBudgetFiles();
+        module.FileRegistry().SetDefaultFile(module.FileRegistry().BudgetFiles.Objects(0));
 
         TPrompt::Reset();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok); // the default has gone
@@ -188,10 +184,10 @@ private Q_SLOTS:
         QVERIFY2(TPrompt::Shown().at(1).contains(gone) &&
                      TPrompt::Shown().at(1).contains(QStringLiteral("does not exist")),
                  qPrintable(TPrompt::Shown().at(1)));
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFileName(), home);
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), home);
         // Nothing was made the default on the way.
-        QCOMPARE(module.DefaultFileName(), gone);
+        QCOMPARE(module.FileRegistry().DefaultFileName(), gone);
     }
 };
 

@@ -46,7 +46,7 @@ private:
     QString Documents() const { return m_home.filePath(QStringLiteral("Documents")); }
     TBudgetFile* Register(const QString& alias, const QString& fileName)
     {
-        TBudgetFile* file = m_module->BudgetFiles.Add(alias);
+        TBudgetFile* file = m_module->FileRegistry().BudgetFiles.Add(alias);
         file->Alias = alias;
         file->FileName = fileName;
         return file;
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(Documents()));
         m_dir = std::make_unique<QTemporaryDir>();
         m_module = std::make_unique<Tdm>(m_dir->filePath(QStringLiteral("quillpurse.ini")));
-        m_module->SetDialogs(&m_dialogs);
+        m_dialogs.RegisterWith(*m_module);
     }
 
     void startsAsDescribed_data()

@@ -124,12 +124,13 @@ TBudgetFile* TfmBudgetFileManager::SelectedFile() const
     if (selected.isEmpty())
         return nullptr;
     const int row = selected.constFirst()->row();
-    return row < m_module.BudgetFiles.Count() ? m_module.BudgetFiles.Objects(row) : nullptr;
+    return row < m_module.FileRegistry().BudgetFiles.Count() ? m_module.FileRegistry().BudgetFiles.Objects(row)
+                                                             : nullptr;
 }
 
 void TfmBudgetFileManager::RefreshList(const TBudgetFile* select)
 {
-    const TUniStringList<TBudgetFile>& files = m_module.BudgetFiles;
+    const TUniStringList<TBudgetFile>& files = m_module.FileRegistry().BudgetFiles;
     m_listView->clearContents();
     m_listView->setRowCount(files.Count());
     int selectRow = files.IsEmpty() ? -1 : 0;
@@ -144,7 +145,7 @@ void TfmBudgetFileManager::RefreshList(const TBudgetFile* select)
         const int index = files.IndexOfObject(select);
         if (index >= 0) {
             selectRow = index;
-        } else if (const TBudgetFile* listed = m_module.FindFileByName(select->FileName)) {
+        } else if (const TBudgetFile* listed = m_module.FileRegistry().FindFileByName(select->FileName)) {
             selectRow = files.IndexOfObject(listed);
         }
     }
@@ -156,31 +157,31 @@ void TfmBudgetFileManager::RefreshList(const TBudgetFile* select)
 
 void TfmBudgetFileManager::UpdateDefaultBox()
 {
-    m_cbMarkDefault->setEnabled(!m_module.BudgetFiles.IsEmpty());
-    m_cbMarkDefault->setChecked(m_module.IsDefaultFile(SelectedFile()));
+    m_cbMarkDefault->setEnabled(!m_module.FileRegistry().BudgetFiles.IsEmpty());
+    m_cbMarkDefault->setChecked(m_module.FileRegistry().IsDefaultFile(SelectedFile()));
 }
 
 void TfmBudgetFileManager::btAddClick()
 {
     auto file = std::make_unique<TBudgetFile>();
-    if (!m_module.EditBudgetFile(*file, TWelcomeMode::Add) || file->FileName.isEmpty() ||
+    if (!m_module.Files().EditBudgetFile(*file, TWelcomeMode::Add) || file->FileName.isEmpty() ||
         !QFileInfo::exists(file->FileName))
         return;
     const QString alias = file->Alias;
-    const TBudgetFile* added = m_module.BudgetFiles.Add(alias, std::move(file));
+    const TBudgetFile* added = m_module.FileRegistry().BudgetFiles.Add(alias, std::move(file));
     RefreshList(added);
-    m_module.SaveBudgetFiles();
+    m_module.FileRegistry().SaveBudgetFiles();
 }
 
 void TfmBudgetFileManager::btEditClick()
 {
     TBudgetFile* file = SelectedFile();
-    if (!file || !m_module.EditBudgetFile(*file, TWelcomeMode::Edit))
+    if (!file || !m_module.Files().EditBudgetFile(*file, TWelcomeMode::Edit))
         return;
-    const int index = m_module.BudgetFiles.IndexOfObject(file);
+    const int index = m_module.FileRegistry().BudgetFiles.IndexOfObject(file);
     if (index >= 0)
-        m_module.BudgetFiles.SetString(index, file->Alias);
-    m_module.SaveBudgetFiles();
+        m_module.FileRegistry().BudgetFiles.SetString(index, file->Alias);
+    m_module.FileRegistry().SaveBudgetFiles();
     RefreshList(file);
 }
 
@@ -193,16 +194,16 @@ void TfmBudgetFileManager::btDeleteClick()
                                   .arg(file->Alias, QDir::toNativeSeparators(file->FileName))))
         return;
     if (m_cbMarkDefault->isChecked())
-        m_module.SetDefaultFile(nullptr);
-    m_module.BudgetFiles.Delete(m_module.BudgetFiles.IndexOfObject(file));
-    m_module.SaveBudgetFiles();
+        m_module.FileRegistry().SetDefaultFile(nullptr);
+    m_module.FileRegistry().BudgetFiles.Delete(m_module.FileRegistry().BudgetFiles.IndexOfObject(file));
+    m_module.FileRegistry().SaveBudgetFiles();
     RefreshList(nullptr);
 }
 
 void TfmBudgetFileManager::cbMarkDefaultClick(bool checked)
 {
     const TBudgetFile* file = SelectedFile();
-    m_module.SetDefaultFile(checked && file ? file : nullptr);
+    m_module.FileRegistry().SetDefaultFile(checked && file ? file : nullptr);
 }
 
 void TfmBudgetFileManager::ListView1DblClick()

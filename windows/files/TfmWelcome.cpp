@@ -112,15 +112,16 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     switch (mode) {
     case TWelcomeMode::FirstRun:
         // Shown again after a file that could not be set up, it starts with what the user entered.
-        m_edDatabase->SetFileName(file.FileName.isEmpty() ? module.DefaultDatabaseName(mode) : file.FileName);
-        m_edAlias->setText(file.Alias.isEmpty() ? module.DefaultAlias() : file.Alias);
+        m_edDatabase->SetFileName(file.FileName.isEmpty() ? module.FileRegistry().DefaultDatabaseName(mode)
+                                                          : file.FileName);
+        m_edAlias->setText(file.Alias.isEmpty() ? module.FileRegistry().DefaultAlias() : file.Alias);
         (QFileInfo::exists(m_edDatabase->FileName()) ? m_rbUse : m_rbCreate)->setChecked(true);
         break;
     case TWelcomeMode::Add:
         setWindowTitle(QStringLiteral("Add New Quillpurse File"));
         m_btExit->setText(QStringLiteral("Cancel"));
-        m_edDatabase->SetFileName(module.DefaultDatabaseName(mode));
-        m_edAlias->setText(module.DefaultAlias());
+        m_edDatabase->SetFileName(module.FileRegistry().DefaultDatabaseName(mode));
+        m_edAlias->setText(module.FileRegistry().DefaultAlias());
         m_rbCreate->setChecked(true);
         break;
     case TWelcomeMode::Edit:
@@ -211,11 +212,11 @@ QString TfmWelcome::InputProblem() const
     if (alias.isEmpty())
         return QStringLiteral("Please enter an alias for the budget file.");
     // The entry itself is skipped, so an edit that keeps its names passes.
-    if (m_module.AliasUsed(alias, &m_file))
+    if (m_module.FileRegistry().AliasUsed(alias, &m_file))
         return QStringLiteral("This alias is already used for another budget file.");
     if (fileName.isEmpty())
         return QStringLiteral("Please enter the name of the budget file.");
-    if (m_module.FileNameUsed(fileName, &m_file))
+    if (m_module.FileRegistry().FileNameUsed(fileName, &m_file))
         return QStringLiteral("This file name is already used for another budget file.");
 
     const QFileInfo database(fileName);

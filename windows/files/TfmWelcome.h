@@ -1,6 +1,8 @@
 #pragma once
 
-#include "TDialogSeam.h"
+#include "TBudgetFileDialogs.h"
+
+class Tdm;
 
 #include <QDialog>
 

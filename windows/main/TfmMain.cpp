@@ -69,12 +69,11 @@ void SetShapeColor(TRoundedShape* shape, TColor color)
 
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_unique<TWindowDialogs>(this))
+TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_unique<TWindowDialogs>(*dm, this))
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quillpurse"));
     m_dialogs->SetCategoriesChangedHandler([this] { RefreshCategoryCombo(nullptr, 0); });
-    dm->SetDialogs(m_dialogs.get());
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -107,8 +106,6 @@ TfmMain::~TfmMain()
         } catch (const std::exception&) {
         }
     }
-    if (dm && dm->Dialogs() == m_dialogs.get())
-        dm->SetDialogs(nullptr);
     if (fmMain == this)
         fmMain = nullptr;
 }
@@ -311,12 +308,12 @@ void TfmMain::FormCreate()
     edSearch->ShowPlaceholderIfEmpty();
 
     const QSignalBlocker blocker(mcActivityCalendar);
-    mcActivityCalendar->setSelectedDate(dm->Today());
+    mcActivityCalendar->setSelectedDate(dm->Period().Today());
     m_periodKey = PeriodKey(ShownDate());
     UpdateMonthBounds();
-    if (dm->IsConnected()) {
-        dm->SetMonth(dm->Today());
-        dm->ReloadSchedules(0);
+    if (dm->Connection().IsConnected()) {
+        dm->Period().SetMonth(dm->Period().Today());
+        dm->Schedules().ReloadSchedules(0);
         UpdateExpectedTotals();
     }
     m_dayMode = false;
@@ -344,18 +341,18 @@ void TfmMain::ApplyStale(bool force)
     if (m_stale & StaleActualTotals)
         UpdateActualTotals();
     if ((m_stale & StaleTransactions) && (force || page == 0)) {
-        dm->LoadMonthTransactions(dm->LastChangedTid());
+        dm->Transactions().LoadMonthTransactions(dm->Transactions().LastChangedTid());
         m_stale &= ~StaleTransactions;
         FitAmountColumns();
     }
     if (m_stale & StaleSchedules) {
-        dm->ReloadSchedules(0);
+        dm->Schedules().ReloadSchedules(0);
         m_stale &= ~StaleSchedules;
     }
     if (m_stale & StaleExpectedTotals)
         UpdateExpectedTotals();
     if ((m_stale & StaleCategories) && (force || page == 2)) {
-        dm->LoadCategoryTotals(dm->LastChangedCatid());
+        dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());
         m_stale &= ~StaleCategories;
     }
     if ((m_stale & StaleOverview) && page == 3)
@@ -378,16 +375,16 @@ void TfmMain::RunAction(const std::function<void()>& action)
 
 void TfmMain::EnsureDatabaseOpen()
 {
-    if (!dm->IsConnected())
+    if (!dm->Connection().IsConnected())
         mnOpenManagerClick();
 }
 
 void TfmMain::FreezeViews()
 {
-    dm->tmTransactions.DisableControls();
-    dm->quCategories.DisableControls();
-    dm->quTransCat.DisableControls();
-    dm->quSchedule.DisableControls();
+    dm->Transactions().tmTransactions.DisableControls();
+    dm->Categories().quCategories.DisableControls();
+    dm->Categories().quTransCat.DisableControls();
+    dm->Schedules().quSchedule.DisableControls();
 }
 
 void TfmMain::ReloadAfterDatabaseChange()
@@ -397,22 +394,22 @@ void TfmMain::ReloadAfterDatabaseChange()
 
 void TfmMain::RebindViews(bool reopen)
 {
-    const bool frozen = dm->tmTransactions.ControlsDisabled();
+    const bool frozen = dm->Transactions().tmTransactions.ControlsDisabled();
     // Whatever fails here, the views are rebound and their updates resumed
     // before the error goes on to the error handler.
     std::exception_ptr error;
     try {
         if (reopen)
-            dm->OpenBudgetDatabase();
+            dm->Connection().OpenBudgetDatabase();
         // The reopened file is shown by the whole month of the calendar's
         // date; a day chosen before is let go with the file it was chosen in.
         m_dayMode = false;
         UpdateCalendarCursor();
-        if (dm->IsConnected()) {
-            dm->SetMonth(ShownDate());
-            dm->FillMonthTable(0);
-            dm->LoadCategoryTotals(-1);
-            dm->ReloadSchedules(0);
+        if (dm->Connection().IsConnected()) {
+            dm->Period().SetMonth(ShownDate());
+            dm->Transactions().FillMonthTable(0);
+            dm->Categories().LoadCategoryTotals(-1);
+            dm->Schedules().ReloadSchedules(0);
         }
     } catch (...) {
         error = std::current_exception();
@@ -424,10 +421,10 @@ void TfmMain::RebindViews(bool reopen)
             error = std::current_exception();
     }
     if (frozen) {
-        dm->tmTransactions.EnableControls();
-        dm->quCategories.EnableControls();
-        dm->quTransCat.EnableControls();
-        dm->quSchedule.EnableControls();
+        dm->Transactions().tmTransactions.EnableControls();
+        dm->Categories().quCategories.EnableControls();
+        dm->Categories().quTransCat.EnableControls();
+        dm->Schedules().quSchedule.EnableControls();
     }
     UpdateCaption();
     try {
@@ -467,8 +464,8 @@ TColor TfmMain::BalanceColor(double income, double expenses)
 void TfmMain::UpdateCaption()
 {
     QString caption = QStringLiteral("Quillpurse");
-    if (dm->IsConnected() && dm->CurrentFile())
-        caption += QStringLiteral(" - ") + dm->CurrentFile()->Alias;
+    if (dm->Connection().IsConnected() && dm->Connection().CurrentFile())
+        caption += QStringLiteral(" - ") + dm->Connection().CurrentFile()->Alias;
     setWindowTitle(caption);
 }
 
@@ -496,19 +493,19 @@ void TfmMain::mcActivityCalendarClick()
     const QDate date = ShownDate();
     m_clickChangedMonth = false;
     if (PeriodKey(date) != m_periodKey) {
-        dm->SetLastChange(0, -1);
+        dm->Transactions().SetLastChange(0, -1);
         m_clickChangedMonth = true;
         m_periodKey = PeriodKey(date);
         UpdateMonthBounds();
-        dm->SetMonth(date);
+        dm->Period().SetMonth(date);
         m_dayMode = false;
         UpdateCalendarCursor();
         MarkStale(StaleAll, true);
         grTransactions->ClearSelection();
-        dm->LocateTransactionDate(date);
+        dm->Transactions().LocateTransactionDate(date);
     } else if (m_dayMode) {
         m_selectedDay = date;
-        dm->SetPeriod(date, QDate());
+        dm->Period().SetPeriod(date, QDate());
         UpdateCalendarCursor(); // the bold marker moves to the day shown
         MarkStale(StaleAll, true);
     }
@@ -525,14 +522,14 @@ void TfmMain::mcActivityCalendarDblClick()
         }
         m_dayMode = !m_dayMode;
         if (m_dayMode) {
-            dm->SetPeriod(date, QDate());
+            dm->Period().SetPeriod(date, QDate());
             MarkStale(StaleTransactions, true);
             UpdateDayTotals();
         } else {
-            dm->SetMonth(date);
+            dm->Period().SetMonth(date);
             MarkStale(StaleTransactions, true);
             grTransactions->ClearSelection();
-            dm->LocateTransactionDate(date);
+            dm->Transactions().LocateTransactionDate(date);
         }
     }
     UpdateCalendarCursor();
@@ -540,7 +537,7 @@ void TfmMain::mcActivityCalendarDblClick()
 
 void TfmMain::ShowToday()
 {
-    mcActivityCalendar->setSelectedDate(dm->Today());
+    mcActivityCalendar->setSelectedDate(dm->Period().Today());
 }
 
 void TfmMain::ShowTransactionDate(const QDate& date)
@@ -556,11 +553,11 @@ void TfmMain::ShowTransactionDate(const QDate& date)
     if (PeriodKey(date) != m_periodKey) {
         m_periodKey = PeriodKey(date);
         UpdateMonthBounds();
-        dm->SetMonth(date);
+        dm->Period().SetMonth(date);
         m_dayMode = false;
     } else {
         m_selectedDay = date;
-        dm->SetPeriod(date, QDate());
+        dm->Period().SetPeriod(date, QDate());
     }
     UpdateCalendarCursor();
     edDate->setDate(date);
@@ -590,31 +587,31 @@ void TfmMain::pcMainChange(int index)
 
 void TfmMain::UpdateActualTotals()
 {
-    dm->ComputeMonthTotals();
-    laExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualExpense()));
-    laIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualIncome()));
-    laNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ActualNet()));
-    SetShapeColor(ShapeNetIncome, BalanceColor(dm->ActualIncome(), dm->ActualExpense()));
+    dm->Totals().ComputeMonthTotals();
+    laExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualExpense()));
+    laIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualIncome()));
+    laNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualNet()));
+    SetShapeColor(ShapeNetIncome, BalanceColor(dm->Totals().ActualIncome(), dm->Totals().ActualExpense()));
     UpdateExpectedNet();
-    laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->RunningTotal()));
-    SetShapeColor(ShapeRunningTotal, BalanceColor(dm->RunningTotal(), 0));
+    laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().RunningTotal()));
+    SetShapeColor(ShapeRunningTotal, BalanceColor(dm->Totals().RunningTotal(), 0));
     UpdateDayTotals();
 }
 
 void TfmMain::UpdateExpectedTotals()
 {
-    dm->ComputeExpectedTotals();
-    laExpectedIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ExpectedIncome()));
-    laExpectedExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->ExpectedExpense()));
+    dm->Schedules().ComputeExpectedTotals();
+    laExpectedIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Schedules().ExpectedIncome()));
+    laExpectedExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Schedules().ExpectedExpense()));
     UpdateExpectedNet();
 }
 
 void TfmMain::UpdateExpectedNet()
 {
-    laExpectedNet->setText(
-        DisplayFormat::FormatFloat(AmountFormat, dm->ActualNet() + dm->ExpectedIncome() - dm->ExpectedExpense()));
-    SetShapeColor(ShapeExpectedTotal,
-                  BalanceColor(dm->ActualIncome() + dm->ExpectedIncome(), dm->ActualExpense() + dm->ExpectedExpense()));
+    laExpectedNet->setText(DisplayFormat::FormatFloat(
+        AmountFormat, dm->Totals().ActualNet() + dm->Schedules().ExpectedIncome() - dm->Schedules().ExpectedExpense()));
+    SetShapeColor(ShapeExpectedTotal, BalanceColor(dm->Totals().ActualIncome() + dm->Schedules().ExpectedIncome(),
+                                                   dm->Totals().ActualExpense() + dm->Schedules().ExpectedExpense()));
 }
 
 void TfmMain::UpdateDayTotals()
@@ -622,19 +619,20 @@ void TfmMain::UpdateDayTotals()
     QDate day;
     if (m_dayMode && m_selectedDay.isValid())
         day = m_selectedDay;
-    else if (!dm->tmTransactions.IsEmpty() && dm->tmTransactions.AsDate(QStringLiteral("tdate")).isValid())
-        day = dm->tmTransactions.AsDate(QStringLiteral("tdate"));
+    else if (!dm->Transactions().tmTransactions.IsEmpty() &&
+             dm->Transactions().tmTransactions.AsDate(QStringLiteral("tdate")).isValid())
+        day = dm->Transactions().tmTransactions.AsDate(QStringLiteral("tdate"));
     else
         day = ShownDate();
 
     const TDailyTotal* totals = nullptr;
     if (day.year() == m_monthFirst.year() && day.month() == m_monthFirst.month())
-        totals = dm->DailyTotals.FindDay(day.day());
+        totals = dm->Totals().DailyTotals.FindDay(day.day());
     const QString format = QStringLiteral(",0.00;-,0.00");
     QString name;
-    if (day == dm->Today())
+    if (day == dm->Period().Today())
         name = QStringLiteral("Today");
-    else if (day == dm->Today().addDays(-1))
+    else if (day == dm->Period().Today().addDays(-1))
         name = QStringLiteral("Yesterday");
     else
         name = DisplayFormat::ShortDate(day);

@@ -32,7 +32,7 @@ struct TWaitCursor {
 
 void TfmMain::File1Click()
 {
-    m_openCurrent->setVisible(!dm->IsConnected());
+    m_openCurrent->setVisible(!dm->Connection().IsConnected());
     BuildFileMenu();
 }
 
@@ -49,7 +49,7 @@ void TfmMain::BuildFileMenu()
             delete action;
     }
 
-    const int count = dm->BudgetFiles.Count();
+    const int count = dm->FileRegistry().BudgetFiles.Count();
     if (count < 2)
         return;
     QMenu* target = m_fileMenu;
@@ -61,13 +61,13 @@ void TfmMain::BuildFileMenu()
         before = nullptr;
     }
     for (int i = 0; i < count; ++i) {
-        const TBudgetFile* file = dm->BudgetFiles.Objects(i);
+        const TBudgetFile* file = dm->FileRegistry().BudgetFiles.Objects(i);
         auto* item = new QAction(QStringLiteral("Open ") + file->Alias, target);
         item->setProperty(TagProperty, FileItemTag + 1 + i);
         item->setStatusTip(file->FileName);
         item->setToolTip(file->FileName);
         item->setCheckable(true);
-        item->setChecked(dm->IsConnected() && dm->IsCurrentFile(file));
+        item->setChecked(dm->Connection().IsConnected() && dm->Connection().IsCurrentFile(file));
         connect(item, &QAction::triggered, this, Action([this, i] { OpenFileMenuItemClick(i); }));
         target->insertAction(before, item);
     }
@@ -75,16 +75,16 @@ void TfmMain::BuildFileMenu()
 
 void TfmMain::OpenFileMenuItemClick(int index)
 {
-    if (index >= 0 && index < dm->BudgetFiles.Count() && dm->BudgetFiles.Objects(index))
-        SwitchTo(dm->BudgetFiles.Objects(index));
+    if (index >= 0 && index < dm->FileRegistry().BudgetFiles.Count() && dm->FileRegistry().BudgetFiles.Objects(index))
+        SwitchTo(dm->FileRegistry().BudgetFiles.Objects(index));
 }
 
 void TfmMain::mnOpenManagerClick()
 {
-    const bool wasOpen = dm->IsConnected();
-    if (const TBudgetFile* file = dm->ShowFileManager(dm->CurrentFile()))
+    const bool wasOpen = dm->Connection().IsConnected();
+    if (const TBudgetFile* file = dm->Files().ShowFileManager(dm->Connection().CurrentFile()))
         SwitchTo(file);
-    else if (wasOpen && !dm->IsConnected())
+    else if (wasOpen && !dm->Connection().IsConnected())
         ReloadAfterDatabaseChange(); // a backup was restored over the open file
 }
 
@@ -96,7 +96,7 @@ void TfmMain::SwitchTo(const TBudgetFile* file)
     {
         const TWaitCursor wait;
         try {
-            dm->SwitchBudgetFile(file);
+            dm->Files().SwitchBudgetFile(file);
         } catch (...) {
             // The views are rebound whatever happened; the error goes on afterwards.
             RebindViews(false);

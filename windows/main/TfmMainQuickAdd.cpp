@@ -47,9 +47,11 @@ QWidget* TfmMain::CreateQuickAdd()
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     edDate = new TDateEdit(sheet);
+    edDate->SetTodaySource([] { return dm->Period().Today(); });
     edDate->setObjectName(QStringLiteral("edDate"));
     form->addRow(FormLabels::FieldLabel(QStringLiteral("&Date:"), edDate, sheet), edDate);
     cbCategory = new TCategoryCombo(sheet);
+    cbCategory->SetCategories(&dm->Categories());
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
     connect(cbCategory, &QComboBox::currentIndexChanged, this, [this] {
@@ -103,7 +105,7 @@ void TfmMain::rbOutFlowClick()
 void TfmMain::btAddTransactionClick()
 {
     EnsureDatabaseOpen();
-    if (!dm->IsConnected())
+    if (!dm->Connection().IsConnected())
         return;
     // Text that is no storable amount is refused with the field marked; every input stays as typed.
     const std::optional<double> amount = edAmount->TakeValue();
@@ -111,9 +113,9 @@ void TfmMain::btAddTransactionClick()
         return;
     TTransaction transaction;
     grTransactions->ClearSelection();
-    dm->FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), *amount, cbCategory->currentIndex(),
-                        edDate->date());
-    if (dm->AddTransaction(transaction)) {
+    dm->Transactions().FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), *amount,
+                                       cbCategory->currentIndex(), edDate->date());
+    if (dm->Transactions().AddTransaction(transaction)) {
         edAmount->SetValue(0);
         meNotes->clear();
         ShowTransactionDate(transaction.date);
@@ -127,9 +129,9 @@ int TfmMain::AddNewCategory(int list)
     int catid = -1;
     RunAction([this, list, &catid] {
         EnsureDatabaseOpen();
-        if (!dm->IsConnected())
+        if (!dm->Connection().IsConnected())
             return;
-        catid = dm->AddCategory(list);
+        catid = dm->Categories().AddCategory(list);
         if (catid >= 1)
             RefreshCategoryCombo(cbCategory, catid);
     });
@@ -139,7 +141,7 @@ int TfmMain::AddNewCategory(int list)
 void TfmMain::RefreshCategoryCombo(TCategoryCombo* combo, int catid)
 {
     if (combo != cbCategory)
-        catid = dm->CategoryIdAt(cbCategory->ListNumber(), cbCategory->currentIndex());
-    dm->LoadCategories();
+        catid = dm->Categories().CategoryIdAt(cbCategory->ListNumber(), cbCategory->currentIndex());
+    dm->Categories().LoadCategories();
     TCategoryCombo::FillCategoryCombo(cbCategory->ListNumber(), cbCategory, 0, catid);
 }

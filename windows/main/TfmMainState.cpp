@@ -59,7 +59,7 @@ std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad)
 
 void TfmMain::RestoreWindowState()
 {
-    TIniStorage& storage = dm->Storage;
+    TIniStorage& storage = dm->Storage();
     const QSize screenSize = screen() ? screen()->geometry().size() : QSize();
     const int pixelsPerInch = screen() ? qRound(screen()->logicalDotsPerInch()) : 96;
 
@@ -100,7 +100,7 @@ void TfmMain::RestoreWindowState()
 
 void TfmMain::SaveWindowState()
 {
-    TIniStorage& storage = dm->Storage;
+    TIniStorage& storage = dm->Storage();
     const QSize screenSize = screen() ? screen()->geometry().size() : QSize();
     const int pixelsPerInch = screen() ? qRound(screen()->logicalDotsPerInch()) : 96;
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();

@@ -37,9 +37,9 @@ QWidget* TfmMain::CreateTransactionsPage()
     edSearch = new TSearchEdit(toolbar);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setMaximumWidth(180);
-    edSearch->SetEnabledCheck([] { return dm->IsConnected(); });
+    edSearch->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
     connect(edSearch, &TSearchEdit::SearchChanged, this,
-            Action([](const QString& text) { dm->SetSearchText(Tdm::slTransactions, text); }));
+            Action([](const QString& text) { dm->Transactions().SetSearchText(text); }));
     toolbar->addWidget(edSearch);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
@@ -47,6 +47,7 @@ QWidget* TfmMain::CreateTransactionsPage()
     layout->addWidget(toolbar);
 
     grTransactions = new TDataGrid(page);
+    grTransactions->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
     grTransactions->setObjectName(QStringLiteral("grTransactions"));
     SetupTransactionsGrid();
     layout->addWidget(grTransactions, 1);
@@ -71,7 +72,7 @@ QWidget* TfmMain::CreateTransactionsPage()
 
 void TfmMain::SetupTransactionsGrid()
 {
-    grTransactions->SetDataSet(&dm->tmTransactions);
+    grTransactions->SetDataSet(&dm->Transactions().tmTransactions);
     // The design width fits a numeric date; a longer local form gets the room it needs.
     const int dateWidth =
         grTransactions->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
@@ -86,28 +87,30 @@ void TfmMain::SetupTransactionsGrid()
     grTransactions->horizontalHeader()->setStretchLastSection(true);
     grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
     connect(grTransactions, &TDataGrid::SortRequested, this, Action([](const QString& field, bool descending) {
-                dm->SortTransactions(field + QStringLiteral(";tid"), descending);
+                dm->Transactions().SortTransactions(field + QStringLiteral(";tid"), descending);
             }));
     connect(grTransactions, &TDataGrid::RowDoubleClicked, this, Action([this] {
-                if (dm->IsConnected())
+                if (dm->Connection().IsConnected())
                     sbEditTransactionClick();
             }));
     connect(grTransactions, &TDataGrid::EnterPressed, this, Action([this] {
-                if (dm->IsConnected())
+                if (dm->Connection().IsConnected())
                     sbEditTransactionClick();
             }));
     connect(grTransactions, &TDataGrid::DeleteKeyReleased, this, Action([this] {
-                if (dm->IsConnected())
+                if (dm->Connection().IsConnected())
                     DeleteSelectedTransactions(*grTransactions);
             }));
-    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateDayTotals));
-    connect(&dm->tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateTransactionCommands));
-    connect(&dm->tmTransactions, &TDataSet::DataReset, this, Action(&TfmMain::UpdateTransactionCommands));
+    connect(&dm->Transactions().tmTransactions, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateDayTotals));
+    connect(&dm->Transactions().tmTransactions, &TDataSet::CurrentChanged, this,
+            Action(&TfmMain::UpdateTransactionCommands));
+    connect(&dm->Transactions().tmTransactions, &TDataSet::DataReset, this,
+            Action(&TfmMain::UpdateTransactionCommands));
 }
 
 void TfmMain::UpdateTransactionCommands()
 {
-    const bool rows = dm->IsConnected() && !dm->tmTransactions.IsEmpty();
+    const bool rows = dm->Connection().IsConnected() && !dm->Transactions().tmTransactions.IsEmpty();
     sbEditTransaction->setEnabled(rows);
     sbDeleteTransaction->setEnabled(rows);
 }
@@ -120,7 +123,7 @@ void TfmMain::FitAmountColumns()
 
 void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)
 {
-    const TDataSet& month = dm->tmTransactions;
+    const TDataSet& month = dm->Transactions().tmTransactions;
     const int record = month.RecordOfRow(params.Row);
     if (record < 0)
         return;
@@ -138,12 +141,12 @@ void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)
 bool TfmMain::EditTransaction(TDataSet& dataSet)
 {
     TTransaction transaction;
-    dm->ReadTransaction(transaction, &dataSet);
-    if (!dm->EditTransactionDialog(transaction))
+    dm->Transactions().ReadTransaction(transaction, &dataSet);
+    if (!dm->Transactions().EditTransactionDialog(transaction))
         return false;
-    dm->UpdateTransaction(transaction, &dataSet);
+    dm->Transactions().UpdateTransaction(transaction, &dataSet);
     // The Transactions page follows an edited transaction to its new date.
-    if (&dataSet == &dm->tmTransactions)
+    if (&dataSet == &dm->Transactions().tmTransactions)
         ShowTransactionDate(transaction.date);
     MarkStale(StaleAll & ~StaleSchedules, true);
     ApplyStale(false);
@@ -167,7 +170,7 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
 
     const TDataSet::TControlsDisabled disabled(*dataSet);
     // The neighbour is noted before anything is deleted: it is shown afterwards.
-    const int neighbour = dm->NeighbourKey(*dataSet, QStringLiteral("tid"));
+    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, QStringLiteral("tid"));
     if (tids.isEmpty())
         tids.append(current);
     QList<int> keys;
@@ -175,7 +178,7 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
         keys.append(static_cast<int>(tid));
     // All of them or none: a failure leaves every row in place, and the
     // views are reloaded by the action's error path.
-    dm->DeleteTransactions(keys);
+    dm->Transactions().DeleteTransactions(keys);
     MarkStale(StaleAll, true);
     if (neighbour > 0)
         dataSet->Locate(QStringLiteral("tid"), neighbour);
@@ -185,12 +188,12 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
 void TfmMain::sbNewTransactionClick()
 {
     EnsureDatabaseOpen();
-    if (!dm->IsConnected())
+    if (!dm->Connection().IsConnected())
         return;
     TTransaction transaction;
-    if (!dm->EditTransactionDialog(transaction))
+    if (!dm->Transactions().EditTransactionDialog(transaction))
         return;
-    dm->AddTransaction(transaction);
+    dm->Transactions().AddTransaction(transaction);
     ShowTransactionDate(transaction.date);
     MarkStale(StaleAll & ~StaleSchedules, true);
     ApplyStale(false);
@@ -198,12 +201,12 @@ void TfmMain::sbNewTransactionClick()
 
 void TfmMain::sbEditTransactionClick()
 {
-    if (dm->IsConnected() && !dm->tmTransactions.IsEmpty())
-        EditTransaction(dm->tmTransactions);
+    if (dm->Connection().IsConnected() && !dm->Transactions().tmTransactions.IsEmpty())
+        EditTransaction(dm->Transactions().tmTransactions);
 }
 
 void TfmMain::sbDeleteTransactionClick()
 {
-    if (dm->IsConnected())
+    if (dm->Connection().IsConnected())
         DeleteSelectedTransactions(*grTransactions);
 }

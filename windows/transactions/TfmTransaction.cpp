@@ -69,6 +69,8 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     });
 
     m_edDate->setObjectName(QStringLiteral("edDate"));
+    m_edDate->SetTodaySource([] { return dm->Period().Today(); });
+    m_cbCategory->SetCategories(&dm->Categories());
     m_cbCategory->setObjectName(QStringLiteral("cbCategory"));
     m_cbCategory->SetItemHeight(13);
     m_cbCategory->setMaxVisibleItems(10);
@@ -145,7 +147,7 @@ int TfmTransaction::AddNewCategory(int list)
     int catid = -1;
     RunReporting(this, [this, list, &catid] {
         const int remembered = m_cbCategory->RememberedIndex();
-        catid = dm->AddCategory(list);
+        catid = dm->Categories().AddCategory(list);
         if (catid < 1)
             return;
         TCategoryCombo::FillCategoryCombo(list, m_cbCategory, remembered, catid);
@@ -165,7 +167,7 @@ void TfmTransaction::SaveClick()
 bool TfmTransaction::Execute(TTransaction& transaction)
 {
     m_amount.reset();
-    m_edDate->setDate(transaction.date.isValid() ? transaction.date : dm->Today());
+    m_edDate->setDate(transaction.date.isValid() ? transaction.date : dm->Period().Today());
     // An unknown kind opens as an expense; the record itself changes only on Save.
     int kind = transaction.typeId;
     if (kind < TransactionType::Expense || kind > TransactionType::Refund)
@@ -177,14 +179,14 @@ bool TfmTransaction::Execute(TTransaction& transaction)
         KindClick(kind == TransactionType::Income ? 2 : 1);
     else
         button->setChecked(true);
-    m_cbCategory->setCurrentIndex(dm->IndexOfCategory(kind, transaction.catid));
+    m_cbCategory->setCurrentIndex(dm->Categories().IndexOfCategory(kind, transaction.catid));
     m_edAmount->SetValue(kind == TransactionType::Expense ? transaction.outflow : transaction.inflow);
     m_edNotes->setPlainText(transaction.notes);
 
     m_edAmount->setFocus();
     if (exec() != QDialog::Accepted || !m_amount)
         return false;
-    dm->FillTransaction(transaction, SelectedKind(), m_edNotes->toPlainText(), *m_amount, m_cbCategory->currentIndex(),
-                        m_edDate->date());
+    dm->Transactions().FillTransaction(transaction, SelectedKind(), m_edNotes->toPlainText(), *m_amount,
+                                       m_cbCategory->currentIndex(), m_edDate->date());
     return true;
 }

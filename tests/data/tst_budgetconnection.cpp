@@ -7,7 +7,7 @@
 #include <QTest>
 #include <unistd.h>
 
-class TestDmConnection : public QObject
+class TestBudgetConnection : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private:
     // A fixture whose budget file is protected by `password`; the module is closed.
     static void Protect(TBudgetFixture& fixture, const QByteArray& password)
     {
-        fixture.module->CloseDatabase();
+        fixture.module->Connection().CloseDatabase();
         TDbConnection::ChangePassword(fixture.fileName, {}, password);
     }
 
@@ -32,12 +32,12 @@ private Q_SLOTS:
     void newFileIsBroughtToTheSchema()
     {
         TBudgetFixture fixture;
-        QVERIFY(fixture.module->IsConnected());
-        QCOMPARE(fixture.module->dbConnection.TableNames(),
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().dbConnection.TableNames(),
                  QStringList({"categories", "schedule", "transactions", "catimle"}));
-        QCOMPARE(fixture.module->ScheduleKindNames.size(), 12);
-        QCOMPARE(fixture.module->ScheduleKindNames.first(), QStringLiteral("Random"));
-        QCOMPARE(fixture.module->ExpenseCategories.Count(), 2);
+        QCOMPARE(fixture.module->Schedules().ScheduleKindNames.size(), 12);
+        QCOMPARE(fixture.module->Schedules().ScheduleKindNames.first(), QStringLiteral("Random"));
+        QCOMPARE(fixture.module->Categories().ExpenseCategories.Count(), 2);
     }
 
     void passwordPromptLoop_data()
@@ -64,12 +64,13 @@ private Q_SLOTS:
         if (!connected)
             fixture.dialogs.expectMessage(QStringLiteral("none was given"));
 
-        fixture.module->ConnectDatabase();
+        fixture.module->Connection().ConnectDatabase();
         QCOMPARE(fixture.dialogs.passwordPrompts, prompts);
-        QCOMPARE(fixture.module->IsConnected(), connected);
+        QCOMPARE(fixture.module->Connection().IsConnected(), connected);
         QCOMPARE(fixture.dialogs.messages.size(), connected ? 0 : 1);
         QVERIFY(fixture.dialogs.errors.isEmpty());
-        QCOMPARE(fixture.module->DatabasePassword(), connected ? QStringLiteral("pw") : answers.value(prompts - 2));
+        QCOMPARE(fixture.module->Connection().DatabasePassword(),
+                 connected ? QStringLiteral("pw") : answers.value(prompts - 2));
     }
 
     void reopeningAfterCancelPromptsAgain()
@@ -78,22 +79,22 @@ private Q_SLOTS:
         Protect(fixture, "pw");
         fixture.dialogs.passwords.enqueue(QString()); // Cancel
         fixture.dialogs.expectMessage(QStringLiteral("none was given"));
-        fixture.module->ConnectDatabase();
-        QVERIFY(!fixture.module->IsConnected());
+        fixture.module->Connection().ConnectDatabase();
+        QVERIFY(!fixture.module->Connection().IsConnected());
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
-        fixture.module->OpenBudgetDatabase();
-        QVERIFY(fixture.module->IsConnected());
+        fixture.module->Connection().OpenBudgetDatabase();
+        QVERIFY(fixture.module->Connection().IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 2);
         // The remembered password opens it again without asking.
-        fixture.module->ConnectDatabase();
-        QVERIFY(fixture.module->IsConnected());
+        fixture.module->Connection().ConnectDatabase();
+        QVERIFY(fixture.module->Connection().IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 2);
     }
 
     void failuresOtherThanThePassword()
     {
         TBudgetFixture fixture;
-        fixture.module->CloseDatabase();
+        fixture.module->Connection().CloseDatabase();
 
         // A damaged file: the engine's message, no prompt, the file untouched.
         QFile file(fixture.fileName);
@@ -103,8 +104,8 @@ private Q_SLOTS:
         file.close();
         const QByteArray before = ReadAll(fixture.fileName);
         fixture.dialogs.expectMessage(QStringLiteral("damaged"));
-        fixture.module->ConnectDatabase();
-        QVERIFY(!fixture.module->IsConnected());
+        fixture.module->Connection().ConnectDatabase();
+        QVERIFY(!fixture.module->Connection().IsConnected());
         QCOMPARE(fixture.dialogs.passwordPrompts, 0);
         QCOMPARE(fixture.dialogs.messages.size(), 1);
         QVERIFY(fixture.dialogs.messages.first().contains(QStringLiteral("damaged")));
@@ -112,55 +113,55 @@ private Q_SLOTS:
 
         // A missing file: said so, naming it; no database.
         TBudgetFile missing{fixture.dir.filePath(QStringLiteral("gone.qpdt")), QStringLiteral("Gone")};
-        fixture.module->SetCurrentFile(&missing);
+        fixture.module->Connection().SetCurrentFile(&missing);
         fixture.dialogs.expectMessage(QStringLiteral("does not exist"));
-        fixture.module->OpenBudgetDatabase();
-        QVERIFY(!fixture.module->IsConnected());
+        fixture.module->Connection().OpenBudgetDatabase();
+        QVERIFY(!fixture.module->Connection().IsConnected());
         QCOMPARE(fixture.dialogs.messages.size(), 2);
         QVERIFY(fixture.dialogs.messages.last().contains(missing.FileName));
         QCOMPARE(fixture.dialogs.errors.size(), 2);
-        QCOMPARE(fixture.module->ExpenseCategories.Count(), 2); // "Unknown" and "Add new..." only
+        QCOMPARE(fixture.module->Categories().ExpenseCategories.Count(), 2); // "Unknown" and "Add new..." only
     }
 
     void modifiedFollowsRealChanges()
     {
         TBudgetFixture fixture;
-        QVERIFY(!fixture.module->Modified());
-        fixture.module->QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString());
-        fixture.module->dbConnection.Execute(QStringLiteral("DELETE FROM transactions"));
-        QVERIFY(!fixture.module->Modified()); // nothing was deleted
+        QVERIFY(!fixture.module->Connection().Modified());
+        fixture.module->Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString());
+        fixture.module->Connection().dbConnection.Execute(QStringLiteral("DELETE FROM transactions"));
+        QVERIFY(!fixture.module->Connection().Modified()); // nothing was deleted
         fixture.AddCategoryRow(QStringLiteral("Food"), 1);
-        QVERIFY(fixture.module->Modified());
-        fixture.module->ConnectDatabase();
-        QVERIFY(!fixture.module->Modified());
+        QVERIFY(fixture.module->Connection().Modified());
+        fixture.module->Connection().ConnectDatabase();
+        QVERIFY(!fixture.module->Connection().Modified());
     }
 
     void openingAnOlderFileLeavesItUnmodified()
     {
         TBudgetFixture fixture;
-        fixture.module->CloseDatabase();
+        fixture.module->Connection().CloseDatabase();
         {
             TDbConnection older;
             older.Open(fixture.fileName, {});
             older.Execute(QStringLiteral("DROP INDEX reference"));
             older.Execute(QStringLiteral("DROP TABLE catimle"));
         }
-        fixture.module->OpenBudgetDatabase();
-        QVERIFY(fixture.module->IsConnected());
-        QVERIFY(fixture.module->dbConnection.TableNames().contains(QStringLiteral("catimle")));
-        QVERIFY(!fixture.module->Modified()); // brought up to date, but not changed by the user
+        fixture.module->Connection().OpenBudgetDatabase();
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QVERIFY(fixture.module->Connection().dbConnection.TableNames().contains(QStringLiteral("catimle")));
+        QVERIFY(!fixture.module->Connection().Modified()); // brought up to date, but not changed by the user
     }
 
     void anotherProgramsDatabaseIsNotOpenedNorWritten()
     {
         TBudgetFixture fixture;
-        fixture.module->CloseDatabase();
+        fixture.module->Connection().CloseDatabase();
         QFile::remove(fixture.fileName);
         MakeForeignDatabase(fixture.fileName, QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
         const QByteArray before = ReadAll(fixture.fileName);
         fixture.dialogs.expectMessage(QStringLiteral("is not a budget database"));
-        fixture.module->OpenBudgetDatabase();
-        QVERIFY(!fixture.module->IsConnected());
+        fixture.module->Connection().OpenBudgetDatabase();
+        QVERIFY(!fixture.module->Connection().IsConnected());
         QVERIFY(fixture.dialogs.errors.last().contains(fixture.fileName));
         QCOMPARE(ReadAll(fixture.fileName), before);
         TDbConnection other;
@@ -199,7 +200,7 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         fixture.AddCategoryRow(QStringLiteral("Food"), 1);
-        module.CloseDatabase();
+        module.Connection().CloseDatabase();
         const QString side = fixture.dir.filePath(sideName);
         if (sameFile) {
             QCOMPARE(::link(qPrintable(fixture.fileName), qPrintable(side)), 0);
@@ -214,13 +215,13 @@ private Q_SLOTS:
             fixture.dialogs.expectMessage(QStringLiteral("does not exist"));
         const int trashedBefore = TrashedCount();
 
-        module.OpenBudgetDatabase();
-        QCOMPARE(module.IsConnected(), connected);
+        module.Connection().OpenBudgetDatabase();
+        QCOMPARE(module.Connection().IsConnected(), connected);
         QCOMPARE(fixture.dialogs.questions.size(), answer >= 0 ? 1 : 0);
         if (answer >= 0)
             QVERIFY(fixture.dialogs.questions.first().contains(side));
         if (connected) {
-            QCOMPARE(module.ExpenseCategories.Count(), 3); // the budget's own rows
+            QCOMPARE(module.Categories().ExpenseCategories.Count(), 3); // the budget's own rows
             QVERIFY(!QFile::exists(side));
         } else {
             QVERIFY(QFile::exists(side)); // nothing is thrown away that might be the only copy
@@ -250,19 +251,21 @@ private Q_SLOTS:
         QFETCH(QDate, end);
         TBudgetFixture fixture;
         if (last.isValid())
-            fixture.module->SetPeriod(first, first == last ? QDate() : last);
+            fixture.module->Period().SetPeriod(first, first == last ? QDate() : last);
         else
-            fixture.module->SetMonth(first);
-        QCOMPARE(fixture.module->PeriodStart(), start);
-        QCOMPARE(fixture.module->PeriodEnd(), end);
+            fixture.module->Period().SetMonth(first);
+        QCOMPARE(fixture.module->Period().PeriodStart(), start);
+        QCOMPARE(fixture.module->Period().PeriodEnd(), end);
 
         // The half-open bounds select exactly the period's days.
         for (const QDate& day : {start.addDays(-1), start, end.addDays(-1), end})
             fixture.AddTransactionRow(day, 1, 1.0, 0);
-        TQuery query(&fixture.module->dbConnection,
+        TQuery query(&fixture.module->Connection().dbConnection,
                      QStringLiteral("SELECT tdate FROM transactions WHERE tdate >= :from_date AND tdate < :to_date"));
-        QVERIFY(fixture.module->SetQueryPeriod(query, fixture.module->PeriodStart(), fixture.module->PeriodEnd()));
-        QVERIFY(!fixture.module->SetQueryPeriod(query, fixture.module->PeriodStart(), fixture.module->PeriodEnd()));
+        QVERIFY(fixture.module->Period().SetQueryPeriod(query, fixture.module->Period().PeriodStart(),
+                                                        fixture.module->Period().PeriodEnd()));
+        QVERIFY(!fixture.module->Period().SetQueryPeriod(query, fixture.module->Period().PeriodStart(),
+                                                         fixture.module->Period().PeriodEnd()));
         query.Open();
         QCOMPARE(query.RecordCount(), 2);
         for (query.First(); !query.Eof(); query.Next())
@@ -272,20 +275,24 @@ private Q_SLOTS:
     void periodNeedsADatabase()
     {
         TBudgetFixture fixture;
-        fixture.module->CloseDatabase();
-        fixture.module->SetMonth(QDate(2026, 5, 17));
-        QVERIFY(!fixture.module->PeriodStart().isValid());
+        fixture.module->Connection().CloseDatabase();
+        fixture.module->Period().SetMonth(QDate(2026, 5, 17));
+        QVERIFY(!fixture.module->Period().PeriodStart().isValid());
     }
 
     void helpers()
     {
         TBudgetFixture fixture;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
-        QCOMPARE(fixture.module->QueryValue(QStringLiteral("SELECT name FROM categories"), QString()).toString(),
+        QCOMPARE(fixture.module->Connection()
+                     .QueryValue(QStringLiteral("SELECT name FROM categories"), QString())
+                     .toString(),
                  QStringLiteral("Food"));
-        QVERIFY(fixture.module->QueryValue(QStringLiteral("SELECT name FROM categories WHERE catid=-5"), QString())
+        QVERIFY(fixture.module->Connection()
+                    .QueryValue(QStringLiteral("SELECT name FROM categories WHERE catid=-5"), QString())
                     .isNull());
-        const auto row = fixture.module->OpenRowByKey(QStringLiteral("categories"), QStringLiteral("catid"), food);
+        const auto row =
+            fixture.module->Connection().OpenRowByKey(QStringLiteral("categories"), QStringLiteral("catid"), food);
         QCOMPARE(row->RecordCount(), 1);
         QCOMPARE(row->AsString(QStringLiteral("name")), QStringLiteral("Food"));
     }
@@ -294,14 +301,14 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         fixture.dialogs.expectMessage(QStringLiteral("already exists"));
-        QVERIFY(!fixture.module->CreateDatabaseFile(fixture.fileName)); // exists already
+        QVERIFY(!fixture.module->Connection().CreateDatabaseFile(fixture.fileName)); // exists already
         QCOMPARE(fixture.dialogs.messages.size(), 1);
 
         fixture.AddCategoryRow(QStringLiteral("Rent"), 1);
         Protect(fixture, "pw");
-        fixture.module->SetDatabasePassword(QStringLiteral("pw"));
+        fixture.module->Connection().SetDatabasePassword(QStringLiteral("pw"));
         const QString copy = fixture.dir.filePath(QStringLiteral("copy.qpdt"));
-        QVERIFY(fixture.module->CompactDatabaseFile(fixture.fileName, copy));
+        QVERIFY(fixture.module->Connection().CompactDatabaseFile(fixture.fileName, copy));
         TDbConnection connection;
         QVERIFY_THROWS_EXCEPTION(TDbError, connection.Open(copy, {}));
         connection.Open(copy, "pw");
@@ -309,5 +316,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmConnection)
-#include "tst_dmconnection.moc"
+QTEST_GUILESS_MAIN(TestBudgetConnection)
+#include "tst_budgetconnection.moc"

@@ -16,7 +16,7 @@ QStringList Names(const TUniStringList<TCategory>& list)
 
 } // namespace
 
-class TestDmCategories : public QObject
+class TestCategoryStore : public QObject
 {
     Q_OBJECT
 
@@ -31,9 +31,9 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        QCOMPARE(Names(module.ExpenseCategories), QStringList({"Unknown", "Add new..."}));
-        QCOMPARE(Names(module.IncomeCategories), QStringList({"Unknown", "Add new..."}));
-        QCOMPARE(module.AllCategories.Count(), 0);
+        QCOMPARE(Names(module.Categories().ExpenseCategories), QStringList({"Unknown", "Add new..."}));
+        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"Unknown", "Add new..."}));
+        QCOMPARE(module.Categories().AllCategories.Count(), 0);
 
         fixture.AddCategoryRow(QStringLiteral("cherry"), 1);
         const int banana = fixture.AddCategoryRow(QStringLiteral("Banana"), 1);
@@ -42,40 +42,40 @@ private Q_SLOTS:
         fixture.AddCategoryRow(QStringLiteral("Returns"), 3);
         fixture.AddCategoryRow(QStringLiteral("Untyped"), 0);
         fixture.AddCategoryRow(QStringLiteral("Strange"), 4);
-        module.dbConnection.Execute(QStringLiteral("INSERT INTO categories (name) VALUES ('Null type')"));
-        module.LoadCategories();
+        module.Connection().dbConnection.Execute(QStringLiteral("INSERT INTO categories (name) VALUES ('Null type')"));
+        module.Categories().LoadCategories();
 
-        QCOMPARE(Names(module.ExpenseCategories),
+        QCOMPARE(Names(module.Categories().ExpenseCategories),
                  QStringList({"Unknown", "apple", "Banana", "cherry", "Returns", "Add new..."}));
-        QCOMPARE(Names(module.IncomeCategories), QStringList({"Unknown", "Salary", "Add new..."}));
-        QCOMPARE(Names(module.AllCategories),
+        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"Unknown", "Salary", "Add new..."}));
+        QCOMPARE(Names(module.Categories().AllCategories),
                  QStringList({"apple", "Banana", "cherry", "Null type", "Returns", "Salary", "Untyped"}));
 
         // Lookups, with the "Unknown" entry's catid 0 found by position only.
-        QCOMPARE(module.IndexOfCategory(1, 0), 0);
-        QVERIFY(module.FindCategory(1, 0) == nullptr);
-        QCOMPARE(module.IndexOfCategory(1, banana), 2);
-        QCOMPARE(module.FindCategory(0, banana), module.FindCategory(1, banana));
-        QCOMPARE(module.CategoryName(3, banana), QStringLiteral("Banana"));
-        QCOMPARE(module.CategoryType(0, banana), 1);
-        QVERIFY(module.CategoryAt(2, 3) == nullptr);
-        QCOMPARE(module.CategoryIdAt(2, 3), 0);
-        QCOMPARE(module.CategoryIdAt(2, 2), -1);
-        QVERIFY(module.CategoryList(4) == nullptr);
-        QCOMPARE(module.IndexOfCategory(5, banana), -1);
+        QCOMPARE(module.Categories().IndexOfCategory(1, 0), 0);
+        QVERIFY(module.Categories().FindCategory(1, 0) == nullptr);
+        QCOMPARE(module.Categories().IndexOfCategory(1, banana), 2);
+        QCOMPARE(module.Categories().FindCategory(0, banana), module.Categories().FindCategory(1, banana));
+        QCOMPARE(module.Categories().CategoryName(3, banana), QStringLiteral("Banana"));
+        QCOMPARE(module.Categories().CategoryType(0, banana), 1);
+        QVERIFY(module.Categories().CategoryAt(2, 3) == nullptr);
+        QCOMPARE(module.Categories().CategoryIdAt(2, 3), 0);
+        QCOMPARE(module.Categories().CategoryIdAt(2, 2), -1);
+        QVERIFY(module.Categories().CategoryList(4) == nullptr);
+        QCOMPARE(module.Categories().IndexOfCategory(5, banana), -1);
         // Colours the database does not hold read as the window's colours.
-        QCOMPARE(module.FindCategory(0, banana)->color, Colors::clWindowText);
-        QCOMPARE(module.CategoryBackColor(0, banana), Colors::clWindow);
-        QCOMPARE(module.CategoryBackColor(0, 999), Colors::clWindow);
+        QCOMPARE(module.Categories().FindCategory(0, banana)->color, Colors::clWindowText);
+        QCOMPARE(module.Categories().CategoryBackColor(0, banana), Colors::clWindow);
+        QCOMPARE(module.Categories().CategoryBackColor(0, 999), Colors::clWindow);
     }
 
     void addUpdateDelete()
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        QCOMPARE(module.AddCategory(1), -1); // no editor answer: cancelled
-        QCOMPARE(module.AddCategory(0), -1);
-        QVERIFY(!module.Modified());
+        QCOMPARE(module.Categories().AddCategory(1), -1); // no editor answer: cancelled
+        QCOMPARE(module.Categories().AddCategory(0), -1);
+        QVERIFY(!module.Connection().Modified());
 
         TCategory offered;
         fixture.dialogs.editCategory = [&offered](TCategory& category) {
@@ -85,33 +85,34 @@ private Q_SLOTS:
             category.color = Colors::clRed; // the text colour is not stored
             return true;
         };
-        const int catid = module.AddCategory(1);
+        const int catid = module.Categories().AddCategory(1);
         QVERIFY(catid > 0);
         QCOMPARE(offered.typeId, 1);
         QCOMPARE(offered.color, Colors::clWindowText);
         QCOMPARE(offered.backcolor, Colors::clWindow);
-        QVERIFY(module.Modified());
-        QCOMPARE(module.CategoryName(1, catid), QStringLiteral("Groceries"));
-        QCOMPARE(module.FindCategory(1, catid)->backcolor, TColor(0x04CCFF99));
-        QCOMPARE(module.FindCategory(1, catid)->color, Colors::clWindowText);
-        QCOMPARE(module.QueryValue(QStringLiteral("SELECT backcolor FROM categories"), QString()).toString(),
-                 QStringLiteral("$04CCFF99"));
+        QVERIFY(module.Connection().Modified());
+        QCOMPARE(module.Categories().CategoryName(1, catid), QStringLiteral("Groceries"));
+        QCOMPARE(module.Categories().FindCategory(1, catid)->backcolor, TColor(0x04CCFF99));
+        QCOMPARE(module.Categories().FindCategory(1, catid)->color, Colors::clWindowText);
+        QCOMPARE(
+            module.Connection().QueryValue(QStringLiteral("SELECT backcolor FROM categories"), QString()).toString(),
+            QStringLiteral("$04CCFF99"));
 
-        TCategory changed = *module.FindCategory(0, catid);
+        TCategory changed = *module.Categories().FindCategory(0, catid);
         changed.name = QStringLiteral("Food & Drink");
         changed.typeId = 2;
         changed.backcolor = Colors::clYellow;
-        module.UpdateCategory(changed);
-        module.LoadCategories();
-        QCOMPARE(module.CategoryName(2, catid), QStringLiteral("Food & Drink"));
-        QCOMPARE(module.CategoryBackColor(0, catid), Colors::clYellow);
+        module.Categories().UpdateCategory(changed);
+        module.Categories().LoadCategories();
+        QCOMPARE(module.Categories().CategoryName(2, catid), QStringLiteral("Food & Drink"));
+        QCOMPARE(module.Categories().CategoryBackColor(0, catid), Colors::clYellow);
 
-        QVERIFY(!module.CategoryHasTransactions(catid));
+        QVERIFY(!module.Categories().CategoryHasTransactions(catid));
         fixture.AddTransactionRow(QDate(2026, 1, 2), 2, 5, catid);
-        QVERIFY(module.CategoryHasTransactions(catid));
-        module.DeleteCategory(catid);
-        module.LoadCategories();
-        QVERIFY(module.FindCategory(0, catid) == nullptr);
+        QVERIFY(module.Categories().CategoryHasTransactions(catid));
+        module.Categories().DeleteCategory(catid);
+        module.Categories().LoadCategories();
+        QVERIFY(module.Categories().FindCategory(0, catid) == nullptr);
     }
 
     void totalsOfTheMonthAndYear()
@@ -129,11 +130,11 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 3, 15), 2, 2000, salary);
         fixture.AddTransactionRow(QDate(2026, 2, 15), 2, 2000, salary);
         fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 7, 4242); // its category is gone
-        module.LoadCategories();
+        module.Categories().LoadCategories();
 
-        module.SetPeriod(QDate(2026, 3, 31), QDate()); // a single day still gives the whole month
-        module.LoadCategoryTotals(food);
-        TQuery& totals = module.quCategories;
+        module.Period().SetPeriod(QDate(2026, 3, 31), QDate()); // a single day still gives the whole month
+        module.Categories().LoadCategoryTotals(food);
+        TQuery& totals = module.Categories().quCategories;
         QCOMPARE(totals.RecordCount(), 4);
         QCOMPARE(totals.AsInteger(QStringLiteral("catid")), food);
         QCOMPARE(totals.AsInteger(QStringLiteral("tcount")), 2);
@@ -146,19 +147,19 @@ private Q_SLOTS:
         QCOMPARE(totals.Field(totals.FieldIndex(QStringLiteral("YTDNet"))).Tag, 100);
 
         // The transactions of the selected category follow it.
-        QCOMPARE(module.quTransCat.RecordCount(), 2);
-        QVERIFY(module.quTransCat.Locate(QStringLiteral("tid"), refund));
+        QCOMPARE(module.Categories().quTransCat.RecordCount(), 2);
+        QVERIFY(module.Categories().quTransCat.Locate(QStringLiteral("tid"), refund));
 
         QVERIFY(totals.Locate(QStringLiteral("catid"), salary));
         QCOMPARE(totals.AsFloat(QStringLiteral("YTDNet")), 4000.0);
         QCOMPARE(totals.DisplayText(totals.RecNo(), totals.FieldIndex(QStringLiteral("ctypeid"))),
                  QStringLiteral("Income"));
-        QCOMPARE(module.quTransCat.RecordCount(), 1);
+        QCOMPARE(module.Categories().quTransCat.RecordCount(), 1);
 
         QVERIFY(totals.Locate(QStringLiteral("catid"), unused));
         QCOMPARE(totals.AsInteger(QStringLiteral("tcount")), 0);
         QCOMPARE(totals.DisplayText(totals.RecNo(), totals.FieldIndex(QStringLiteral("tcount"))), QStringLiteral(" "));
-        QCOMPARE(module.quTransCat.RecordCount(), 0);
+        QCOMPARE(module.Categories().quTransCat.RecordCount(), 0);
 
         // A category deleted behind the program's back: a row without a name, with the expense sign.
         QVERIFY(totals.Locate(QStringLiteral("catid"), 4242));
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(totals.AsFloat(QStringLiteral("YTDNet")), 7.0);
 
         // Reloading with -1 keeps the current row.
-        module.LoadCategoryTotals(-1);
+        module.Categories().LoadCategoryTotals(-1);
         QCOMPARE(totals.AsInteger(QStringLiteral("catid")), 4242);
     }
 
@@ -191,16 +192,17 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 12.55, fixture.AddCategoryRow(QStringLiteral("Food"), 1));
         fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 125, fixture.AddCategoryRow(QStringLiteral("Fuel"), 1));
         fixture.AddTransactionRow(QDate(2026, 3, 1), 2, 1234.56, fixture.AddCategoryRow(QStringLiteral("Salary"), 2));
-        module.SetMonth(QDate(2026, 3, 1));
-        module.LoadCategoryTotals(-1);
-        module.SetSearchText(Tdm::slCategories, text);
+        module.Period().SetMonth(QDate(2026, 3, 1));
+        module.Categories().LoadCategoryTotals(-1);
+        module.Categories().SetSearchText(text);
         QStringList names;
-        for (module.quCategories.First(); !module.quCategories.Eof(); module.quCategories.Next())
-            names.append(module.quCategories.AsString(QStringLiteral("name")));
+        for (module.Categories().quCategories.First(); !module.Categories().quCategories.Eof();
+             module.Categories().quCategories.Next())
+            names.append(module.Categories().quCategories.AsString(QStringLiteral("name")));
         names.sort();
         QCOMPARE(names, shown);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmCategories)
-#include "tst_dmcategories.moc"
+QTEST_GUILESS_MAIN(TestCategoryStore)
+#include "tst_categorystore.moc"

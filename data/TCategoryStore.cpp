@@ -1,11 +1,11 @@
-// The categories store: the three in-memory category lists and their lookups,
-// the month and year-to-date totals of `quCategories` with the transactions of
-// the selected category in `quTransCat`, and every write on table `categories`.
+#include "TCategoryStore.h"
 
 #include "ColorText.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
-#include "Tdm.h"
+#include "TBudgetConnection.h"
+#include "TCategoryEditorDialog.h"
+#include "TPeriod.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using FieldSetup::AddMoneyField;
 constexpr int YearToDateTag = 100;
 
 /// The category totals of the month and the year to date. Amounts are added
-/// with total(), which cannot overflow as sum() over integers can (TdmTotals.cpp).
+/// with total(), which cannot overflow as sum() over integers can (TTotals.cpp).
 QString CategoriesSql()
 {
     return QStringLiteral(
@@ -48,17 +48,19 @@ std::unique_ptr<TCategory> MakeCategory(int catid, const QString& name, int type
 
 } // namespace
 
-void Tdm::SetupCategoryComponents()
+TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& period, QObject* parent)
+    : QObject(parent), m_connection(connection), m_period(period)
 {
-    tbCategories.SetConnection(&dbConnection);
+    TDbConnection* dbConnection = &connection.dbConnection;
+    tbCategories.SetConnection(dbConnection);
     tbCategories.SetSQL(QStringLiteral("select * from categories"));
 
-    quCategories.SetConnection(&dbConnection);
+    quCategories.SetConnection(dbConnection);
     quCategories.SetSQL(CategoriesSql());
     AddHiddenField(quCategories, QStringLiteral("catid"), TFieldType::Integer);
     TField& ctypeid = quCategories.AddField(QStringLiteral("ctypeid"), TFieldType::Integer);
     ctypeid.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TypeText(dataSet.RecordValue(record, QStringLiteral("ctypeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("ctypeid")));
     };
     TField& name = quCategories.AddField(QStringLiteral("name"), TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
@@ -72,11 +74,9 @@ void Tdm::SetupCategoryComponents()
     AddMoneyField(quCategories, QStringLiteral("inflowYTD"), QStringLiteral("YTD In")).Tag = YearToDateTag;
     AddMoneyField(quCategories, QStringLiteral("outflowYTD"), QStringLiteral("YTD Out")).Tag = YearToDateTag;
     AddMoneyField(quCategories, QStringLiteral("YTDNet"), QStringLiteral("YTD Net")).Tag = YearToDateTag;
-    quCategories.SetOnFilterRecord([this, fields = TSearchFields(quCategories)](const TDataSet& dataSet, int record) {
-        return CategoriesFilterRecord(dataSet, record, fields);
-    });
+    m_search.Attach(quCategories, QStringLiteral("name"), QString());
 
-    quTransCat.SetConnection(&dbConnection);
+    quTransCat.SetConnection(dbConnection);
     quTransCat.SetSQL(QStringLiteral("select * from transactions where catid= :catid and tdate >= :from_date and tdate "
                                      "< :to_date\r\norder by tdate"));
     AddHiddenField(quTransCat, QStringLiteral("tid"), TFieldType::Integer);
@@ -93,22 +93,32 @@ void Tdm::SetupCategoryComponents()
     AddHiddenField(quTransCat, QStringLiteral("reference"), TFieldType::Text).Size = 51;
 
     // quTransCat follows the current row of quCategories, as a detail its master.
-    connect(&quCategories, &TDataSet::CurrentChanged, this, &Tdm::CategoriesCurrentChanged);
-    connect(&quCategories, &TDataSet::DataReset, this, &Tdm::CategoriesCurrentChanged);
+    connect(&quCategories, &TDataSet::CurrentChanged, this, &TCategoryStore::CategoriesCurrentChanged);
+    connect(&quCategories, &TDataSet::DataReset, this, &TCategoryStore::CategoriesCurrentChanged);
+
+    connection.OnOpened([this] { LoadCategories(); });
+    connection.OnClosing([this] { Close(); });
 }
 
-void Tdm::CategoriesCurrentChanged()
+void TCategoryStore::Close()
+{
+    quTransCat.Close();
+    quCategories.Close();
+    tbCategories.Close();
+}
+
+void TCategoryStore::CategoriesCurrentChanged()
 {
     const QVariant catid = quCategories.IsEmpty() ? QVariant() : quCategories.Value(QStringLiteral("catid"));
     const QVariant current = quTransCat.ParamValue(QStringLiteral("catid"));
     if (current.isNull() == catid.isNull() && current.toLongLong() == catid.toLongLong())
         return;
     quTransCat.SetParam(QStringLiteral("catid"), catid);
-    if (quTransCat.Active() && IsConnected())
+    if (quTransCat.Active() && m_connection.IsConnected())
         quTransCat.Requery();
 }
 
-TUniStringList<TCategory>* Tdm::CategoryList(int type)
+TUniStringList<TCategory>* TCategoryStore::CategoryList(int type)
 {
     switch (type) {
     case 0:
@@ -123,12 +133,12 @@ TUniStringList<TCategory>* Tdm::CategoryList(int type)
     }
 }
 
-const TUniStringList<TCategory>* Tdm::CategoryList(int type) const
+const TUniStringList<TCategory>* TCategoryStore::CategoryList(int type) const
 {
-    return const_cast<Tdm*>(this)->CategoryList(type);
+    return const_cast<TCategoryStore*>(this)->CategoryList(type);
 }
 
-void Tdm::LoadCategories()
+void TCategoryStore::LoadCategories()
 {
     AllCategories.BeginUpdate();
     ExpenseCategories.BeginUpdate();
@@ -150,7 +160,7 @@ void Tdm::LoadCategories()
     };
 
     try {
-        if (IsConnected()) {
+        if (m_connection.IsConnected()) {
             const TDataSet::TControlsDisabled disabled(tbCategories);
             if (tbCategories.Active())
                 tbCategories.Requery();
@@ -181,70 +191,71 @@ void Tdm::LoadCategories()
     finish();
 }
 
-int Tdm::AddCategory(int typeId)
+int TCategoryStore::AddCategory(int typeId)
 {
     auto category = MakeCategory(0, QString(), typeId, Colors::clWindowText, Colors::clWindow);
-    if (typeId <= 0 || !IsConnected())
+    if (typeId <= 0 || !m_connection.IsConnected())
         return -1;
     if (!EditCategoryDialog(*category, AllCategories))
         return -1;
-    dbConnection.Execute(
+    m_connection.dbConnection.Execute(
         QStringLiteral("INSERT INTO categories (name, typeid, backcolor) VALUES (:name, :typeid, :backcolor)"),
         {{QStringLiteral("name"), category->name},
          {QStringLiteral("typeid"), category->typeId},
          {QStringLiteral("backcolor"), ColorText::ColorToText(category->backcolor)}});
-    m_modified = true;
-    const int catid = static_cast<int>(dbConnection.LastInsertId());
+    m_connection.SetModified(true);
+    const int catid = static_cast<int>(m_connection.dbConnection.LastInsertId());
     LoadCategories();
     return catid;
 }
 
-void Tdm::UpdateCategory(const TCategory& category)
+void TCategoryStore::UpdateCategory(const TCategory& category)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
     // The editor lets the user switch a category between expense and income,
     // so the kind is stored with the name and the colour.
-    const int rows = dbConnection.Execute(
+    const int rows = m_connection.dbConnection.Execute(
         QStringLiteral("UPDATE categories SET name=:name, typeid=:typeid, backcolor=:backcolor WHERE catid=%1")
             .arg(category.catid),
         {{QStringLiteral("name"), category.name},
          {QStringLiteral("typeid"), category.typeId},
          {QStringLiteral("backcolor"), ColorText::ColorToText(category.backcolor)}});
     if (rows > 0)
-        m_modified = true;
+        m_connection.SetModified(true);
 }
 
-void Tdm::DeleteCategory(int catid)
+void TCategoryStore::DeleteCategory(int catid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
-    m_modified = true;
+    m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
+    m_connection.SetModified(true);
 }
 
-bool Tdm::CategoryHasTransactions(int catid)
+bool TCategoryStore::CategoryHasTransactions(int catid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return false;
-    return QueryValue(QStringLiteral("SELECT count(*) as count1 from transactions where catid=%1").arg(catid),
-                      QStringLiteral("count1"))
+    return m_connection
+               .QueryValue(QStringLiteral("SELECT count(*) as count1 from transactions where catid=%1").arg(catid),
+                           QStringLiteral("count1"))
                .toLongLong() > 0;
 }
 
-void Tdm::LoadCategoryTotals(int catid)
+void TCategoryStore::LoadCategoryTotals(int catid)
 {
-    if (!IsConnected() || !m_periodStart.isValid())
+    if (!m_connection.IsConnected() || !m_period.PeriodStart().isValid())
         return;
-    const QDate monthStart(m_periodStart.year(), m_periodStart.month(), 1);
-    const QDate lastDay = m_periodEnd.addDays(-1);
+    const QDate monthStart(m_period.PeriodStart().year(), m_period.PeriodStart().month(), 1);
+    const QDate lastDay = m_period.PeriodEnd().addDays(-1);
     const QDate dayAfterMonth = QDate(lastDay.year(), lastDay.month(), 1).addMonths(1);
 
-    SetParamValue(quCategories, QStringLiteral("from_date"), QDate(m_periodStart.year(), 1, 1));
-    SetParamValue(quCategories, QStringLiteral("from_date1"), monthStart);
-    SetParamValue(quCategories, QStringLiteral("from_date2"), monthStart);
-    SetParamValue(quCategories, QStringLiteral("from_date3"), monthStart);
-    SetParamValue(quCategories, QStringLiteral("to_date"), dayAfterMonth);
+    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date"), QDate(m_period.PeriodStart().year(), 1, 1));
+    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date1"), monthStart);
+    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date2"), monthStart);
+    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date3"), monthStart);
+    TPeriod::SetParamValue(quCategories, QStringLiteral("to_date"), dayAfterMonth);
 
     {
         const TDataSet::TControlsDisabled disabled(quCategories);
@@ -258,19 +269,19 @@ void Tdm::LoadCategoryTotals(int catid)
         LocateCategory(catid);
     }
 
-    SetQueryPeriod(quTransCat, monthStart, dayAfterMonth);
+    TPeriod::SetQueryPeriod(quTransCat, monthStart, dayAfterMonth);
     RefreshCategoryTransactions(0);
 }
 
-void Tdm::LocateCategory(int catid)
+void TCategoryStore::LocateCategory(int catid)
 {
-    if (IsConnected() && catid >= 0)
+    if (m_connection.IsConnected() && catid >= 0)
         quCategories.Locate(QStringLiteral("catid"), catid);
 }
 
-void Tdm::RefreshCategoryTransactions(int tid)
+void TCategoryStore::RefreshCategoryTransactions(int tid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
     CategoriesCurrentChanged();
     if (quTransCat.Active())
@@ -281,19 +292,13 @@ void Tdm::RefreshCategoryTransactions(int tid)
         quTransCat.Locate(QStringLiteral("tid"), tid);
 }
 
-bool Tdm::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories)
+bool TCategoryStore::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories)
 {
-    return m_dialogs && m_dialogs->EditCategory(category, allCategories);
+    auto* editor = m_connection.Dialogs().Find<TCategoryEditorDialog>();
+    return editor && editor->EditCategory(category, allCategories);
 }
 
-bool Tdm::CategoriesFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
-{
-    return PreparedSearch(slCategories)
-        .Matches({dataSet.RecordValue(record, fields.name).toString()}, dataSet.RecordValue(record, fields.inflow),
-                 dataSet.RecordValue(record, fields.outflow));
-}
-
-int Tdm::IndexOfCategory(int type, int catid) const
+int TCategoryStore::IndexOfCategory(int type, int catid) const
 {
     const TUniStringList<TCategory>* list = CategoryList(type);
     if (!list)
@@ -305,7 +310,7 @@ int Tdm::IndexOfCategory(int type, int catid) const
     return -1;
 }
 
-TCategory* Tdm::CategoryAt(int type, int index) const
+TCategory* TCategoryStore::CategoryAt(int type, int index) const
 {
     const TUniStringList<TCategory>* list = CategoryList(type);
     if (!list || index < 0 || index >= list->Count())
@@ -313,32 +318,32 @@ TCategory* Tdm::CategoryAt(int type, int index) const
     return list->Objects(index);
 }
 
-int Tdm::CategoryIdAt(int type, int index) const
+int TCategoryStore::CategoryIdAt(int type, int index) const
 {
     const TCategory* category = CategoryAt(type, index);
     return category ? category->catid : 0;
 }
 
-TCategory* Tdm::FindCategory(int type, int catid) const
+TCategory* TCategoryStore::FindCategory(int type, int catid) const
 {
     if (catid <= 0)
         return nullptr;
     return CategoryAt(type, IndexOfCategory(type, catid));
 }
 
-QString Tdm::CategoryName(int type, int catid) const
+QString TCategoryStore::CategoryName(int type, int catid) const
 {
     const TCategory* category = FindCategory(type, catid);
     return category ? category->name : QString();
 }
 
-int Tdm::CategoryType(int type, int catid) const
+int TCategoryStore::CategoryType(int type, int catid) const
 {
     const TCategory* category = FindCategory(type, catid);
     return category ? category->typeId : 0;
 }
 
-TColor Tdm::CategoryBackColor(int type, int catid) const
+TColor TCategoryStore::CategoryBackColor(int type, int catid) const
 {
     const TCategory* category = FindCategory(type, catid);
     return category ? category->backcolor : Colors::clWindow;

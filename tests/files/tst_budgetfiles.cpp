@@ -28,7 +28,7 @@ public:
         if (!settings.isEmpty())
             WriteAll(settingsFile, Expand(settings));
         module = std::make_unique<Tdm>(settingsFile);
-        module->SetDialogs(&dialogs);
+        dialogs.RegisterWith(*module);
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -64,7 +64,7 @@ public:
     }
     TBudgetFile* Register(const QString& alias, const QString& fileName)
     {
-        TBudgetFile* file = module->BudgetFiles.Add(alias);
+        TBudgetFile* file = module->FileRegistry().BudgetFiles.Add(alias);
         file->Alias = alias;
         file->FileName = fileName;
         return file;
@@ -79,7 +79,7 @@ public:
 
 } // namespace
 
-class TestDmFiles : public QObject
+class TestBudgetFiles : public QObject
 {
     Q_OBJECT
 
@@ -108,15 +108,16 @@ private Q_SLOTS:
                               "[BudgetFile\\1]\nAlias=Lost\n\n"
                               "[BudgetFile\\2]\nFileName=$DIR/\xc3\xa9t\xc3\xa9.qpdt\n");
         Tdm& module = *fixture.module;
-        QVERIFY(module.LoadBudgetFiles());
+        QVERIFY(module.FileRegistry().LoadBudgetFiles());
         // The entry without a file name is dropped, yet its index still counts.
-        QCOMPARE(module.BudgetFiles.Count(), 2);
-        QCOMPARE(module.BudgetFiles.Objects(0)->Alias, QStringLiteral("Home"));
-        QCOMPARE(module.BudgetFiles.Objects(1)->Alias, QStringLiteral("File2"));
-        QCOMPARE(module.BudgetFiles.Objects(1)->FileName, fixture.Path(QStringLiteral("\u00e9t\u00e9.qpdt")));
+        QCOMPARE(module.FileRegistry().BudgetFiles.Count(), 2);
+        QCOMPARE(module.FileRegistry().BudgetFiles.Objects(0)->Alias, QStringLiteral("Home"));
+        QCOMPARE(module.FileRegistry().BudgetFiles.Objects(1)->Alias, QStringLiteral("File2"));
+        QCOMPARE(module.FileRegistry().BudgetFiles.Objects(1)->FileName,
+                 fixture.Path(QStringLiteral("\u00e9t\u00e9.qpdt")));
 
-        module.BudgetFiles.Delete(0);
-        QVERIFY(module.SaveBudgetFiles());
+        module.FileRegistry().BudgetFiles.Delete(0);
+        QVERIFY(module.FileRegistry().SaveBudgetFiles());
         // Sections of the longer registry stay; only Count entries are read back.
         QCOMPARE(fixture.Settings(), fixture.Expand("[DBFiles]\nCount=1\n\n"
                                                     "[BudgetFile\\0]\nFileName=$DIR/\xc3\xa9t\xc3\xa9.qpdt\n"
@@ -124,8 +125,8 @@ private Q_SLOTS:
                                                     "[BudgetFile\\1]\nAlias=Lost\n\n"
                                                     "[BudgetFile\\2]\nFileName=$DIR/\xc3\xa9t\xc3\xa9.qpdt\n"));
         Tdm reread(fixture.settingsFile);
-        reread.LoadBudgetFiles();
-        QCOMPARE(reread.BudgetFiles.Count(), 1);
+        reread.FileRegistry().LoadBudgetFiles();
+        QCOMPARE(reread.FileRegistry().BudgetFiles.Count(), 1);
     }
 
     void findsCompareExactlyAndSkip()
@@ -134,12 +135,12 @@ private Q_SLOTS:
         Tdm& module = *fixture.module;
         TBudgetFile* upper = fixture.Register(QStringLiteral("Home"), QStringLiteral("/b/Home.qpdt"));
         TBudgetFile* lower = fixture.Register(QStringLiteral("home"), QStringLiteral("/b/home.qpdt"));
-        QCOMPARE(module.FindFileByAlias(QStringLiteral("home")), lower);
-        QCOMPARE(module.FindFileByName(QStringLiteral("/b/Home.qpdt")), upper);
-        QVERIFY(!module.AliasUsed(QStringLiteral("HOME")));
-        QVERIFY(!module.AliasUsed(QStringLiteral("Home"), upper));
-        QVERIFY(!module.FileNameUsed(QStringLiteral("/b/home.qpdt"), lower));
-        QVERIFY(module.FileNameUsed(QStringLiteral("/b/home.qpdt"), upper));
+        QCOMPARE(module.FileRegistry().FindFileByAlias(QStringLiteral("home")), lower);
+        QCOMPARE(module.FileRegistry().FindFileByName(QStringLiteral("/b/Home.qpdt")), upper);
+        QVERIFY(!module.FileRegistry().AliasUsed(QStringLiteral("HOME")));
+        QVERIFY(!module.FileRegistry().AliasUsed(QStringLiteral("Home"), upper));
+        QVERIFY(!module.FileRegistry().FileNameUsed(QStringLiteral("/b/home.qpdt"), lower));
+        QVERIFY(module.FileRegistry().FileNameUsed(QStringLiteral("/b/home.qpdt"), upper));
     }
 
     void defaultAlias_data()
@@ -161,7 +162,7 @@ private Q_SLOTS:
         TFilesFixture fixture;
         for (const QString& alias : aliases)
             fixture.Register(alias, fixture.Path(alias));
-        QCOMPARE(fixture.module->DefaultAlias(), expected);
+        QCOMPARE(fixture.module->FileRegistry().DefaultAlias(), expected);
     }
 
     void firstRun_data()
@@ -250,14 +251,14 @@ private Q_SLOTS:
         QVERIFY(fixture.dialogs.fileManagerSelections.isEmpty());
         QCOMPARE(fixture.dialogs.messages.size(), failed ? 1 : 0);
         QCOMPARE(fixture.dialogs.errors.size(), failed ? 1 : 0);
-        QCOMPARE(fixture.module->IsConnected(), chosen);
+        QCOMPARE(fixture.module->Connection().IsConnected(), chosen);
         if (!chosen) {
-            QVERIFY(!fixture.module->CurrentFile());
+            QVERIFY(!fixture.module->Connection().CurrentFile());
             QVERIFY(!QFile::exists(fixture.settingsFile));
             QVERIFY(fileName.isEmpty() || target != "new.qpdt" || !QFile::exists(fileName));
             return;
         }
-        QCOMPARE(fixture.module->CurrentFileName(), fileName);
+        QCOMPARE(fixture.module->Connection().CurrentFileName(), fileName);
         QCOMPARE(fixture.Settings(), "[BudgetFile\\0]\nFileName=" + fileName.toUtf8() +
                                          "\nAlias=Home\n\n"
                                          "[DBFiles]\nCount=1\n\n"
@@ -281,9 +282,9 @@ private Q_SLOTS:
 
         QVERIFY(fixture.module->DataModuleCreate());
         QCOMPARE(shownWith, QStringList({QStringLiteral("|"), missing + QStringLiteral("|Home")}));
-        QVERIFY(fixture.module->IsConnected());
-        QCOMPARE(fixture.module->CurrentFileName(), fixed);
-        QCOMPARE(fixture.module->DefaultFileName(), fixed);
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().CurrentFileName(), fixed);
+        QCOMPARE(fixture.module->FileRegistry().DefaultFileName(), fixed);
     }
 
     void defaultFileMissing_data()
@@ -308,7 +309,7 @@ private Q_SLOTS:
         fixture.MakeDatabase(QStringLiteral("b.qpdt"));
         const QByteArray settings = fixture.Settings();
         fixture.dialogs.showFileManager = [pick](Tdm& module, const TBudgetFile*) {
-            return pick < 0 ? nullptr : module.BudgetFiles.Objects(pick);
+            return pick < 0 ? nullptr : module.FileRegistry().BudgetFiles.Objects(pick);
         };
         // A default that has gone is told before the manager comes.
         if (!defaultKey.isEmpty())
@@ -318,9 +319,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.errors.size(), defaultKey.isEmpty() ? 0 : 1);
         QCOMPARE(fixture.dialogs.fileManagerSelections, QStringList{QString()});
         QVERIFY(fixture.dialogs.welcomeModes.isEmpty());
-        QCOMPARE(fixture.module->IsConnected(), pick >= 0);
+        QCOMPARE(fixture.module->Connection().IsConnected(), pick >= 0);
         if (pick >= 0)
-            QCOMPARE(fixture.module->CurrentFile()->Alias, pick == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+            QCOMPARE(fixture.module->Connection().CurrentFile()->Alias,
+                     pick == 0 ? QStringLiteral("A") : QStringLiteral("B"));
         // The choice is not made the default, and nothing else is written.
         QCOMPARE(fixture.Settings(), settings);
     }
@@ -351,14 +353,14 @@ private Q_SLOTS:
         QVERIFY(fixture.module->DataModuleCreate());
         QVERIFY(fixture.dialogs.fileManagerSelections.isEmpty());
         QVERIFY(fixture.dialogs.welcomeModes.isEmpty());
-        QVERIFY(fixture.module->IsConnected());
-        QCOMPARE(fixture.module->CurrentFile()->Alias, alias);
-        QCOMPARE(fixture.module->CurrentFileName(), fixture.Path(defaultName));
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, alias);
+        QCOMPARE(fixture.module->Connection().CurrentFileName(), fixture.Path(defaultName));
         Tdm reread(fixture.settingsFile);
-        reread.LoadBudgetFiles();
-        QCOMPARE(reread.BudgetFiles.Count(), count);
+        reread.FileRegistry().LoadBudgetFiles();
+        QCOMPARE(reread.FileRegistry().BudgetFiles.Count(), count);
         const QString last = count == 3 ? defaultName : QStringLiteral("other.qpdt");
-        QCOMPARE(reread.BudgetFiles.Objects(count - 1)->FileName, fixture.Path(last));
+        QCOMPARE(reread.FileRegistry().BudgetFiles.Objects(count - 1)->FileName, fixture.Path(last));
     }
 
     void anUnregisteredDefaultThatIsNoBudgetIsNotRegistered()
@@ -369,14 +371,16 @@ private Q_SLOTS:
         fixture.MakeBudget(QStringLiteral("home.qpdt"));
         const QString text = fixture.MakeTextFile(QStringLiteral("text.qpdt"));
         const QByteArray settings = fixture.Settings();
-        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) { return module.BudgetFiles.Objects(0); };
+        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) {
+            return module.FileRegistry().BudgetFiles.Objects(0);
+        };
         fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
 
         QVERIFY(fixture.module->DataModuleCreate());
         QVERIFY(fixture.dialogs.errors.first().contains(text));
         QCOMPARE(fixture.dialogs.fileManagerSelections.size(), 1);
-        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
-        QCOMPARE(fixture.module->BudgetFiles.Count(), 1);
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, QStringLiteral("Home"));
+        QCOMPARE(fixture.module->FileRegistry().BudgetFiles.Count(), 1);
         QCOMPARE(fixture.Settings(), settings);
     }
 
@@ -388,15 +392,15 @@ private Q_SLOTS:
         fixture.MakeBudget(QStringLiteral("home.qpdt"));
         // "Open selected" on the missing file, then on the other.
         fixture.dialogs.showFileManager = [&fixture](Tdm& module, const TBudgetFile*) {
-            return module.BudgetFiles.Objects(fixture.dialogs.fileManagerSelections.size() == 1 ? 0 : 1);
+            return module.FileRegistry().BudgetFiles.Objects(fixture.dialogs.fileManagerSelections.size() == 1 ? 0 : 1);
         };
         fixture.dialogs.expectMessage(fixture.Path(QStringLiteral("gone.qpdt")));
 
         QVERIFY(fixture.module->DataModuleCreate());
         QVERIFY(fixture.dialogs.messages.first().contains(QStringLiteral("does not exist")));
         QCOMPARE(fixture.dialogs.fileManagerSelections.size(), 2);
-        QVERIFY(fixture.module->IsConnected());
-        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, QStringLiteral("Home"));
     }
 
     void cancellingThePasswordAtStartLeadsToTheManager()
@@ -409,13 +413,15 @@ private Q_SLOTS:
         fixture.MakeBudget(QStringLiteral("home.qpdt"));
         fixture.dialogs.passwords.enqueue(QString()); // Cancel
         fixture.dialogs.expectMessage(QStringLiteral("none was given"));
-        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) { return module.BudgetFiles.Objects(1); };
+        fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) {
+            return module.FileRegistry().BudgetFiles.Objects(1);
+        };
 
         QVERIFY(fixture.module->DataModuleCreate());
         QVERIFY(fixture.dialogs.messages.first().contains(locked));
         QCOMPARE(fixture.dialogs.fileManagerSelections, QStringList{locked});
-        QVERIFY(fixture.module->IsConnected());
-        QCOMPARE(fixture.module->CurrentFile()->Alias, QStringLiteral("Home"));
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, QStringLiteral("Home"));
     }
 
     void damagedRegistryCount_data()
@@ -442,7 +448,7 @@ private Q_SLOTS:
 
         // Start-up goes on: with the entries there are, else with the first-run dialog (left here).
         QCOMPARE(fixture.module->DataModuleCreate(), false);
-        QCOMPARE(fixture.module->BudgetFiles.Count(), entries);
+        QCOMPARE(fixture.module->FileRegistry().BudgetFiles.Count(), entries);
         QCOMPARE(fixture.dialogs.messages.size(), reported ? 1 : 0);
         QCOMPARE(fixture.dialogs.fileManagerSelections.size(), entries > 0 ? 1 : 0);
         QCOMPARE(fixture.dialogs.welcomeModes.size(), entries > 0 ? 0 : 1);
@@ -460,7 +466,7 @@ private Q_SLOTS:
         };
         fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
         bool cancelled = true;
-        QVERIFY(!fixture.module->EditBudgetFile(*home, TWelcomeMode::Edit, &cancelled));
+        QVERIFY(!fixture.module->Files().EditBudgetFile(*home, TWelcomeMode::Edit, &cancelled));
         QVERIFY(!cancelled);
         QCOMPARE(home->FileName, fixture.Path(QStringLiteral("home.qpdt")));
         QCOMPARE(home->Alias, QStringLiteral("Home"));
@@ -471,7 +477,7 @@ private Q_SLOTS:
             file.Alias = QStringLiteral("Household");
             return TWelcomeChoice::Use;
         };
-        QVERIFY(fixture.module->EditBudgetFile(*home, TWelcomeMode::Edit));
+        QVERIFY(fixture.module->Files().EditBudgetFile(*home, TWelcomeMode::Edit));
         QCOMPARE(home->Alias, QStringLiteral("Household"));
     }
 
@@ -486,22 +492,22 @@ private Q_SLOTS:
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
 
-        QVERIFY(module.SwitchBudgetFile(first));
+        QVERIFY(module.Files().SwitchBudgetFile(first));
         QCOMPARE(fixture.dialogs.passwordPrompts, 1);
-        QVERIFY(module.SwitchBudgetFile(second));
+        QVERIFY(module.Files().SwitchBudgetFile(second));
         QCOMPARE(fixture.dialogs.passwordPrompts, 2);
-        QVERIFY(module.IsCurrentFile(second));
-        QVERIFY(!module.IsCurrentFile(first));
+        QVERIFY(module.Connection().IsCurrentFile(second));
+        QVERIFY(!module.Connection().IsCurrentFile(first));
         Tdm reread(fixture.settingsFile);
-        reread.LoadBudgetFiles();
-        QCOMPARE(reread.BudgetFiles.Count(), 2);
+        reread.FileRegistry().LoadBudgetFiles();
+        QCOMPARE(reread.FileRegistry().BudgetFiles.Count(), 2);
 
         // Removing the open file's entry leaves the current file intact.
         const QString fileName = second->FileName;
-        module.BudgetFiles.Delete(1);
-        QCOMPARE(module.CurrentFileName(), fileName);
-        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("Second"));
-        QVERIFY(module.IsConnected());
+        module.FileRegistry().BudgetFiles.Delete(1);
+        QCOMPARE(module.Connection().CurrentFileName(), fileName);
+        QCOMPARE(module.Connection().CurrentFile()->Alias, QStringLiteral("Second"));
+        QVERIFY(module.Connection().IsConnected());
     }
 
     void editingTheOpenFilesEntryUpdatesTheCurrentFile()
@@ -509,18 +515,18 @@ private Q_SLOTS:
         TFilesFixture fixture;
         Tdm& module = *fixture.module;
         TBudgetFile* entry = fixture.Register(QStringLiteral("Home"), fixture.MakeDatabase("home.qpdt"));
-        QVERIFY(module.SwitchBudgetFile(entry));
+        QVERIFY(module.Files().SwitchBudgetFile(entry));
         fixture.dialogs.showWelcome = [](TBudgetFile& file, QString&, TWelcomeMode) {
             file.Alias = QStringLiteral("Household");
             return TWelcomeChoice::Use;
         };
-        QVERIFY(module.EditBudgetFile(*entry, TWelcomeMode::Edit));
-        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("Household"));
+        QVERIFY(module.Files().EditBudgetFile(*entry, TWelcomeMode::Edit));
+        QCOMPARE(module.Connection().CurrentFile()->Alias, QStringLiteral("Household"));
 
         // Editing another entry leaves the current file alone.
         TBudgetFile* other = fixture.Register(QStringLiteral("Other"), fixture.MakeDatabase("other.qpdt"));
-        QVERIFY(module.EditBudgetFile(*other, TWelcomeMode::Edit));
-        QCOMPARE(module.CurrentFile()->Alias, QStringLiteral("Household"));
+        QVERIFY(module.Files().EditBudgetFile(*other, TWelcomeMode::Edit));
+        QCOMPARE(module.Connection().CurrentFile()->Alias, QStringLiteral("Household"));
         QCOMPARE(other->Alias, QStringLiteral("Household"));
     }
 
@@ -613,7 +619,7 @@ private Q_SLOTS:
         const bool restored = reason.isEmpty();
 
         QString why;
-        QCOMPARE(fixture.module->RestoreDatabase(backup, target, &why), restored);
+        QCOMPARE(fixture.module->Maintenance().RestoreDatabase(backup, target, &why), restored);
         QVERIFY(fixture.dialogs.yesNo.isEmpty() && fixture.dialogs.passwords.isEmpty());
         QCOMPARE(fixture.dialogs.questions.size(), int(answers.contains("yes") || answers.contains("no")));
         QCOMPARE(ReadAll(target), restored ? backupBytes : targetExists ? old : QByteArray());
@@ -632,7 +638,8 @@ private Q_SLOTS:
             trashed += ReadAll(it.next()) == old ? 1 : 0;
         QCOMPARE(trashed, targetExists ? 1 : 0);
         // With no file open, the restored file opens with the copy's password.
-        QCOMPARE(fixture.module->DatabasePassword(), backupKind == "protected" ? QStringLiteral("pw") : QString());
+        QCOMPARE(fixture.module->Connection().DatabasePassword(),
+                 backupKind == "protected" ? QStringLiteral("pw") : QString());
     }
 
     void failedRestoreIsReported()
@@ -648,7 +655,7 @@ private Q_SLOTS:
         };
         fixture.dialogs.expectMessage(QStringLiteral("The database was not restored."));
         TBudgetFile file;
-        fixture.module->EditBudgetFile(file, TWelcomeMode::Edit);
+        fixture.module->Files().EditBudgetFile(file, TWelcomeMode::Edit);
         QVERIFY(fixture.dialogs.messages.last().contains(missing));
         QVERIFY(QFile::exists(target));
     }
@@ -660,15 +667,15 @@ private Q_SLOTS:
         const TBudgetFile* open = fixture.Register(QStringLiteral("Open"), fixture.MakeDatabase("open.qpdt"));
         const QString other = fixture.MakeDatabase(QStringLiteral("other.qpdt"));
         const QString backup = fixture.MakeBudget(QStringLiteral("backup.qpdt"));
-        QVERIFY(module.SwitchBudgetFile(open));
+        QVERIFY(module.Files().SwitchBudgetFile(open));
         // Both files are there to be replaced.
         fixture.dialogs.yesNo.enqueue(true);
         fixture.dialogs.yesNo.enqueue(true);
 
-        QVERIFY(module.RestoreDatabase(backup, other));
-        QVERIFY(module.IsConnected());
-        QVERIFY(module.RestoreDatabase(backup, open->FileName));
-        QVERIFY(!module.IsConnected());
+        QVERIFY(module.Maintenance().RestoreDatabase(backup, other));
+        QVERIFY(module.Connection().IsConnected());
+        QVERIFY(module.Maintenance().RestoreDatabase(backup, open->FileName));
+        QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(ReadAll(open->FileName), ReadAll(backup));
     }
 
@@ -763,17 +770,18 @@ private Q_SLOTS:
         TFilesFixture fixture;
         for (const QString& name : registered)
             fixture.Register(name, QDir(Documents()).filePath(name));
-        QCOMPARE(fixture.module->DefaultDatabaseName(TWelcomeMode(mode)), QDir(Documents()).filePath(expected));
+        QCOMPARE(fixture.module->FileRegistry().DefaultDatabaseName(TWelcomeMode(mode)),
+                 QDir(Documents()).filePath(expected));
     }
 
     void defaultDatabaseNameWithoutDocumentsFolder()
     {
         QDir(Documents()).removeRecursively();
         TFilesFixture fixture;
-        QCOMPARE(fixture.module->DefaultDatabaseName(TWelcomeMode::FirstRun),
+        QCOMPARE(fixture.module->FileRegistry().DefaultDatabaseName(TWelcomeMode::FirstRun),
                  m_home.filePath(QStringLiteral("quillpurse.qpdt")));
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmFiles)
-#include "tst_dmfiles.moc"
+QTEST_GUILESS_MAIN(TestBudgetFiles)
+#include "tst_budgetfiles.moc"

@@ -1,6 +1,7 @@
 // Every write of an amount refuses one a budget cannot hold, before it
 // changes anything, and stores every other amount exactly as given.
 
+#include "Amounts.h"
 #include "TAmountError.h"
 #include "TBudgetFixture.h"
 
@@ -41,14 +42,14 @@ struct TAmountFixture {
     {
         Tdm& module = *budget.module;
         tid = budget.AddTransactionRow(QDate(2026, 3, 18), TransactionType::Expense, 40, 0, QStringLiteral("market"));
-        module.dbConnection.Execute(
+        module.Connection().dbConnection.Execute(
             QStringLiteral("INSERT INTO schedule (tnext, stype, inflow, outflow, catid, typeid, notes, hold) "
                            "VALUES ('2026-03-18', :stype, 0, :outflow, 0, 1, 'gym', 0)"),
             {{QStringLiteral("stype"), MonthlyKind}, {QStringLiteral("outflow"), StoredValues::MoneyToStored(25)}});
-        atid = static_cast<int>(module.dbConnection.LastInsertId());
-        module.SetMonth(QDate(2026, 3, 1));
-        module.LoadMonthTransactions(tid);
-        module.SetModified(false);
+        atid = static_cast<int>(module.Connection().dbConnection.LastInsertId());
+        module.Period().SetMonth(QDate(2026, 3, 1));
+        module.Transactions().LoadMonthTransactions(tid);
+        module.Connection().SetModified(false);
     }
 
     /// Everything the writes could touch, as text: both tables and the month table.
@@ -61,8 +62,8 @@ struct TAmountFixture {
                              "transactions"),
               QStringLiteral("SELECT group_concat(atid||'|'||tnext||'|'||inflow||'|'||outflow||'|'||typeid, ';') FROM "
                              "schedule")})
-            parts.append(module.QueryValue(sql, QString()).toString());
-        TDataSet& month = module.tmTransactions;
+            parts.append(module.Connection().QueryValue(sql, QString()).toString());
+        TDataSet& month = module.Transactions().tmTransactions;
         for (int record = 0; record < month.StoredRecordCount(); ++record)
             parts.append(month.RecordValue(record, QStringLiteral("tid")).toString() + u'|' +
                          month.RecordValue(record, QStringLiteral("outflow")).toString() + u'|' +
@@ -85,31 +86,31 @@ struct TAmountFixture {
         schedule.SetAmount(amount);
         switch (write) {
         case TWrite::AddTransaction:
-            module.AddTransaction(transaction);
+            module.Transactions().AddTransaction(transaction);
             break;
         case TWrite::InsertTransactionRow:
-            module.InsertTransactionRow(transaction);
+            module.Transactions().InsertTransactionRow(transaction);
             break;
         case TWrite::UpdateTransaction:
             transaction.id = tid;
-            module.UpdateTransaction(transaction, &module.tmTransactions);
+            module.Transactions().UpdateTransaction(transaction, &module.Transactions().tmTransactions);
             break;
         case TWrite::UpdateTransactionRow:
             transaction.id = tid;
-            module.UpdateTransactionRow(transaction);
+            module.Transactions().UpdateTransactionRow(transaction);
             break;
         case TWrite::ApproveOccurrence:
             transaction.atid = atid;
             transaction.stype = MonthlyKind;
             transaction.date = QDate(2026, 3, 18);
-            module.ApproveOccurrence(transaction);
+            module.Schedules().ApproveOccurrence(transaction);
             break;
         case TWrite::InsertSchedule:
-            module.InsertSchedule(schedule);
+            module.Schedules().InsertSchedule(schedule);
             break;
         case TWrite::UpdateSchedule:
             schedule.id = atid;
-            module.UpdateSchedule(schedule);
+            module.Schedules().UpdateSchedule(schedule);
             break;
         }
     }
@@ -119,7 +120,7 @@ struct TAmountFixture {
 
 Q_DECLARE_METATYPE(TWrite)
 
-class TestDmAmounts : public QObject
+class TestAmounts : public QObject
 {
     Q_OBJECT
 
@@ -178,9 +179,9 @@ private Q_SLOTS:
         }
         QVERIFY2(message.contains(named), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("between -999,999,999.99 and 999,999,999.99")), qPrintable(message));
-        QCOMPARE(message, Tdm::AmountError(amount)); // the one check every window asks
+        QCOMPARE(message, Amounts::AmountError(amount)); // the one check every window asks
         QCOMPARE(f.Snapshot(), before);
-        QVERIFY(!f.budget.module->Modified());
+        QVERIFY(!f.budget.module->Connection().Modified());
     }
 
     void writesStoreAmountsUpToTheLimitExactly_data()
@@ -217,17 +218,17 @@ private Q_SLOTS:
         const bool schedule = write == TWrite::InsertSchedule;
         const QString sql = schedule ? QStringLiteral("SELECT outflow FROM schedule ORDER BY atid DESC LIMIT 1")
                                      : QStringLiteral("SELECT outflow FROM transactions ORDER BY tdate DESC LIMIT 1");
-        TDbStatement statement = module.dbConnection.Prepare(sql);
+        TDbStatement statement = module.Connection().dbConnection.Prepare(sql);
         QVERIFY(statement.Next());
         const QVariant value = statement.Value(0);
         QCOMPARE(value.typeId(), QMetaType::LongLong);
         QCOMPARE(value.toLongLong(), stored);
         if (!schedule) {
-            module.LoadMonthTransactions(module.LastChangedTid());
-            QCOMPARE(module.tmTransactions.AsFloat(QStringLiteral("outflow")), amount);
+            module.Transactions().LoadMonthTransactions(module.Transactions().LastChangedTid());
+            QCOMPARE(module.Transactions().tmTransactions.AsFloat(QStringLiteral("outflow")), amount);
         }
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmAmounts)
-#include "tst_dmamounts.moc"
+QTEST_GUILESS_MAIN(TestAmounts)
+#include "tst_amounts.moc"

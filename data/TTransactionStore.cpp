@@ -1,10 +1,13 @@
-// The transactions store: the period query, the in-memory month table and
-// every write on table `transactions`.
+#include "TTransactionStore.h"
 
+#include "Amounts.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
+#include "TBudgetConnection.h"
+#include "TCategoryStore.h"
 #include "TDbTransaction.h"
-#include "Tdm.h"
+#include "TPeriod.h"
+#include "TTransactionEditorDialog.h"
 
 namespace {
 
@@ -28,8 +31,8 @@ QString DateFieldName(const TDataSet& dataSet)
 /// Hands every base field of `record` to `put` (field name, value), the
 /// category name too when `withName` is set. The one list of what a row gets.
 template <typename Put>
-void PutBaseValues(const Tdm& module, const TBaseTransaction& record, const QString& dateField, bool withName,
-                   Put&& put)
+void PutBaseValues(const TCategoryStore& categories, const TBaseTransaction& record, const QString& dateField,
+                   bool withName, Put&& put)
 {
     put(dateField, record.date);
     put(QStringLiteral("inflow"), record.inflow);
@@ -38,13 +41,13 @@ void PutBaseValues(const Tdm& module, const TBaseTransaction& record, const QStr
     put(QStringLiteral("notes"), record.notes);
     put(QStringLiteral("typeid"), record.typeId);
     if (withName)
-        put(QStringLiteral("name"), module.CategoryName(0, record.catid));
+        put(QStringLiteral("name"), categories.CategoryName(0, record.catid));
 }
 
 template <typename Put>
-void PutTransactionValues(const Tdm& module, const TTransaction& record, bool withName, Put&& put)
+void PutTransactionValues(const TCategoryStore& categories, const TTransaction& record, bool withName, Put&& put)
 {
-    PutBaseValues(module, record, QStringLiteral("tdate"), withName, put);
+    PutBaseValues(categories, record, QStringLiteral("tdate"), withName, put);
     put(QStringLiteral("atid"), record.atid);
     put(QStringLiteral("reference"), record.reference);
 }
@@ -64,9 +67,11 @@ TDbParams TransactionParams(const TTransaction& record)
 
 } // namespace
 
-void Tdm::SetupTransactionComponents()
+TTransactionStore::TTransactionStore(TBudgetConnection& connection, const TPeriod& period,
+                                     const TCategoryStore& categories)
+    : m_connection(connection), m_period(period), m_categories(categories)
 {
-    quTransactions.SetConnection(&dbConnection);
+    quTransactions.SetConnection(&connection.dbConnection);
     quTransactions.SetSQL(
         QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
                        "where tdate >= :from_date and tdate < :to_date\r\norder by tdate"));
@@ -90,45 +95,35 @@ void Tdm::SetupTransactionComponents()
     TField& typeId = tmTransactions.AddField(QStringLiteral("typeid"), TFieldType::Integer);
     typeId.Visible = false;
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
     };
     TField& reference = tmTransactions.AddField(QStringLiteral("reference"), TFieldType::Text);
     reference.Visible = false;
     reference.Size = 51;
-    tmTransactions.SetOnFilterRecord(
-        [this, fields = TSearchFields(tmTransactions)](const TDataSet& dataSet, int record) {
-            return TransactionsFilterRecord(dataSet, record, fields);
-        });
+    m_search.Attach(tmTransactions, QStringLiteral("name"), QStringLiteral("notes"));
 
     // The period query declares the month table's fields, in its order and
     // types, so that the month table can take its rows as they are.
     for (int f = 0; f < tmTransactions.FieldCount(); ++f)
         quTransactions.AddField(tmTransactions.Field(f).FieldName, tmTransactions.Field(f).DataType);
+
+    connection.OnClosing([this] {
+        quTransactions.Close();
+        tmTransactions.ClearRecords();
+    });
 }
 
-QString Tdm::TypeText(const QVariant& typeId)
+void TTransactionStore::LoadMonthTransactions(int tid)
 {
-    switch (typeId.toInt()) {
-    case TransactionType::Expense:
-        return QStringLiteral("Expense");
-    case TransactionType::Income:
-        return QStringLiteral("Income");
-    default:
-        return {};
-    }
-}
-
-void Tdm::LoadMonthTransactions(int tid)
-{
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    SetQueryPeriod(quTransactions, m_periodStart, m_periodEnd);
+    TPeriod::SetQueryPeriod(quTransactions, m_period.PeriodStart(), m_period.PeriodEnd());
     FillMonthTable(tid);
 }
 
-void Tdm::FillMonthTable(int tid)
+void TTransactionStore::FillMonthTable(int tid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
     const TDataSet::TControlsDisabled queryDisabled(quTransactions);
     if (quTransactions.Active())
@@ -154,7 +149,7 @@ void Tdm::FillMonthTable(int tid)
         tmTransactions.Locate(QStringLiteral("tid"), tid);
 }
 
-bool Tdm::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
+bool TTransactionStore::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
 {
     const TDataSet& source = dataSet ? *dataSet : tmTransactions;
     if (!ReadBaseTransaction(record, &source))
@@ -164,7 +159,7 @@ bool Tdm::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
     return true;
 }
 
-bool Tdm::ReadBaseTransaction(TBaseTransaction& record, const TDataSet* dataSet) const
+bool TTransactionStore::ReadBaseTransaction(TBaseTransaction& record, const TDataSet* dataSet) const
 {
     const TDataSet& source = dataSet ? *dataSet : tmTransactions;
     if (source.RecNo() < 0)
@@ -191,7 +186,7 @@ bool Tdm::ReadBaseTransaction(TBaseTransaction& record, const TDataSet* dataSet)
     return true;
 }
 
-bool Tdm::WriteTransactionFields(const TTransaction& record, TDataSet* dataSet, bool withName) const
+bool TTransactionStore::WriteTransactionFields(const TTransaction& record, TDataSet* dataSet, bool withName) const
 {
     if (!WriteBaseTransactionFields(record, dataSet, withName))
         return false;
@@ -200,21 +195,22 @@ bool Tdm::WriteTransactionFields(const TTransaction& record, TDataSet* dataSet, 
     return true;
 }
 
-bool Tdm::WriteBaseTransactionFields(const TBaseTransaction& record, TDataSet* dataSet, bool withName) const
+bool TTransactionStore::WriteBaseTransactionFields(const TBaseTransaction& record, TDataSet* dataSet,
+                                                   bool withName) const
 {
     if (!dataSet)
         return false;
-    PutBaseValues(*this, record, DateFieldName(*dataSet), withName,
+    PutBaseValues(m_categories, record, DateFieldName(*dataSet), withName,
                   [dataSet](const QString& field, const QVariant& value) { dataSet->SetValue(field, value); });
     return true;
 }
 
-void Tdm::FillTransaction(TTransaction& record, int typeId, const QString& notes, double amount, int categoryIndex,
-                          const QDate& date) const
+void TTransactionStore::FillTransaction(TTransaction& record, int typeId, const QString& notes, double amount,
+                                        int categoryIndex, const QDate& date) const
 {
     record.date = date;
     record.typeId = typeId;
-    record.catid = CategoryIdAt(typeId, categoryIndex);
+    record.catid = m_categories.CategoryIdAt(typeId, categoryIndex);
     record.inflow = 0;
     record.outflow = 0;
     if (typeId == TransactionType::Income || typeId == TransactionType::Refund)
@@ -224,17 +220,17 @@ void Tdm::FillTransaction(TTransaction& record, int typeId, const QString& notes
     record.notes = notes;
 }
 
-bool Tdm::AddTransaction(TTransaction& record)
+bool TTransactionStore::AddTransaction(TTransaction& record)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return false;
-    CheckAmounts(record);
+    Amounts::CheckAmounts(record);
     record.id = InsertTransactionRow(record);
     AppendMonthRow(record);
     return true;
 }
 
-void Tdm::AppendMonthRow(const TTransaction& record)
+void TTransactionStore::AppendMonthRow(const TTransaction& record)
 {
     // The month-table row gets all its values at once: a blank row appended
     // first would be sorted to the top, or hidden by an active search.
@@ -245,88 +241,92 @@ void Tdm::AppendMonthRow(const TTransaction& record)
             values[index] = value;
     };
     put(QStringLiteral("tid"), record.id);
-    PutTransactionValues(*this, record, true, put);
+    PutTransactionValues(m_categories, record, true, put);
     tmTransactions.AppendRecord(values);
-    m_modified = true;
+    m_connection.SetModified(true);
     SetLastChange(record.id, record.catid);
 }
 
-int Tdm::InsertTransactionRow(const TTransaction& record)
+int TTransactionStore::InsertTransactionRow(const TTransaction& record)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return 0;
-    CheckAmounts(record);
-    dbConnection.Execute(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
-                                        "reference) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, :atid, :notes, "
-                                        ":reference)"),
-                         TransactionParams(record));
-    return static_cast<int>(dbConnection.LastInsertId());
+    Amounts::CheckAmounts(record);
+    m_connection.dbConnection.Execute(
+        QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
+                       "reference) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, :atid, :notes, "
+                       ":reference)"),
+        TransactionParams(record));
+    return static_cast<int>(m_connection.dbConnection.LastInsertId());
 }
 
-bool Tdm::UpdateTransaction(TTransaction& record, TDataSet* dataSet)
+bool TTransactionStore::UpdateTransaction(TTransaction& record, TDataSet* dataSet)
 {
-    if (!IsConnected() || !dataSet)
+    if (!m_connection.IsConnected() || !dataSet)
         return false;
-    CheckAmounts(record);
+    Amounts::CheckAmounts(record);
     // No data set writes back by itself, so the database row is written for
     // every one of them; the data set's row is then brought up to date in memory.
     UpdateTransactionRow(record);
     WriteTransactionFields(record, dataSet, dataSet == &tmTransactions);
-    m_modified = true;
+    m_connection.SetModified(true);
     SetLastChange(record.id, record.catid);
     return true;
 }
 
-void Tdm::UpdateTransactionRow(const TTransaction& record)
+void TTransactionStore::UpdateTransactionRow(const TTransaction& record)
 {
-    if (!IsConnected() || record.id <= 0)
+    if (!m_connection.IsConnected() || record.id <= 0)
         return;
-    CheckAmounts(record);
-    dbConnection.Execute(QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
-                                        "catid=:catid, typeid=:typeid, atid=:atid, notes=:notes, reference=:reference "
-                                        "WHERE tid=%1")
-                             .arg(record.id),
-                         TransactionParams(record));
+    Amounts::CheckAmounts(record);
+    m_connection.dbConnection.Execute(
+        QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
+                       "catid=:catid, typeid=:typeid, atid=:atid, notes=:notes, reference=:reference "
+                       "WHERE tid=%1")
+            .arg(record.id),
+        TransactionParams(record));
 }
 
-void Tdm::DeleteTransaction(int tid)
+void TTransactionStore::DeleteTransaction(int tid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
+    m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
     SetLastChange(0, -1);
-    m_modified = true;
+    m_connection.SetModified(true);
 }
 
-void Tdm::DeleteTransactions(const QList<int>& tids)
+void TTransactionStore::DeleteTransactions(const QList<int>& tids)
 {
-    if (!IsConnected() || tids.isEmpty())
+    if (!m_connection.IsConnected() || tids.isEmpty())
         return;
     // One action: all of the rows go, or none of them.
-    TDbTransaction transaction(dbConnection);
+    TDbTransaction transaction(m_connection.dbConnection);
     for (int tid : tids)
-        dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
+        m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM transactions where tid=%1").arg(tid));
     transaction.commit();
     SetLastChange(0, -1);
-    m_modified = true;
+    m_connection.SetModified(true);
 }
 
-void Tdm::SetTransactionCategory(int tid, int catid)
+void TTransactionStore::SetTransactionCategory(int tid, int catid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    dbConnection.Execute(QStringLiteral("UPDATE transactions SET catid=%1 where tid=%2").arg(catid).arg(tid));
-    m_modified = true;
+    m_connection.dbConnection.Execute(
+        QStringLiteral("UPDATE transactions SET catid=%1 where tid=%2").arg(catid).arg(tid));
+    m_connection.SetModified(true);
 }
 
-bool Tdm::EditTransactionDialog(TTransaction& record)
+bool TTransactionStore::EditTransactionDialog(TTransaction& record)
 {
-    return m_dialogs && m_dialogs->EditTransaction(record);
+    auto* editor = m_connection.Dialogs().Find<TTransactionEditorDialog>();
+    return editor && editor->EditTransaction(record);
 }
 
-std::unique_ptr<TQuery> Tdm::OpenTransactionList(int catid, const QDate& from, const QDate& to)
+std::unique_ptr<TQuery> TTransactionStore::OpenTransactionList(int catid, const QDate& from, const QDate& to)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return nullptr;
     QString sql = QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
                                  "where tdate>=:from_date and tdate<:to_date");
@@ -336,7 +336,7 @@ std::unique_ptr<TQuery> Tdm::OpenTransactionList(int catid, const QDate& from, c
         sql += QStringLiteral(" and t.catid=%1").arg(catid);
     sql += QStringLiteral(" order by t.tdate");
 
-    auto query = std::make_unique<TQuery>(&dbConnection, sql);
+    auto query = std::make_unique<TQuery>(&m_connection.dbConnection, sql);
     query->SetParam(QStringLiteral("from_date"), from);
     query->SetParam(QStringLiteral("to_date"), to.addDays(1));
     query->Open();
@@ -347,32 +347,42 @@ std::unique_ptr<TQuery> Tdm::OpenTransactionList(int catid, const QDate& from, c
     return query;
 }
 
-void Tdm::LocateTransactionDate(const QDate& date)
+void TTransactionStore::LocateTransactionDate(const QDate& date)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
     // Locate compares dates as days and stays put when no row matches.
     const TDataSet::TControlsDisabled disabled(tmTransactions);
     tmTransactions.Locate(QStringLiteral("tdate"), date);
 }
 
-void Tdm::SortTransactions(const QString& fieldNames, bool descending)
+void TTransactionStore::SortTransactions(const QString& fieldNames, bool descending)
 {
     m_sortFields = fieldNames;
     m_sortDescending = descending;
     tmTransactions.Sort(fieldNames, descending);
 }
 
-void Tdm::SetLastChange(int tid, int catid)
+void TTransactionStore::ResetSort()
+{
+    m_sortFields.clear();
+    m_sortDescending = false;
+}
+
+int TTransactionStore::NeighbourKey(TDataSet& dataSet, const QString& fieldName)
+{
+    if (dataSet.IsEmpty() || dataSet.RecNo() < 0)
+        return 0;
+    const int row = dataSet.RecNo();
+    if (row + 1 < dataSet.RecordCount())
+        dataSet.SetRecNo(row + 1);
+    else if (row > 0)
+        dataSet.SetRecNo(row - 1);
+    return static_cast<int>(dataSet.AsInteger(fieldName));
+}
+
+void TTransactionStore::SetLastChange(int tid, int catid)
 {
     m_lastChangedTid = tid;
     m_lastChangedCatid = catid;
-}
-
-bool Tdm::TransactionsFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
-{
-    return PreparedSearch(slTransactions)
-        .Matches(
-            {dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.notes).toString()},
-            dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
 }

@@ -32,7 +32,7 @@ constexpr auto WritableFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
 
 Q_DECLARE_METATYPE(TKind)
 
-class TestDmOpenCheck : public QObject
+class TestOpenCheck : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         fixture.AddCategoryRow(QStringLiteral("Food"), 1);
-        module.LoadCategories();
+        module.Categories().LoadCategories();
         const QString folder = fixture.dir.filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("other.qpdt"));
@@ -111,7 +111,7 @@ private Q_SLOTS:
             fixture.dialogs.expectMessage(reason);
 
         const TBudgetFile other{path, QStringLiteral("Other")};
-        QVERIFY(!module.SwitchBudgetFile(&other));
+        QVERIFY(!module.Files().SwitchBudgetFile(&other));
 
         if (readOnly)
             QFile::setPermissions(kind == TKind::ReadOnlyFile ? path : folder, WritableFolder);
@@ -125,9 +125,10 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(path), before);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
         // The budget that was open stays open and current, and nothing is registered.
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFileName(), fixture.fileName);
-        QVERIFY(module.QueryValue(QStringLiteral("SELECT count(*) FROM categories WHERE name = 'Food'"), QString())
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), fixture.fileName);
+        QVERIFY(module.Connection()
+                    .QueryValue(QStringLiteral("SELECT count(*) FROM categories WHERE name = 'Food'"), QString())
                     .toInt() == 1);
         QVERIFY(!QFile::exists(fixture.dir.filePath(QStringLiteral("quillpurse.ini"))));
     }
@@ -141,11 +142,12 @@ private Q_SLOTS:
         fixture.dialogs.yesNo.enqueue(true);
 
         const TBudgetFile empty{path, QStringLiteral("Empty")};
-        QVERIFY(module.SwitchBudgetFile(&empty));
+        QVERIFY(module.Files().SwitchBudgetFile(&empty));
         QCOMPARE(fixture.dialogs.questions.size(), 1);
         QVERIFY(fixture.dialogs.questions.first().contains(path));
-        QCOMPARE(module.CurrentFileName(), path);
-        QCOMPARE(module.dbConnection.TableNames(), QStringList({"categories", "schedule", "transactions", "catimle"}));
+        QCOMPARE(module.Connection().CurrentFileName(), path);
+        QCOMPARE(module.Connection().dbConnection.TableNames(),
+                 QStringList({"categories", "schedule", "transactions", "catimle"}));
         QVERIFY(ReadAll(path).startsWith(QByteArray("SQLite format 3\0", 16)));
     }
 
@@ -161,19 +163,19 @@ private Q_SLOTS:
         // Cancelled: the reason is told and the open budget stays.
         fixture.dialogs.passwords.enqueue(QString());
         fixture.dialogs.expectMessage(QStringLiteral("none was given"));
-        QVERIFY(!module.SwitchBudgetFile(&locked));
-        QVERIFY(module.IsConnected());
-        QCOMPARE(module.CurrentFileName(), fixture.fileName);
+        QVERIFY(!module.Files().SwitchBudgetFile(&locked));
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), fixture.fileName);
 
         // Given: the new file is open, with its password remembered.
         fixture.dialogs.passwords.enqueue(QStringLiteral("pw"));
-        QVERIFY(module.SwitchBudgetFile(&locked));
-        QCOMPARE(module.CurrentFileName(), path);
-        QCOMPARE(module.DatabasePassword(), QStringLiteral("pw"));
-        QVERIFY(module.dbConnection.TableNames().contains(QStringLiteral("transactions")));
+        QVERIFY(module.Files().SwitchBudgetFile(&locked));
+        QCOMPARE(module.Connection().CurrentFileName(), path);
+        QCOMPARE(module.Connection().DatabasePassword(), QStringLiteral("pw"));
+        QVERIFY(module.Connection().dbConnection.TableNames().contains(QStringLiteral("transactions")));
         QCOMPARE(fixture.dialogs.passwordPrompts, 2);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmOpenCheck)
-#include "tst_dmopencheck.moc"
+QTEST_GUILESS_MAIN(TestOpenCheck)
+#include "tst_opencheck.moc"

@@ -1,9 +1,9 @@
-// Putting a backup copy in the place of a budget database.
+#include "TFileMaintenance.h"
 
 #include "FileOps.h"
 #include "TApplicationSchema.h"
+#include "TBudgetConnection.h"
 #include "TSQLiteDBSchema.h"
-#include "Tdm.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ QString Native(const QString& path)
 
 } // namespace
 
-bool Tdm::CheckBackupCopy(const QString& backupFile, QString& password, QString& reason)
+bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& password, QString& reason)
 {
     const QString shownPath = Native(backupFile);
     const QFileInfo info(backupFile);
@@ -31,12 +31,12 @@ bool Tdm::CheckBackupCopy(const QString& backupFile, QString& password, QString&
         return false;
     }
     TDbConnection copy;
-    switch (OpenKeyed(copy, backupFile, password, reason)) {
-    case TOpenResult::Opened:
+    switch (m_connection.OpenKeyed(copy, backupFile, password, reason)) {
+    case TBudgetConnection::TOpenResult::Opened:
         break;
-    case TOpenResult::Failed:
+    case TBudgetConnection::TOpenResult::Failed:
         return false;
-    case TOpenResult::Cancelled:
+    case TBudgetConnection::TOpenResult::Cancelled:
         reason =
             QStringLiteral("The backup copy \"%1\" is protected by a password, and none was given.").arg(shownPath);
         return false;
@@ -69,7 +69,7 @@ bool Tdm::CheckBackupCopy(const QString& backupFile, QString& password, QString&
     return true;
 }
 
-bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason)
+bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason)
 {
     const auto fail = [reason](const QString& why) {
         if (reason)
@@ -86,16 +86,17 @@ bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile
     if (databaseExists && FileOps::SameFile(backupFile, databaseFile))
         return fail(QStringLiteral("The backup copy is the budget file \"%1\" itself.").arg(Native(databaseFile)));
     if (databaseExists &&
-        !AskYesNo(QStringLiteral("The file \"%1\" already exists. Replace it with the backup copy \"%2\"?\n\nThe file "
-                                 "replaced goes to the trash.")
-                      .arg(Native(databaseFile), Native(backupFile))))
+        !m_connection.Dialogs().AskYesNo(
+            QStringLiteral("The file \"%1\" already exists. Replace it with the backup copy \"%2\"?\n\nThe file "
+                           "replaced goes to the trash.")
+                .arg(Native(databaseFile), Native(backupFile))))
         return fail(QString());
 
     // Only a connection to the file being replaced has to go; restoring into
     // another file (from the file manager) leaves the open database alone.
-    const bool replacesCurrentFile = QFileInfo(databaseFile) == QFileInfo(CurrentFileName());
-    if (IsConnected() && replacesCurrentFile)
-        CloseDatabase();
+    const bool replacesCurrentFile = QFileInfo(databaseFile) == QFileInfo(m_connection.CurrentFileName());
+    if (m_connection.IsConnected() && replacesCurrentFile)
+        m_connection.CloseDatabase();
 
     const QString sideName = FileOps::TildeName(databaseFile);
     const QString incomingName = sideName + QLatin1Char('_');
@@ -134,7 +135,7 @@ bool Tdm::RestoreDatabase(const QString& backupFile, const QString& databaseFile
             FileOps::MoveToTrash(replaced);
     }
     // The restored file has the copy's password; it opens with the one given.
-    if (replacesCurrentFile || !m_currentFile)
-        m_databasePassword = password;
+    if (replacesCurrentFile || !m_connection.CurrentFile())
+        m_connection.SetDatabasePassword(password);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-class TestDmTransactions : public QObject
+class TestTransactionStore : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private:
     /// outflow, catid, typeid, atid, notes, reference; empty when there is none.
     static QVariantList StoredRow(TBudgetFixture& fixture, int tid)
     {
-        TDbStatement statement = fixture.module->dbConnection.Prepare(
+        TDbStatement statement = fixture.module->Connection().dbConnection.Prepare(
             QStringLiteral("SELECT tdate, inflow, outflow, catid, typeid, atid, notes, reference FROM transactions "
                            "WHERE tid=:tid"),
             {{QStringLiteral("tid"), tid}});
@@ -27,7 +27,9 @@ private:
 
     static int StoredCount(TBudgetFixture& fixture)
     {
-        return fixture.module->QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
+        return fixture.module->Connection()
+            .QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString())
+            .toInt();
     }
 
     /// A field of every row of a data set's view, in view order.
@@ -59,7 +61,7 @@ private:
     static int AddRawRow(TBudgetFixture& fixture, const QDate& date, const QVariant& typeId, const QVariant& inflow,
                          const QVariant& outflow, const QVariant& catid, const QString& notes)
     {
-        fixture.module->dbConnection.Execute(
+        fixture.module->Connection().dbConnection.Execute(
             QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
                            "VALUES (:tdate, :inflow, :outflow, :catid, :typeid, 0, :notes)"),
             {{QStringLiteral("tdate"), date},
@@ -68,7 +70,7 @@ private:
              {QStringLiteral("catid"), catid},
              {QStringLiteral("typeid"), typeId},
              {QStringLiteral("notes"), notes}});
-        return static_cast<int>(fixture.module->dbConnection.LastInsertId());
+        return static_cast<int>(fixture.module->Connection().dbConnection.LastInsertId());
     }
 
     /// The month the search cases filter; one file serves them all, as the
@@ -87,8 +89,8 @@ private:
         fixture.AddTransactionRow(QDate(2026, 5, 4), TransactionType::Expense, 125, 0, QStringLiteral("Bakery"));
         fixture.AddTransactionRow(QDate(2026, 5, 5), TransactionType::Expense, 12.55, 0, QStringLiteral("Taxi"));
         AddRawRow(fixture, QDate(2026, 5, 6), 1, QVariant(), 7.0, 0, QStringLiteral("Legacy"));
-        fixture.module->SetMonth(QDate(2026, 5, 1));
-        fixture.module->LoadMonthTransactions(0);
+        fixture.module->Period().SetMonth(QDate(2026, 5, 1));
+        fixture.module->Transactions().LoadMonthTransactions(0);
         return fixture;
     }
 
@@ -110,43 +112,45 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
-        module.LoadCategories();
-        module.SetMonth(QDate(2026, 3, 10));
-        module.LoadMonthTransactions(0);
-        QVERIFY(module.tmTransactions.IsEmpty());
+        module.Categories().LoadCategories();
+        module.Period().SetMonth(QDate(2026, 3, 10));
+        module.Transactions().LoadMonthTransactions(0);
+        QVERIFY(module.Transactions().tmTransactions.IsEmpty());
 
         // The month table's notes are narrower than the column; nothing is cut off.
         const QString notes = QString(50, u'n') + u'!';
         TTransaction record;
-        module.FillTransaction(record, TransactionType::Expense, notes, 12.50,
-                               module.IndexOfCategory(TransactionType::Expense, food), QDate(2026, 3, 5));
+        module.Transactions().FillTransaction(record, TransactionType::Expense, notes, 12.50,
+                                              module.Categories().IndexOfCategory(TransactionType::Expense, food),
+                                              QDate(2026, 3, 5));
         record.reference = QStringLiteral("REF-1");
-        module.SetModified(false);
-        QVERIFY(module.AddTransaction(record));
+        module.Connection().SetModified(false);
+        QVERIFY(module.Transactions().AddTransaction(record));
         QVERIFY(record.id > 0);
-        QVERIFY(module.Modified());
-        QCOMPARE(module.LastChangedTid(), record.id);
-        QCOMPARE(module.LastChangedCatid(), food);
+        QVERIFY(module.Connection().Modified());
+        QCOMPARE(module.Transactions().LastChangedTid(), record.id);
+        QCOMPARE(module.Transactions().LastChangedCatid(), food);
         QCOMPARE(StoredRow(fixture, record.id),
                  (QVariantList{QStringLiteral("2026-03-05"), 0, 125000, food, 1, 0, notes, QStringLiteral("REF-1")}));
 
-        QCOMPARE(module.tmTransactions.RecordCount(), 1);
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), record.id);
-        QCOMPARE(module.tmTransactions.AsString(QStringLiteral("name")), QStringLiteral("Food"));
-        QCOMPARE(module.tmTransactions.AsString(QStringLiteral("notes")), notes);
-        QCOMPARE(module.tmTransactions.AsFloat(QStringLiteral("outflow")), 12.5);
+        QCOMPARE(module.Transactions().tmTransactions.RecordCount(), 1);
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), record.id);
+        QCOMPARE(module.Transactions().tmTransactions.AsString(QStringLiteral("name")), QStringLiteral("Food"));
+        QCOMPARE(module.Transactions().tmTransactions.AsString(QStringLiteral("notes")), notes);
+        QCOMPARE(module.Transactions().tmTransactions.AsFloat(QStringLiteral("outflow")), 12.5);
         TTransaction read;
-        QVERIFY(module.ReadTransaction(read));
+        QVERIFY(module.Transactions().ReadTransaction(read));
         QCOMPARE(read.reference, QStringLiteral("REF-1"));
         QCOMPARE(read.notes, notes);
 
         // A transaction of another month shows until the reload, then only the file has it.
         TTransaction later;
-        module.FillTransaction(later, TransactionType::Income, QStringLiteral("April"), 3, 0, QDate(2026, 4, 1));
-        QVERIFY(module.AddTransaction(later));
-        QCOMPARE(Notes(module.tmTransactions), (QStringList{notes, QStringLiteral("April")}));
-        module.LoadMonthTransactions(0);
-        QCOMPARE(Notes(module.tmTransactions), QStringList{notes});
+        module.Transactions().FillTransaction(later, TransactionType::Income, QStringLiteral("April"), 3, 0,
+                                              QDate(2026, 4, 1));
+        QVERIFY(module.Transactions().AddTransaction(later));
+        QCOMPARE(Notes(module.Transactions().tmTransactions), (QStringList{notes, QStringLiteral("April")}));
+        module.Transactions().LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.Transactions().tmTransactions), QStringList{notes});
         QCOMPARE(StoredCount(fixture), 2);
         QCOMPARE(StoredRow(fixture, later.id).mid(1, 4), (QVariantList{30000, 0, 0, 2}));
     }
@@ -175,11 +179,12 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         fixture.AddCategoryRow(QStringLiteral("Salary"), TransactionType::Income);
-        fixture.module->LoadCategories();
+        fixture.module->Categories().LoadCategories();
 
         TTransaction record;
-        fixture.module->FillTransaction(record, typeId, QStringLiteral("n"), 9.5, index, QDate(2026, 1, 2));
-        QCOMPARE(fixture.module->CategoryName(0, record.catid), category);
+        fixture.module->Transactions().FillTransaction(record, typeId, QStringLiteral("n"), 9.5, index,
+                                                       QDate(2026, 1, 2));
+        QCOMPARE(fixture.module->Categories().CategoryName(0, record.catid), category);
         QCOMPARE(record.catid == 0, category.isEmpty());
         QCOMPARE(record.typeId, typeId);
         QCOMPARE(record.inflow, inflow);
@@ -208,31 +213,32 @@ private Q_SLOTS:
         Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         const int travel = fixture.AddCategoryRow(QStringLiteral("Travel"), TransactionType::Expense);
-        module.LoadCategories();
+        module.Categories().LoadCategories();
         fixture.AddTransactionRow(QDate(2026, 3, 1), TransactionType::Expense, 1, food, QStringLiteral("other"));
         const int tid =
             fixture.AddTransactionRow(QDate(2026, 3, 2), TransactionType::Expense, 5, food, QStringLiteral("before"));
-        module.dbConnection.Execute(QStringLiteral("UPDATE transactions SET reference='REF-9' WHERE tid=%1").arg(tid));
-        module.SetMonth(QDate(2026, 3, 1));
+        module.Connection().dbConnection.Execute(
+            QStringLiteral("UPDATE transactions SET reference='REF-9' WHERE tid=%1").arg(tid));
+        module.Period().SetMonth(QDate(2026, 3, 1));
 
         std::unique_ptr<TQuery> list;
         TDataSet* target = nullptr;
         if (dataSet == u"month") {
-            module.LoadMonthTransactions(tid);
-            target = &module.tmTransactions;
+            module.Transactions().LoadMonthTransactions(tid);
+            target = &module.Transactions().tmTransactions;
         } else if (dataSet == u"category") {
-            module.LoadCategoryTotals(food);
-            QVERIFY(module.quTransCat.Locate(QStringLiteral("tid"), tid));
-            target = &module.quTransCat;
+            module.Categories().LoadCategoryTotals(food);
+            QVERIFY(module.Categories().quTransCat.Locate(QStringLiteral("tid"), tid));
+            target = &module.Categories().quTransCat;
         } else {
-            list = module.OpenTransactionList(-1, QDate(2026, 3, 1), QDate(2026, 3, 31));
+            list = module.Transactions().OpenTransactionList(-1, QDate(2026, 3, 1), QDate(2026, 3, 31));
             QVERIFY(list->Locate(QStringLiteral("tid"), tid));
             target = list.get();
         }
 
         // The window's edit flow: read the grid's row, edit it, write it back.
         TTransaction record;
-        QVERIFY(module.ReadTransaction(record, target));
+        QVERIFY(module.Transactions().ReadTransaction(record, target));
         QCOMPARE(record.id, tid);
         fixture.dialogs.editTransaction = [travel](TTransaction& edited) {
             edited.notes = QStringLiteral("after");
@@ -241,12 +247,12 @@ private Q_SLOTS:
             edited.date = QDate(2026, 3, 9);
             return true;
         };
-        QVERIFY(module.EditTransactionDialog(record));
-        module.SetModified(false);
-        QVERIFY(module.UpdateTransaction(record, target));
-        QVERIFY(module.Modified());
-        QCOMPARE(module.LastChangedTid(), tid);
-        QCOMPARE(module.LastChangedCatid(), travel);
+        QVERIFY(module.Transactions().EditTransactionDialog(record));
+        module.Connection().SetModified(false);
+        QVERIFY(module.Transactions().UpdateTransaction(record, target));
+        QVERIFY(module.Connection().Modified());
+        QCOMPARE(module.Transactions().LastChangedTid(), tid);
+        QCOMPARE(module.Transactions().LastChangedCatid(), travel);
 
         QCOMPARE(StoredRow(fixture, tid), (QVariantList{QStringLiteral("2026-03-09"), 0, 202500, travel, 1, 0,
                                                         QStringLiteral("after"), QStringLiteral("REF-9")}));
@@ -268,9 +274,9 @@ private Q_SLOTS:
         const int first = fixture.AddTransactionRow(QDate(2026, 3, 1), TransactionType::Expense, 1, 0);
         const int second = fixture.AddTransactionRow(QDate(2026, 3, 2), TransactionType::Expense, 2, 0);
 
-        module.SetModified(false);
-        module.SetTransactionCategory(first, food);
-        QVERIFY(module.Modified());
+        module.Connection().SetModified(false);
+        module.Transactions().SetTransactionCategory(first, food);
+        QVERIFY(module.Connection().Modified());
         QCOMPARE(StoredRow(fixture, first).at(3), QVariant(food));
         QCOMPARE(StoredRow(fixture, second).at(3), QVariant(0));
 
@@ -278,21 +284,22 @@ private Q_SLOTS:
         TTransaction missing;
         missing.id = second + 100;
         missing.notes = QStringLiteral("ghost");
-        module.UpdateTransactionRow(missing);
+        module.Transactions().UpdateTransactionRow(missing);
         missing.id = 0;
-        module.UpdateTransactionRow(missing);
+        module.Transactions().UpdateTransactionRow(missing);
         QCOMPARE(StoredCount(fixture), 2);
-        QVERIFY(
-            module.QueryValue(QStringLiteral("SELECT tid FROM transactions WHERE notes='ghost'"), QString()).isNull());
+        QVERIFY(module.Connection()
+                    .QueryValue(QStringLiteral("SELECT tid FROM transactions WHERE notes='ghost'"), QString())
+                    .isNull());
 
-        module.SetLastChange(first, food);
-        module.SetModified(false);
-        module.DeleteTransaction(first);
-        QVERIFY(module.Modified());
+        module.Transactions().SetLastChange(first, food);
+        module.Connection().SetModified(false);
+        module.Transactions().DeleteTransaction(first);
+        QVERIFY(module.Connection().Modified());
         QVERIFY(StoredRow(fixture, first).isEmpty());
         QCOMPARE(StoredCount(fixture), 1);
-        QCOMPARE(module.LastChangedTid(), 0);
-        QCOMPARE(module.LastChangedCatid(), -1);
+        QCOMPARE(module.Transactions().LastChangedTid(), 0);
+        QCOMPARE(module.Transactions().LastChangedCatid(), -1);
     }
 
     void amountRuleAndTypeText_data()
@@ -323,17 +330,18 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         const int tid = AddRawRow(fixture, QDate(2026, 6, 3), typeId, storedInflow, storedOutflow, 0, {});
-        module.SetMonth(QDate(2026, 6, 1));
-        module.LoadMonthTransactions(tid);
+        module.Period().SetMonth(QDate(2026, 6, 1));
+        module.Transactions().LoadMonthTransactions(tid);
 
         TTransaction record;
         record.inflow = record.outflow = 99;
-        QVERIFY(module.ReadBaseTransaction(record));
+        QVERIFY(module.Transactions().ReadBaseTransaction(record));
         QCOMPARE(record.id, tid);
         QCOMPARE(record.date, QDate(2026, 6, 3));
         QCOMPARE(record.inflow, inflow);
         QCOMPARE(record.outflow, outflow);
-        QCOMPARE(module.tmTransactions.DisplayText(0, module.tmTransactions.FieldIndex(QStringLiteral("typeid"))),
+        QCOMPARE(module.Transactions().tmTransactions.DisplayText(
+                     0, module.Transactions().tmTransactions.FieldIndex(QStringLiteral("typeid"))),
                  typeText);
     }
 
@@ -368,11 +376,11 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QLocale::setDefault(locale);
         Tdm& module = *SearchFixture().module;
-        module.SetSearchText(Tdm::slTransactions, search);
-        QCOMPARE(Notes(module.tmTransactions), shown);
+        module.Transactions().SetSearchText(search);
+        QCOMPARE(Notes(module.Transactions().tmTransactions), shown);
         // The filter stays on across a reload.
-        module.LoadMonthTransactions(0);
-        QCOMPARE(Notes(module.tmTransactions), shown);
+        module.Transactions().LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.Transactions().tmTransactions), shown);
     }
 
     void sortKeepsTiesOrderedByTid()
@@ -382,36 +390,37 @@ private Q_SLOTS:
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
         const int rent = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
         const int zoo = fixture.AddCategoryRow(QStringLiteral("Zoo"), TransactionType::Expense);
-        module.LoadCategories();
+        module.Categories().LoadCategories();
         // Dates run against the keys, so neither the period query's order nor the dates explain a tie's order.
         const int rent1 = fixture.AddTransactionRow(QDate(2026, 7, 9), 1, 1, rent);
         const int food1 = fixture.AddTransactionRow(QDate(2026, 7, 8), 1, 1, food);
         const int food2 = fixture.AddTransactionRow(QDate(2026, 7, 7), 1, 1, food);
         const int rent2 = fixture.AddTransactionRow(QDate(2026, 7, 6), 1, 1, rent);
         const int food3 = fixture.AddTransactionRow(QDate(2026, 7, 5), 1, 1, food);
-        module.SetMonth(QDate(2026, 7, 1));
-        module.LoadMonthTransactions(food2);
+        module.Period().SetMonth(QDate(2026, 7, 1));
+        module.Transactions().LoadMonthTransactions(food2);
 
         const QList<int> ascending{food1, food2, food3, rent1, rent2};
-        module.SortTransactions(QStringLiteral("name;tid"), false);
-        QCOMPARE(Tids(module.tmTransactions), ascending);
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
-        module.SortTransactions(QStringLiteral("name;tid"), true);
+        module.Transactions().SortTransactions(QStringLiteral("name;tid"), false);
+        QCOMPARE(Tids(module.Transactions().tmTransactions), ascending);
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), food2);
+        module.Transactions().SortTransactions(QStringLiteral("name;tid"), true);
         const QList<int> descending(ascending.crbegin(), ascending.crend());
-        QCOMPARE(Tids(module.tmTransactions), descending);
+        QCOMPARE(Tids(module.Transactions().tmTransactions), descending);
 
         // A reload keeps the sort and the current row, also with a new row that sorts before it.
         const int rent3 = fixture.AddTransactionRow(QDate(2026, 7, 1), 1, 1, rent);
-        module.LoadMonthTransactions(0);
-        QCOMPARE(Tids(module.tmTransactions), QList<int>({rent3, rent2, rent1, food3, food2, food1}));
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), food2);
+        module.Transactions().LoadMonthTransactions(0);
+        QCOMPARE(Tids(module.Transactions().tmTransactions), QList<int>({rent3, rent2, rent1, food3, food2, food1}));
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), food2);
 
         // An added row takes its sorted place at once and becomes current.
         TTransaction record;
-        module.FillTransaction(record, 1, QStringLiteral("new"), 4, module.IndexOfCategory(1, zoo), QDate(2026, 7, 2));
-        QVERIFY(module.AddTransaction(record));
-        QCOMPARE(Tids(module.tmTransactions).first(), record.id);
-        QCOMPARE(module.tmTransactions.RecNo(), 0);
+        module.Transactions().FillTransaction(record, 1, QStringLiteral("new"), 4,
+                                              module.Categories().IndexOfCategory(1, zoo), QDate(2026, 7, 2));
+        QVERIFY(module.Transactions().AddTransaction(record));
+        QCOMPARE(Tids(module.Transactions().tmTransactions).first(), record.id);
+        QCOMPARE(module.Transactions().tmTransactions.RecNo(), 0);
     }
 
     void periodQueries_data()
@@ -441,11 +450,11 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 12, 31), 1, 1, 0, QStringLiteral("31 Dec"));
         fixture.AddTransactionRow(QDate(2027, 1, 1), 1, 1, 0, QStringLiteral("1 Jan"));
         if (month)
-            module.SetMonth(first);
+            module.Period().SetMonth(first);
         else
-            module.SetPeriod(first, last);
-        module.LoadMonthTransactions(0);
-        QCOMPARE(Notes(module.tmTransactions), shown);
+            module.Period().SetPeriod(first, last);
+        module.Transactions().LoadMonthTransactions(0);
+        QCOMPARE(Notes(module.Transactions().tmTransactions), shown);
     }
 
     void openTransactionList_data()
@@ -471,8 +480,8 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 3, 20), 1, 1, food, QStringLiteral("food last"));
         fixture.AddTransactionRow(QDate(2026, 3, 21), 1, 1, food, QStringLiteral("food after"));
 
-        const auto list =
-            module.OpenTransactionList(category > 0 ? food : category, QDate(2026, 3, 1), QDate(2026, 3, 20));
+        const auto list = module.Transactions().OpenTransactionList(category > 0 ? food : category, QDate(2026, 3, 1),
+                                                                    QDate(2026, 3, 20));
         QVERIFY(list);
         QCOMPARE(Notes(*list), listed);
         QCOMPARE(list->FindField(QStringLiteral("inflow"))->DisplayFormat, QStringLiteral(",0.00;-,0.00; "));
@@ -489,20 +498,22 @@ private Q_SLOTS:
         const int first = fixture.AddTransactionRow(QDate(2026, 8, 3), 1, 1, 0);
         const int second = fixture.AddTransactionRow(QDate(2026, 8, 10), 1, 1, 0);
         const int third = fixture.AddTransactionRow(QDate(2026, 8, 20), 1, 1, 0);
-        module.SetMonth(QDate(2026, 8, 1));
+        module.Period().SetMonth(QDate(2026, 8, 1));
 
-        module.LoadMonthTransactions(third);
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        QCOMPARE(module.NeighbourKey(module.tmTransactions, QStringLiteral("tid")), second);
-        module.LoadMonthTransactions(first);
-        QCOMPARE(module.NeighbourKey(module.tmTransactions, QStringLiteral("tid")), second);
+        module.Transactions().LoadMonthTransactions(third);
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        QCOMPARE(module.Transactions().NeighbourKey(module.Transactions().tmTransactions, QStringLiteral("tid")),
+                 second);
+        module.Transactions().LoadMonthTransactions(first);
+        QCOMPARE(module.Transactions().NeighbourKey(module.Transactions().tmTransactions, QStringLiteral("tid")),
+                 second);
 
-        module.LocateTransactionDate(QDate(2026, 8, 20));
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        module.LocateTransactionDate(QDate(2026, 8, 21));
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), third);
-        module.LocateTransactionDate(QDate(2026, 8, 3));
-        QCOMPARE(module.tmTransactions.AsInteger(QStringLiteral("tid")), first);
+        module.Transactions().LocateTransactionDate(QDate(2026, 8, 20));
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        module.Transactions().LocateTransactionDate(QDate(2026, 8, 21));
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), third);
+        module.Transactions().LocateTransactionDate(QDate(2026, 8, 3));
+        QCOMPARE(module.Transactions().tmTransactions.AsInteger(QStringLiteral("tid")), first);
     }
 
     void deletingSeveralIsAllOrNone()
@@ -513,37 +524,38 @@ private Q_SLOTS:
         for (const QString& notes : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
             tids.append(fixture.AddTransactionRow(QDate(2026, 3, 2), 1, 5, 0, notes));
         const auto count = [&module] {
-            return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+            return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
         };
         // The database refuses the second row: the first is not deleted either.
-        module.dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON transactions "
-                                                   "WHEN old.notes = 'two' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        module.SetModified(false);
-        QVERIFY_THROWS_EXCEPTION(TDbError, module.DeleteTransactions(tids));
+        module.Connection().dbConnection.Execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON transactions "
+                           "WHEN old.notes = 'two' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        module.Connection().SetModified(false);
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Transactions().DeleteTransactions(tids));
         QCOMPARE(count(), 3);
-        QVERIFY(!module.Modified());
+        QVERIFY(!module.Connection().Modified());
 
-        module.dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
-        module.DeleteTransactions(tids);
+        module.Connection().dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.Transactions().DeleteTransactions(tids);
         QCOMPARE(count(), 0);
-        QVERIFY(module.Modified());
+        QVERIFY(module.Connection().Modified());
     }
 
     void withoutDatabase()
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.CloseDatabase();
+        module.Connection().CloseDatabase();
         TTransaction record;
         record.date = QDate(2026, 1, 1);
-        QVERIFY(!module.AddTransaction(record));
-        QVERIFY(!module.UpdateTransaction(record, &module.tmTransactions));
-        QVERIFY(!module.OpenTransactionList(-1, record.date, record.date));
-        module.LoadMonthTransactions(0);
-        QVERIFY(module.tmTransactions.IsEmpty());
-        QVERIFY(!module.ReadTransaction(record));
+        QVERIFY(!module.Transactions().AddTransaction(record));
+        QVERIFY(!module.Transactions().UpdateTransaction(record, &module.Transactions().tmTransactions));
+        QVERIFY(!module.Transactions().OpenTransactionList(-1, record.date, record.date));
+        module.Transactions().LoadMonthTransactions(0);
+        QVERIFY(module.Transactions().tmTransactions.IsEmpty());
+        QVERIFY(!module.Transactions().ReadTransaction(record));
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmTransactions)
-#include "tst_dmtransactions.moc"
+QTEST_GUILESS_MAIN(TestTransactionStore)
+#include "tst_transactionstore.moc"

@@ -1,11 +1,15 @@
-// Schedules: the kinds and their date rules, the rows of table `schedule`,
-// the Recurring page's data set and the expansion of due occurrences.
+#include "TScheduleStore.h"
 
+#include "Amounts.h"
 #include "DisplayFormat.h"
 #include "FieldSetup.h"
+#include "ScheduleRules.h"
 #include "StoredValues.h"
+#include "TBudgetConnection.h"
 #include "TDbTransaction.h"
-#include "Tdm.h"
+#include "TPeriod.h"
+#include "TTotals.h"
+#include "TTransactionStore.h"
 
 #include <algorithm>
 #include <array>
@@ -13,61 +17,7 @@
 
 namespace {
 
-/// The kinds (`stype`), as stored in the column.
-namespace ScheduleKind {
-constexpr int Daily = 0;
-constexpr int Weekly = 1;
-constexpr int BiWeekly = 2;
-constexpr int SemiMonthly = 3;
-constexpr int Monthly = 4;
-constexpr int Yearly = 5;
-constexpr int Random = 6;
-constexpr int EveryTwoMonths = 7;
-constexpr int EveryThreeMonths = 8;
-constexpr int EveryFourMonths = 9;
-constexpr int EveryHalfYear = 10;
-constexpr int EveryFourWeeks = 11;
-} // namespace ScheduleKind
-
-/// The list position of each kind, indexed by `stype`; the user sees the
-/// kinds in an order of their own, not in the order they are stored.
-constexpr std::array<int, 12> KindPositions = {1, 2, 3, 4, 6, 7, 0, 8, 9, 10, 11, 5};
-
-QDate LastDayOfMonth(int year, int month)
-{
-    return QDate(year, month, QDate(year, month, 1).daysInMonth());
-}
-
-/// Twice a month, half a month apart; each step starts from the date before
-/// it, so a series may drift.
-QDate NextSemiMonthlyDate(const QDate& date)
-{
-    const int day = date.day();
-    const int monthDays = date.daysInMonth();
-    const int half = monthDays / 2;
-    if (day > half && day > 15) {
-        const QDate nextMonth = QDate(date.year(), date.month(), 1).addMonths(1);
-        return QDate(nextMonth.year(), nextMonth.month(), std::max(1, day + half - monthDays));
-    }
-    // Only 15 February outside leap years lands past the month's end; its
-    // last day keeps two dates in February and the series moving on.
-    if (day + half > monthDays)
-        return LastDayOfMonth(date.year(), date.month());
-    return QDate(date.year(), date.month(), day + half);
-}
-
-QDate NextYearlyDate(const QDate& date)
-{
-    const QDate sameDay(date.year() + 1, date.month(), date.day());
-    // 29 February without a leap year to follow goes to the year's end.
-    return sameDay.isValid() ? sameDay : QDate(date.year() + 1, 12, 31);
-}
-
-/// Whether a schedule with next date `tnext` has run past its end date `tend`.
-bool HasEnded(const QDate& tnext, const QDate& tend)
-{
-    return tend.isValid() && tnext.isValid() && tend < tnext;
-}
+using namespace ScheduleRules;
 
 /// The bound values of a row of table `schedule`, money in its stored form.
 TDbParams ScheduleParams(const TSchedule& record)
@@ -109,11 +59,12 @@ private:
 
 } // namespace
 
-void Tdm::SetupScheduleComponents()
+TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& period, TTransactionStore& transactions)
+    : m_connection(connection), m_period(period), m_transactions(transactions)
 {
-    tbSchedule.SetConnection(&dbConnection);
+    tbSchedule.SetConnection(&connection.dbConnection);
     tbSchedule.SetSQL(QStringLiteral("select * from schedule"));
-    quSchedule.SetConnection(&dbConnection);
+    quSchedule.SetConnection(&connection.dbConnection);
     quSchedule.SetSQL(QStringLiteral("select s.*, c.name from schedule s left join categories c on c.catid=s.catid"));
 
     // The visible fields come in the order of the Recurring page's columns.
@@ -126,7 +77,7 @@ void Tdm::SetupScheduleComponents()
     TField& typeId = quSchedule.AddField(QStringLiteral("typeid"), TFieldType::Integer);
     typeId.DisplayLabel = QStringLiteral("Type");
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
     };
     TField& name = quSchedule.AddField(QStringLiteral("name"), TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
@@ -164,110 +115,31 @@ void Tdm::SetupScheduleComponents()
     notes.Size = 50;
     FieldSetup::AddHiddenField(quSchedule, QStringLiteral("atid"), TFieldType::Integer);
     FieldSetup::AddHiddenField(quSchedule, QStringLiteral("catid"), TFieldType::Integer);
-    quSchedule.SetOnFilterRecord([this, fields = TSearchFields(quSchedule)](const TDataSet& dataSet, int record) {
-        return ScheduleFilterRecord(dataSet, record, fields);
+    m_search.Attach(quSchedule, QStringLiteral("name"), QStringLiteral("notes"));
+
+    connection.OnOpened([this] { LoadScheduleKindNames(); });
+    connection.OnClosing([this] {
+        tbSchedule.Close();
+        quSchedule.Close();
     });
 }
 
-// Schedule kinds and date rules ----------------------------------------------
-
-void Tdm::LoadScheduleKindNames()
+void TScheduleStore::LoadScheduleKindNames()
 {
-    ScheduleKindNames = {QStringLiteral("Random"),
-                         QStringLiteral("Daily"),
-                         QStringLiteral("Weekly"),
-                         QStringLiteral("Bi-Weekly"),
-                         QStringLiteral("Semi-Monthly"),
-                         QStringLiteral("Every four weeks"),
-                         QStringLiteral("Monthly"),
-                         QStringLiteral("Yearly"),
-                         QStringLiteral("Every two months"),
-                         QStringLiteral("Every three months"),
-                         QStringLiteral("Every four months"),
-                         QStringLiteral("Every half-year")};
+    ScheduleKindNames = ScheduleRules::ScheduleKindNames();
 }
 
-QDate Tdm::NextScheduleDate(int stype, const QDate& date)
-{
-    if (!date.isValid())
-        return {};
-    switch (stype) {
-    case ScheduleKind::Daily:
-        return date.addDays(1);
-    case ScheduleKind::Weekly:
-        return date.addDays(7);
-    case ScheduleKind::BiWeekly:
-        return date.addDays(14);
-    case ScheduleKind::SemiMonthly:
-        return NextSemiMonthlyDate(date);
-    case ScheduleKind::Monthly:
-        return ShiftMonths(1, date);
-    case ScheduleKind::Yearly:
-        return NextYearlyDate(date);
-    case ScheduleKind::EveryTwoMonths:
-        return ShiftMonths(2, date);
-    case ScheduleKind::EveryThreeMonths:
-        return ShiftMonths(3, date);
-    case ScheduleKind::EveryFourMonths:
-        return ShiftMonths(4, date);
-    case ScheduleKind::EveryHalfYear:
-        return ShiftMonths(6, date);
-    case ScheduleKind::EveryFourWeeks:
-        return date.addDays(28);
-    default:
-        return {};
-    }
-}
-
-QDate Tdm::ShiftMonths(int months, const QDate& date)
-{
-    if (!date.isValid())
-        return {};
-    const int target = date.year() * 12 + date.month() - 1 + months;
-    const QDate targetEnd = LastDayOfMonth(target / 12, target % 12 + 1);
-    // A month end stays a month end; a day the target month lacks becomes its last day.
-    if (date.day() == date.daysInMonth() || date.day() > targetEnd.day())
-        return targetEnd;
-    return QDate(targetEnd.year(), targetEnd.month(), date.day());
-}
-
-int Tdm::ScheduleKindIndex(int stype)
-{
-    if (stype < 0 || stype >= static_cast<int>(KindPositions.size()))
-        return -1;
-    return KindPositions.at(stype);
-}
-
-int Tdm::ScheduleKindAt(int position)
-{
-    if (position > 0) {
-        for (int stype = 0; stype < static_cast<int>(KindPositions.size()); ++stype) {
-            if (KindPositions.at(stype) == position)
-                return stype;
-        }
-    }
-    return ScheduleKind::Random;
-}
-
-QString Tdm::ScheduleKindName(int stype) const
+QString TScheduleStore::ScheduleKindName(int stype) const
 {
     return ScheduleKindNames.value(ScheduleKindIndex(stype));
 }
 
-bool Tdm::ScheduleFilterRecord(const TDataSet& dataSet, int record, const TSearchFields& fields) const
-{
-    return PreparedSearch(slSchedules)
-        .Matches(
-            {dataSet.RecordValue(record, fields.name).toString(), dataSet.RecordValue(record, fields.notes).toString()},
-            dataSet.RecordValue(record, fields.inflow), dataSet.RecordValue(record, fields.outflow));
-}
-
 // Due occurrences ------------------------------------------------------------
 
-int Tdm::CollectDueOccurrences(int atid, const TOccurrenceSink& sink)
+int TScheduleStore::CollectDueOccurrences(int atid, const TOccurrenceSink& sink)
 {
     // A negative key names no schedule; taken as "one schedule" it would expand the first row.
-    if (!IsConnected() || atid < 0)
+    if (!m_connection.IsConnected() || atid < 0)
         return 0;
     const TScheduleTableRun run(tbSchedule);
     tbSchedule.First();
@@ -282,7 +154,7 @@ int Tdm::CollectDueOccurrences(int atid, const TOccurrenceSink& sink)
     return count;
 }
 
-int Tdm::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
+int TScheduleStore::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
 {
     if ((table.RecNo() < 0 || table.AsInteger(QStringLiteral("atid")) != atid) &&
         !table.Locate(QStringLiteral("atid"), atid))
@@ -291,7 +163,7 @@ int Tdm::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
     if (!ReadSchedule(schedule, &table) || schedule.stype == ScheduleKind::Random || schedule.hold)
         return 0;
 
-    const QDate today = Today();
+    const QDate today = m_period.Today();
     int count = 0;
     // A schedule without a next date has nothing due.
     QDate day = schedule.date;
@@ -313,34 +185,34 @@ int Tdm::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
     return count;
 }
 
-void Tdm::ApproveOccurrence(TTransaction& occurrence)
+void TScheduleStore::ApproveOccurrence(TTransaction& occurrence)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    CheckAmounts(occurrence);
+    Amounts::CheckAmounts(occurrence);
     // The transaction and the schedule's move are stored together or not at
     // all: a schedule moved without its transaction loses it, one left behind
     // offers it a second time.
-    TDbTransaction transaction(dbConnection);
-    const int tid = InsertTransactionRow(occurrence);
+    TDbTransaction transaction(m_connection.dbConnection);
+    const int tid = m_transactions.InsertTransactionRow(occurrence);
     const QDate next = NextScheduleDate(occurrence.stype, occurrence.date);
     if (next.isValid()) {
         // "tnext<" keeps a schedule's next date from ever moving back.
-        dbConnection.Execute(
+        m_connection.dbConnection.Execute(
             QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(occurrence.atid),
             {{QStringLiteral("tnext"), next}});
     }
     transaction.commit();
     occurrence.id = tid;
-    AppendMonthRow(occurrence);
+    m_transactions.AppendMonthRow(occurrence);
 }
 
 // Schedule rows --------------------------------------------------------------
 
-bool Tdm::ReadSchedule(TSchedule& record, const TDataSet* dataSet) const
+bool TScheduleStore::ReadSchedule(TSchedule& record, const TDataSet* dataSet) const
 {
     const TDataSet& source = dataSet ? *dataSet : quSchedule;
-    if (!ReadBaseTransaction(record, &source))
+    if (!m_transactions.ReadBaseTransaction(record, &source))
         return false;
     record.stype = static_cast<int>(source.AsInteger(QStringLiteral("stype")));
     record.hold = source.AsInteger(QStringLiteral("hold")) > 0;
@@ -348,9 +220,9 @@ bool Tdm::ReadSchedule(TSchedule& record, const TDataSet* dataSet) const
     return true;
 }
 
-bool Tdm::WriteScheduleFields(const TSchedule& record, TDataSet& dataSet) const
+bool TScheduleStore::WriteScheduleFields(const TSchedule& record, TDataSet& dataSet) const
 {
-    if (!WriteBaseTransactionFields(record, &dataSet, false))
+    if (!m_transactions.WriteBaseTransactionFields(record, &dataSet, false))
         return false;
     dataSet.SetValue(QStringLiteral("stype"), record.stype);
     dataSet.SetValue(QStringLiteral("hold"), record.hold ? 1 : 0);
@@ -358,17 +230,17 @@ bool Tdm::WriteScheduleFields(const TSchedule& record, TDataSet& dataSet) const
     return true;
 }
 
-bool Tdm::InsertSchedule(TSchedule& record)
+bool TScheduleStore::InsertSchedule(TSchedule& record)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return false;
-    CheckAmounts(record);
-    dbConnection.Execute(
+    Amounts::CheckAmounts(record);
+    m_connection.dbConnection.Execute(
         QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
                        "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
         ScheduleParams(record));
-    record.id = static_cast<int>(dbConnection.LastInsertId());
-    m_modified = true;
+    record.id = static_cast<int>(m_connection.dbConnection.LastInsertId());
+    m_connection.SetModified(true);
     // The list is run again rather than patched, so the row gets its category
     // name, its place in the sort and the search filter's verdict as stored.
     if (quSchedule.Active())
@@ -376,23 +248,24 @@ bool Tdm::InsertSchedule(TSchedule& record)
     return true;
 }
 
-bool Tdm::UpdateSchedule(const TSchedule& record)
+bool TScheduleStore::UpdateSchedule(const TSchedule& record)
 {
-    if (!IsConnected() || record.id <= 0)
+    if (!m_connection.IsConnected() || record.id <= 0)
         return false;
-    CheckAmounts(record);
-    dbConnection.Execute(QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
-                                        "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
-                                        "WHERE atid=%1")
-                             .arg(record.id),
-                         ScheduleParams(record));
-    m_modified = true;
+    Amounts::CheckAmounts(record);
+    m_connection.dbConnection.Execute(
+        QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
+                       "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
+                       "WHERE atid=%1")
+            .arg(record.id),
+        ScheduleParams(record));
+    m_connection.SetModified(true);
     if (quSchedule.Active())
         ReloadSchedules(record.id);
     return true;
 }
 
-void Tdm::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction)
+void TScheduleStore::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction)
 {
     transaction.date = schedule.date;
     transaction.atid = schedule.id;
@@ -403,9 +276,9 @@ void Tdm::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transac
     transaction.notes = schedule.notes;
 }
 
-void Tdm::ReloadSchedules(int atid)
+void TScheduleStore::ReloadSchedules(int atid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
     const TDataSet::TControlsDisabled disabled(quSchedule);
     if (!quSchedule.Active()) {
@@ -419,10 +292,57 @@ void Tdm::ReloadSchedules(int atid)
         quSchedule.Locate(QStringLiteral("atid"), atid);
 }
 
-void Tdm::DeleteSchedule(int atid)
+void TScheduleStore::DeleteSchedule(int atid)
 {
-    if (!IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    dbConnection.Execute(QStringLiteral("DELETE FROM schedule where atid=%1").arg(atid));
-    m_modified = true;
+    m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM schedule where atid=%1").arg(atid));
+    m_connection.SetModified(true);
+}
+
+// Expected totals --------------------------------------------------------------
+
+void TScheduleStore::ComputeExpectedTotals()
+{
+    m_expectedIncome = 0;
+    m_expectedExpense = 0;
+    if (!m_connection.IsConnected())
+        return;
+    if (!quSchedule.Active())
+        quSchedule.Open();
+    if (!m_period.PeriodStart().isValid() || !m_period.PeriodEnd().isValid())
+        return;
+    const TTotals::TMonthSpan month = TTotals::MonthSpan(m_period.PeriodStart(), m_period.PeriodEnd());
+
+    // Every schedule counts, whatever the Recurring page's search hides: the
+    // walk reads the stored records, so the page's filter, sort and current row
+    // stay as they are, also when it fails.
+    const int tnextField = quSchedule.FieldIndex(QStringLiteral("tnext"));
+    const int tendField = quSchedule.FieldIndex(QStringLiteral("tend"));
+    const int stypeField = quSchedule.FieldIndex(QStringLiteral("stype"));
+    const int inflowField = quSchedule.FieldIndex(QStringLiteral("inflow"));
+    const int outflowField = quSchedule.FieldIndex(QStringLiteral("outflow"));
+    const int schedules = quSchedule.StoredRecordCount();
+    for (int record = 0; record < schedules; ++record) {
+        const int stype = quSchedule.RecordValue(record, stypeField).toInt();
+        QDate occurrence = quSchedule.RecordValue(record, tnextField).toDate();
+        if (stype == ScheduleKind::Random || !occurrence.isValid())
+            continue;
+        const QDate end = quSchedule.RecordValue(record, tendField).toDate();
+        const bool hasEnd = end.isValid();
+        const double inflow = quSchedule.RecordValue(record, inflowField).toDouble();
+        const double outflow = quSchedule.RecordValue(record, outflowField).toDouble();
+        for (;;) {
+            if (occurrence > month.last || (hasEnd && occurrence > end))
+                break;
+            if (occurrence >= month.first) {
+                m_expectedIncome += inflow;
+                m_expectedExpense += outflow;
+            }
+            const QDate next = NextScheduleDate(stype, occurrence);
+            if (!next.isValid() || next <= occurrence || (hasEnd && occurrence >= end))
+                break;
+            occurrence = next;
+        }
+    }
 }

@@ -7,7 +7,7 @@
 
 using DateList = QList<QDate>;
 
-class TestDmSchedules : public QObject
+class TestScheduleStore : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private:
     static int AddScheduleRow(TBudgetFixture& fixture, int stype, const QDate& tnext, const QDate& tend = {},
                               int hold = 0, int catid = 0)
     {
-        fixture.module->dbConnection.Execute(
+        fixture.module->Connection().dbConnection.Execute(
             QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
                            "VALUES (:tnext, :tend, :stype, 0, :outflow, :catid, 1, :notes, :hold)"),
             {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
@@ -29,13 +29,13 @@ private:
              {QStringLiteral("catid"), catid},
              {QStringLiteral("notes"), QStringLiteral("gym")},
              {QStringLiteral("hold"), hold}});
-        return static_cast<int>(fixture.module->dbConnection.LastInsertId());
+        return static_cast<int>(fixture.module->Connection().dbConnection.LastInsertId());
     }
 
     static std::vector<std::unique_ptr<TTransaction>> Collect(Tdm& module, int atid)
     {
         std::vector<std::unique_ptr<TTransaction>> occurrences;
-        module.CollectDueOccurrences(atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) {
+        module.Schedules().CollectDueOccurrences(atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) {
             occurrences.push_back(std::move(occurrence));
         });
         return occurrences;
@@ -44,7 +44,7 @@ private:
     /// What CollectDueOccurrences says it handed over.
     static int Count(Tdm& module, int atid)
     {
-        return module.CollectDueOccurrences(atid, [](std::unique_ptr<TTransaction>) {});
+        return module.Schedules().CollectDueOccurrences(atid, [](std::unique_ptr<TTransaction>) {});
     }
 
     static DateList Dates(const std::vector<std::unique_ptr<TTransaction>>& occurrences)
@@ -57,14 +57,14 @@ private:
 
     static QDate StoredNext(Tdm& module, int atid)
     {
-        return StoredValues::DateFromStored(
-            module.QueryValue(QStringLiteral("SELECT tnext FROM schedule WHERE atid=%1").arg(atid), QString()));
+        return StoredValues::DateFromStored(module.Connection().QueryValue(
+            QStringLiteral("SELECT tnext FROM schedule WHERE atid=%1").arg(atid), QString()));
     }
 
     /// The dates of the stored transactions made from schedule `atid`, in date order.
     static DateList TransactionDates(Tdm& module, int atid)
     {
-        TQuery query(&module.dbConnection,
+        TQuery query(&module.Connection().dbConnection,
                      QStringLiteral("SELECT tdate FROM transactions WHERE atid=%1 ORDER BY tdate").arg(atid));
         query.Open();
         DateList dates;
@@ -75,14 +75,14 @@ private:
 
     static int TransactionCount(Tdm& module)
     {
-        return module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
+        return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), QString()).toInt();
     }
 
     static TSchedule StoredSchedule(Tdm& module, int atid)
     {
         TSchedule record;
-        const auto query = module.OpenRowByKey(QStringLiteral("schedule"), QStringLiteral("atid"), atid);
-        module.ReadSchedule(record, query.get());
+        const auto query = module.Connection().OpenRowByKey(QStringLiteral("schedule"), QStringLiteral("atid"), atid);
+        module.Schedules().ReadSchedule(record, query.get());
         return record;
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(today);
+        module.Period().SetToday(today);
         const int catid = fixture.AddCategoryRow(QStringLiteral("Sport"), TransactionType::Expense);
         const int atid = AddScheduleRow(fixture, stype, tnext, tend, hold, catid);
 
@@ -172,14 +172,14 @@ private Q_SLOTS:
         }
         // Collecting writes nothing and leaves its table closed.
         QCOMPARE(StoredNext(module, atid), tnext);
-        QVERIFY(!module.tbSchedule.Active());
+        QVERIFY(!module.Schedules().tbSchedule.Active());
     }
 
     void collectByKey()
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2024, 3, 22));
+        module.Period().SetToday(D(2024, 3, 22));
         const int weekly = AddScheduleRow(fixture, 1, D(2024, 3, 1));
         AddScheduleRow(fixture, 4, D(2024, 3, 1), {}, 1);
         const int monthly = AddScheduleRow(fixture, 4, D(2024, 2, 1));
@@ -191,12 +191,12 @@ private Q_SLOTS:
         QCOMPARE(Count(module, monthly + 100), 0);
         QCOMPARE(Count(module, -1), 0);
 
-        TQuery table(&module.dbConnection, QStringLiteral("select * from schedule"));
+        TQuery table(&module.Connection().dbConnection, QStringLiteral("select * from schedule"));
         table.Open();
-        QCOMPARE(module.ProcessSchedule(table, monthly + 100, [](std::unique_ptr<TTransaction>) {}), 0);
-        QCOMPARE(module.ProcessSchedule(table, monthly, [](std::unique_ptr<TTransaction>) {}), 2);
+        QCOMPARE(module.Schedules().ProcessSchedule(table, monthly + 100, [](std::unique_ptr<TTransaction>) {}), 0);
+        QCOMPARE(module.Schedules().ProcessSchedule(table, monthly, [](std::unique_ptr<TTransaction>) {}), 2);
 
-        module.CloseDatabase();
+        module.Connection().CloseDatabase();
         QCOMPARE(Count(module, 0), 0);
     }
 
@@ -204,16 +204,16 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2023, 4, 1));
+        module.Period().SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
-        module.SetModified(false);
+        module.Connection().SetModified(false);
 
         for (const auto& occurrence : Collect(module, 0))
-            module.ApproveOccurrence(*occurrence);
+            module.Schedules().ApproveOccurrence(*occurrence);
 
         QCOMPARE(TransactionDates(module, atid), DateList({D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)}));
         QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
-        QVERIFY(module.Modified());
+        QVERIFY(module.Connection().Modified());
         QCOMPARE(Count(module, 0), 0);
     }
 
@@ -221,12 +221,12 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2023, 4, 1));
+        module.Period().SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
 
         auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
-        module.ApproveOccurrence(*occurrences.at(1));
+        module.Schedules().ApproveOccurrence(*occurrences.at(1));
 
         QCOMPARE(TransactionDates(module, atid), DateList{D(2023, 2, 28)});
         QCOMPARE(StoredNext(module, atid), D(2023, 3, 31));
@@ -238,21 +238,21 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2023, 4, 1));
+        module.Period().SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
         auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
 
-        module.ApproveOccurrence(*occurrences.at(2));
+        module.Schedules().ApproveOccurrence(*occurrences.at(2));
         QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
-        module.ApproveOccurrence(*occurrences.at(0));
+        module.Schedules().ApproveOccurrence(*occurrences.at(0));
         QCOMPARE(StoredNext(module, atid), D(2023, 4, 30));
         QCOMPARE(TransactionDates(module, atid), DateList({D(2023, 1, 31), D(2023, 3, 31)}));
 
         // An occurrence moved later in the editor carries the schedule on from its new date.
         TTransaction edited = *occurrences.at(1);
         edited.date = D(2023, 5, 10);
-        module.ApproveOccurrence(edited);
+        module.Schedules().ApproveOccurrence(edited);
         QCOMPARE(StoredNext(module, atid), D(2023, 6, 10));
     }
 
@@ -260,41 +260,43 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2024, 3, 30));
+        module.Period().SetToday(D(2024, 3, 30));
         const int atid = AddScheduleRow(fixture, 1, D(2024, 3, 1), D(2024, 3, 10));
 
         for (const auto& occurrence : Collect(module, 0))
-            module.ApproveOccurrence(*occurrence);
+            module.Schedules().ApproveOccurrence(*occurrence);
 
         QCOMPARE(TransactionDates(module, atid), DateList({D(2024, 3, 1), D(2024, 3, 8)}));
         QCOMPARE(StoredNext(module, atid), D(2024, 3, 15));
         QCOMPARE(Count(module, 0), 0);
-        module.ReloadSchedules(0);
-        QCOMPARE(module.quSchedule.DisplayText(0, module.quSchedule.FieldIndex(QStringLiteral("tnext"))), QString());
+        module.Schedules().ReloadSchedules(0);
+        QCOMPARE(module.Schedules().quSchedule.DisplayText(
+                     0, module.Schedules().quSchedule.FieldIndex(QStringLiteral("tnext"))),
+                 QString());
     }
 
     void approvalIsAllOrNone()
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2024, 3, 20));
-        module.SetMonth(D(2024, 3, 1));
-        module.LoadMonthTransactions(0);
+        module.Period().SetToday(D(2024, 3, 20));
+        module.Period().SetMonth(D(2024, 3, 1));
+        module.Transactions().LoadMonthTransactions(0);
         const int atid = AddScheduleRow(fixture, 4, D(2024, 3, 1)); // monthly
         auto occurrences = Collect(module, atid);
         QCOMPARE(occurrences.size(), size_t(1));
         // The schedule's move fails after the transaction was written: neither stays.
-        module.dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON schedule "
-                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QVERIFY_THROWS_EXCEPTION(TDbError, module.ApproveOccurrence(*occurrences.front()));
-        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 0);
-        QCOMPARE(module.tmTransactions.RecordCount(), 0);
+        module.Connection().dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON schedule "
+                                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Schedules().ApproveOccurrence(*occurrences.front()));
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 0);
+        QCOMPARE(module.Transactions().tmTransactions.RecordCount(), 0);
         QCOMPARE(StoredNext(module, atid), D(2024, 3, 1));
 
-        module.dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
-        module.ApproveOccurrence(*occurrences.front());
-        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 1);
-        QCOMPARE(module.tmTransactions.RecordCount(), 1);
+        module.Connection().dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.Schedules().ApproveOccurrence(*occurrences.front());
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 1);
+        QCOMPARE(module.Transactions().tmTransactions.RecordCount(), 1);
         QCOMPARE(StoredNext(module, atid), D(2024, 4, 1));
     }
 
@@ -302,17 +304,17 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2023, 4, 1));
+        module.Period().SetToday(D(2023, 4, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
         auto occurrences = Collect(module, 0);
         QCOMPARE(occurrences.size(), size_t(3));
 
-        module.CloseDatabase();
-        module.SetModified(false);
-        module.ApproveOccurrence(*occurrences.at(0));
-        QVERIFY(!module.Modified());
+        module.Connection().CloseDatabase();
+        module.Connection().SetModified(false);
+        module.Schedules().ApproveOccurrence(*occurrences.at(0));
+        QVERIFY(!module.Connection().Modified());
 
-        module.OpenBudgetDatabase();
+        module.Connection().OpenBudgetDatabase();
         QCOMPARE(TransactionCount(module), 0);
         QCOMPARE(StoredNext(module, atid), D(2023, 1, 31));
     }
@@ -337,7 +339,7 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), typeId);
-        module.LoadCategories();
+        module.Categories().LoadCategories();
 
         TSchedule schedule;
         schedule.date = D(2024, 3, 15);
@@ -348,13 +350,14 @@ private Q_SLOTS:
         schedule.SetAmount(1234.5678);
         schedule.catid = catid;
         schedule.notes = QStringLiteral("flat \u00e9");
-        module.SetModified(false);
-        QVERIFY(module.InsertSchedule(schedule));
+        module.Connection().SetModified(false);
+        QVERIFY(module.Schedules().InsertSchedule(schedule));
         QVERIFY(schedule.id > 0);
-        QVERIFY(module.Modified());
+        QVERIFY(module.Connection().Modified());
         CompareSchedules(StoredSchedule(module, schedule.id), schedule);
-        QCOMPARE(module.QueryValue(QStringLiteral("SELECT tend IS NULL FROM schedule"), QString()).toBool(),
-                 !tend.isValid());
+        QCOMPARE(
+            module.Connection().QueryValue(QStringLiteral("SELECT tend IS NULL FROM schedule"), QString()).toBool(),
+            !tend.isValid());
 
         // The other way round: an end date dropped or set, the hold switched.
         schedule.tend = tend.isValid() ? QDate() : D(2025, 1, 31);
@@ -363,19 +366,19 @@ private Q_SLOTS:
         schedule.date = D(2024, 4, 1);
         schedule.SetAmount(7);
         schedule.notes.clear();
-        module.SetModified(false);
-        QVERIFY(module.UpdateSchedule(schedule));
-        QVERIFY(module.Modified());
+        module.Connection().SetModified(false);
+        QVERIFY(module.Schedules().UpdateSchedule(schedule));
+        QVERIFY(module.Connection().Modified());
         CompareSchedules(StoredSchedule(module, schedule.id), schedule);
 
         // The fields a data set row is given read back as they were.
-        module.ReloadSchedules(schedule.id);
+        module.Schedules().ReloadSchedules(schedule.id);
         TSchedule inMemory = schedule;
         inMemory.tend = tend;
         inMemory.hold = hold;
-        QVERIFY(module.WriteScheduleFields(inMemory, module.quSchedule));
+        QVERIFY(module.Schedules().WriteScheduleFields(inMemory, module.Schedules().quSchedule));
         TSchedule readBack;
-        QVERIFY(module.ReadSchedule(readBack));
+        QVERIFY(module.Schedules().ReadSchedule(readBack));
         CompareSchedules(readBack, inMemory);
     }
 
@@ -384,9 +387,9 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
-        module.LoadCategories();
+        module.Categories().LoadCategories();
         AddScheduleRow(fixture, 4, D(2024, 3, 1));
-        module.ReloadSchedules(0);
+        module.Schedules().ReloadSchedules(0);
 
         TSchedule schedule;
         schedule.date = D(2024, 3, 15);
@@ -394,39 +397,39 @@ private Q_SLOTS:
         schedule.typeId = TransactionType::Expense;
         schedule.SetAmount(800);
         schedule.catid = catid;
-        QVERIFY(module.InsertSchedule(schedule));
-        QCOMPARE(module.quSchedule.RecordCount(), 2);
-        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
-        QCOMPARE(module.quSchedule.AsString(QStringLiteral("name")), QStringLiteral("Rent"));
+        QVERIFY(module.Schedules().InsertSchedule(schedule));
+        QCOMPARE(module.Schedules().quSchedule.RecordCount(), 2);
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(module.Schedules().quSchedule.AsString(QStringLiteral("name")), QStringLiteral("Rent"));
 
-        module.quSchedule.First();
+        module.Schedules().quSchedule.First();
         schedule.notes = QStringLiteral("changed");
-        QVERIFY(module.UpdateSchedule(schedule));
-        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
-        QCOMPARE(module.quSchedule.AsString(QStringLiteral("notes")), QStringLiteral("changed"));
+        QVERIFY(module.Schedules().UpdateSchedule(schedule));
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+        QCOMPARE(module.Schedules().quSchedule.AsString(QStringLiteral("notes")), QStringLiteral("changed"));
 
         TSchedule unstored;
-        QVERIFY(!module.UpdateSchedule(unstored));
-        module.CloseDatabase();
-        QVERIFY(!module.InsertSchedule(schedule));
-        QVERIFY(!module.UpdateSchedule(schedule));
+        QVERIFY(!module.Schedules().UpdateSchedule(unstored));
+        module.Connection().CloseDatabase();
+        QVERIFY(!module.Schedules().InsertSchedule(schedule));
+        QVERIFY(!module.Schedules().UpdateSchedule(schedule));
     }
 
     void deleteScheduleKeepsItsTransactions()
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        module.SetToday(D(2024, 3, 1));
+        module.Period().SetToday(D(2024, 3, 1));
         const int atid = AddScheduleRow(fixture, 4, D(2024, 3, 1));
         const int other = AddScheduleRow(fixture, 4, D(2024, 3, 1));
         for (const auto& occurrence : Collect(module, atid))
-            module.ApproveOccurrence(*occurrence);
-        module.SetModified(false);
+            module.Schedules().ApproveOccurrence(*occurrence);
+        module.Connection().SetModified(false);
 
-        module.DeleteSchedule(atid);
+        module.Schedules().DeleteSchedule(atid);
 
-        QVERIFY(module.Modified());
-        QCOMPARE(module.QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(), 1);
+        QVERIFY(module.Connection().Modified());
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(), 1);
         QCOMPARE(StoredNext(module, other), D(2024, 3, 1));
         QCOMPARE(TransactionDates(module, atid), DateList{D(2024, 3, 1)});
     }
@@ -439,26 +442,26 @@ private Q_SLOTS:
         const int second = AddScheduleRow(fixture, 4, D(2024, 3, 2));
         const int third = AddScheduleRow(fixture, 4, D(2024, 3, 3));
 
-        module.ReloadSchedules(0);
-        QVERIFY(module.quSchedule.Active());
-        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), first);
+        module.Schedules().ReloadSchedules(0);
+        QVERIFY(module.Schedules().quSchedule.Active());
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), first);
 
         // Sorted, so the row's place changes while it stays current.
-        module.quSchedule.Sort(QStringLiteral("tnext"), true);
-        QVERIFY(module.quSchedule.Locate(QStringLiteral("atid"), second));
+        module.Schedules().quSchedule.Sort(QStringLiteral("tnext"), true);
+        QVERIFY(module.Schedules().quSchedule.Locate(QStringLiteral("atid"), second));
         AddScheduleRow(fixture, 4, D(2024, 3, 4));
-        module.ReloadSchedules(0);
-        QCOMPARE(module.quSchedule.RecordCount(), 4);
-        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), second);
+        module.Schedules().ReloadSchedules(0);
+        QCOMPARE(module.Schedules().quSchedule.RecordCount(), 4);
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), second);
 
-        module.ReloadSchedules(third);
-        QCOMPARE(module.quSchedule.AsInteger(QStringLiteral("atid")), third);
+        module.Schedules().ReloadSchedules(third);
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), third);
 
-        module.DeleteSchedule(third);
-        module.ReloadSchedules(0);
-        QCOMPARE(module.quSchedule.RecordCount(), 3);
+        module.Schedules().DeleteSchedule(third);
+        module.Schedules().ReloadSchedules(0);
+        QCOMPARE(module.Schedules().quSchedule.RecordCount(), 3);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmSchedules)
-#include "tst_dmschedules.moc"
+QTEST_GUILESS_MAIN(TestScheduleStore)
+#include "tst_schedulestore.moc"

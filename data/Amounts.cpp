@@ -1,9 +1,8 @@
-// The one check every amount passes before it is stored.
+#include "Amounts.h"
 
 #include "DisplayFormat.h"
 #include "StoredValues.h"
 #include "TAmountError.h"
-#include "Tdm.h"
 
 #include <cmath>
 
@@ -16,7 +15,7 @@ constexpr double LargestNamedAmount = 1e18;
 
 } // namespace
 
-QString Tdm::AmountError(double amount)
+QString Amounts::AmountError(double amount)
 {
     if (StoredValues::IsStorableAmount(amount))
         return {};
@@ -31,14 +30,14 @@ QString Tdm::AmountError(double amount)
            range;
 }
 
-void Tdm::CheckAmount(double amount)
+void Amounts::CheckAmount(double amount)
 {
     const QString error = AmountError(amount);
     if (!error.isEmpty())
         throw TAmountError(error);
 }
 
-void Tdm::CheckAmounts(const TBaseTransaction& record)
+void Amounts::CheckAmounts(const TBaseTransaction& record)
 {
     CheckAmount(record.inflow);
     CheckAmount(record.outflow);

@@ -33,7 +33,7 @@ void AddScheduleRow(TBudgetFixture& fixture, int stype, const QDate& tnext, cons
                     double amount, bool hold = false, int catid = 0)
 {
     const bool inflow = typeId == TransactionType::Income || typeId == TransactionType::Refund;
-    fixture.module->dbConnection.Execute(
+    fixture.module->Connection().dbConnection.Execute(
         QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
                        "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, '', :hold)"),
         {{QStringLiteral("tnext"), tnext},
@@ -68,7 +68,7 @@ constexpr int Random = 6;
 
 } // namespace
 
-class TestDmTotals : public QObject
+class TestTotals : public QObject
 {
     Q_OBJECT
 
@@ -92,7 +92,7 @@ private:
         fixture.AddTransactionRow(QDate(2026, 3, 12), TransactionType::Refund, 3, 999);
         fixture.AddTransactionRow(QDate(2026, 3, 31), TransactionType::Expense, 100, food);
         fixture.AddTransactionRow(QDate(2026, 4, 1), TransactionType::Expense, 1000, food);
-        fixture.module->LoadCategories();
+        fixture.module->Categories().LoadCategories();
     }
 
 private Q_SLOTS:
@@ -133,17 +133,17 @@ private Q_SLOTS:
         Tdm& module = *fixture.module;
         AddMonthData(fixture);
         // Another month first: nothing of it may stay behind.
-        module.SetMonth(QDate(2026, 2, 1));
-        module.ComputeMonthTotals();
-        QCOMPARE(module.ActualIncome(), 1000.0);
+        module.Period().SetMonth(QDate(2026, 2, 1));
+        module.Totals().ComputeMonthTotals();
+        QCOMPARE(module.Totals().ActualIncome(), 1000.0);
 
-        module.SetPeriod(first, last);
-        module.ComputeMonthTotals();
-        QCOMPARE(module.ActualIncome(), income);
-        QCOMPARE(module.ActualExpense(), expense);
-        QCOMPARE(module.ActualNet(), income - expense);
-        QCOMPARE(module.RunningTotal(), running);
-        QCOMPARE(DailyText(module.DailyTotals), daily);
+        module.Period().SetPeriod(first, last);
+        module.Totals().ComputeMonthTotals();
+        QCOMPARE(module.Totals().ActualIncome(), income);
+        QCOMPARE(module.Totals().ActualExpense(), expense);
+        QCOMPARE(module.Totals().ActualNet(), income - expense);
+        QCOMPARE(module.Totals().RunningTotal(), running);
+        QCOMPARE(DailyText(module.Totals().DailyTotals), daily);
     }
 
     void totalsCannotOverflow_data()
@@ -168,8 +168,8 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
-        module.LoadCategories();
-        module.dbConnection.Execute(
+        module.Categories().LoadCategories();
+        module.Connection().dbConnection.Execute(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < :rows) "
                            "INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
                            "SELECT '2026-03-05', 0, :outflow, 0, 1, 0, '' FROM n"),
@@ -178,20 +178,22 @@ private Q_SLOTS:
         const double uncategorised = static_cast<double>(stored) / StoredValues::MoneyScale * rows;
         const double expense = uncategorised + 12.5;
 
-        module.SetMonth(QDate(2026, 3, 1));
-        module.ComputeMonthTotals();
-        QVERIFY2(Near(module.ActualExpense(), expense), qPrintable(QString::number(module.ActualExpense(), 'g', 17)));
-        QVERIFY(Near(module.RunningTotal(), -expense));
-        QVERIFY(Near(module.DailyTotals.FindDay(5)->expenses, uncategorised));
-        QVERIFY(Near(module.InitialRunningTotal(QDate(2026, 4, 1)), -expense));
+        module.Period().SetMonth(QDate(2026, 3, 1));
+        module.Totals().ComputeMonthTotals();
+        QVERIFY2(Near(module.Totals().ActualExpense(), expense),
+                 qPrintable(QString::number(module.Totals().ActualExpense(), 'g', 17)));
+        QVERIFY(Near(module.Totals().RunningTotal(), -expense));
+        QVERIFY(Near(module.Totals().DailyTotals.FindDay(5)->expenses, uncategorised));
+        QVERIFY(Near(module.Totals().InitialRunningTotal(QDate(2026, 4, 1)), -expense));
 
-        module.OpenRunTotalReport(QDate(2026, 3, 1), QDate(2026, 4, 1));
-        QVERIFY(Near(module.quRunTotalReport.AsFloat(QStringLiteral("outflow")), expense));
-        module.OpenCategoriesReport(0, QDate(2026, 3, 1), QDate(2026, 4, 1));
-        QVERIFY(Near(module.quCategoriesReport.AsFloat(QStringLiteral("amount")), -uncategorised));
-        module.LoadCategoryTotals(food);
+        module.Totals().OpenRunTotalReport(QDate(2026, 3, 1), QDate(2026, 4, 1));
+        QVERIFY(Near(module.Totals().quRunTotalReport.AsFloat(QStringLiteral("outflow")), expense));
+        module.Totals().OpenCategoriesReport(0, QDate(2026, 3, 1), QDate(2026, 4, 1));
+        QVERIFY(Near(module.Totals().quCategoriesReport.AsFloat(QStringLiteral("amount")), -uncategorised));
+        module.Categories().LoadCategoryTotals(food);
         QVERIFY(
-            Near(ValueWhere(module.quCategories, QStringLiteral("catid"), 0, QStringLiteral("outflowYTD")).toDouble(),
+            Near(ValueWhere(module.Categories().quCategories, QStringLiteral("catid"), 0, QStringLiteral("outflowYTD"))
+                     .toDouble(),
                  uncategorised));
     }
 
@@ -200,22 +202,22 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         AddMonthData(fixture);
-        module.SetMonth(QDate(2026, 3, 1));
-        module.ComputeMonthTotals();
-        QCOMPARE(module.ActualIncome(), 2013.0);
-        QCOMPARE(module.DailyTotals.Count(), 5);
+        module.Period().SetMonth(QDate(2026, 3, 1));
+        module.Totals().ComputeMonthTotals();
+        QCOMPARE(module.Totals().ActualIncome(), 2013.0);
+        QCOMPARE(module.Totals().DailyTotals.Count(), 5);
         // Without a database the totals are nil, not those of the file closed last.
-        module.CloseDatabase();
-        module.ComputeMonthTotals();
-        module.ComputeExpectedTotals();
-        QCOMPARE(module.ActualIncome(), 0.0);
-        QCOMPARE(module.ActualExpense(), 0.0);
-        QCOMPARE(module.ActualNet(), 0.0);
-        QCOMPARE(module.RunningTotal(), 0.0);
-        QCOMPARE(module.ExpectedIncome(), 0.0);
-        QCOMPARE(module.ExpectedExpense(), 0.0);
-        QCOMPARE(module.DailyTotals.Count(), 0);
-        QCOMPARE(module.InitialRunningTotal(QDate(2026, 3, 1)), 0.0);
+        module.Connection().CloseDatabase();
+        module.Totals().ComputeMonthTotals();
+        module.Schedules().ComputeExpectedTotals();
+        QCOMPARE(module.Totals().ActualIncome(), 0.0);
+        QCOMPARE(module.Totals().ActualExpense(), 0.0);
+        QCOMPARE(module.Totals().ActualNet(), 0.0);
+        QCOMPARE(module.Totals().RunningTotal(), 0.0);
+        QCOMPARE(module.Schedules().ExpectedIncome(), 0.0);
+        QCOMPARE(module.Schedules().ExpectedExpense(), 0.0);
+        QCOMPARE(module.Totals().DailyTotals.Count(), 0);
+        QCOMPARE(module.Totals().InitialRunningTotal(QDate(2026, 3, 1)), 0.0);
     }
 
     void expectedTotals_data()
@@ -275,14 +277,14 @@ private Q_SLOTS:
         AddScheduleRow(fixture, stype, tnext, tend, typeId, 10, hold);
         // A month with other occurrences first: the totals start again from 0.
         AddScheduleRow(fixture, Daily, QDate(2026, 2, 1), QDate(2026, 2, 28), TransactionType::Income, 1);
-        module.SetMonth(QDate(2026, 2, 1));
-        module.ComputeExpectedTotals();
-        QVERIFY(module.ExpectedIncome() >= 28);
+        module.Period().SetMonth(QDate(2026, 2, 1));
+        module.Schedules().ComputeExpectedTotals();
+        QVERIFY(module.Schedules().ExpectedIncome() >= 28);
 
-        module.SetPeriod(periodFirst, periodLast);
-        module.ComputeExpectedTotals();
-        QCOMPARE(module.ExpectedIncome(), income);
-        QCOMPARE(module.ExpectedExpense(), expense);
+        module.Period().SetPeriod(periodFirst, periodLast);
+        module.Schedules().ComputeExpectedTotals();
+        QCOMPARE(module.Schedules().ExpectedIncome(), income);
+        QCOMPARE(module.Schedules().ExpectedExpense(), expense);
     }
 
     void expectedTotalsKeepTheScheduleView()
@@ -293,35 +295,35 @@ private Q_SLOTS:
         AddScheduleRow(fixture, Weekly, QDate(2026, 3, 2), QDate(), TransactionType::Expense, 50);
         AddScheduleRow(fixture, Monthly, QDate(2026, 3, 20), QDate(), TransactionType::Expense, 700);
         AddScheduleRow(fixture, Random, QDate(2026, 3, 20), QDate(), TransactionType::Expense, 99);
-        module.SetMonth(QDate(2026, 3, 1));
+        module.Period().SetMonth(QDate(2026, 3, 1));
 
         // A closed schedule list is opened.
-        QVERIFY(!module.quSchedule.Active());
-        module.ComputeExpectedTotals();
-        QVERIFY(module.quSchedule.Active());
-        QCOMPARE(module.ExpectedIncome(), 1000.0);
-        QCOMPARE(module.ExpectedExpense(), 5 * 50.0 + 700.0);
+        QVERIFY(!module.Schedules().quSchedule.Active());
+        module.Schedules().ComputeExpectedTotals();
+        QVERIFY(module.Schedules().quSchedule.Active());
+        QCOMPARE(module.Schedules().ExpectedIncome(), 1000.0);
+        QCOMPARE(module.Schedules().ExpectedExpense(), 5 * 50.0 + 700.0);
 
         // Rows the page's search hides still count; its filter, sort and row stay.
-        module.quSchedule.SetOnFilterRecord([](const TDataSet& dataSet, int record) {
+        module.Schedules().quSchedule.SetOnFilterRecord([](const TDataSet& dataSet, int record) {
             return dataSet.RecordValue(record, QStringLiteral("stype")).toInt() == Monthly;
         });
-        module.quSchedule.SetFiltered(true);
-        module.quSchedule.Sort(QStringLiteral("outflow"), true);
-        module.quSchedule.Last();
-        const QVariant current = module.quSchedule.Value(QStringLiteral("atid"));
+        module.Schedules().quSchedule.SetFiltered(true);
+        module.Schedules().quSchedule.Sort(QStringLiteral("outflow"), true);
+        module.Schedules().quSchedule.Last();
+        const QVariant current = module.Schedules().quSchedule.Value(QStringLiteral("atid"));
         int resets = 0;
-        connect(&module.quSchedule, &TDataSet::DataReset, this, [&resets] { ++resets; });
+        connect(&module.Schedules().quSchedule, &TDataSet::DataReset, this, [&resets] { ++resets; });
 
-        module.ComputeExpectedTotals();
-        QCOMPARE(module.ExpectedIncome(), 1000.0);
-        QCOMPARE(module.ExpectedExpense(), 5 * 50.0 + 700.0);
-        QVERIFY(module.quSchedule.Filtered());
-        QCOMPARE(module.quSchedule.RecordCount(), 2);
-        QCOMPARE(module.quSchedule.RecNo(), 1);
-        QCOMPARE(module.quSchedule.Value(QStringLiteral("atid")), current);
-        QCOMPARE(module.quSchedule.SortFields(), QStringLiteral("outflow"));
-        QVERIFY(!module.quSchedule.ControlsDisabled());
+        module.Schedules().ComputeExpectedTotals();
+        QCOMPARE(module.Schedules().ExpectedIncome(), 1000.0);
+        QCOMPARE(module.Schedules().ExpectedExpense(), 5 * 50.0 + 700.0);
+        QVERIFY(module.Schedules().quSchedule.Filtered());
+        QCOMPARE(module.Schedules().quSchedule.RecordCount(), 2);
+        QCOMPARE(module.Schedules().quSchedule.RecNo(), 1);
+        QCOMPARE(module.Schedules().quSchedule.Value(QStringLiteral("atid")), current);
+        QCOMPARE(module.Schedules().quSchedule.SortFields(), QStringLiteral("outflow"));
+        QVERIFY(!module.Schedules().quSchedule.ControlsDisabled());
         QCOMPARE(resets, 0);
     }
 
@@ -342,9 +344,9 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
         AddMonthData(fixture);
-        QCOMPARE(module.InitialRunningTotal(QDate(2026, 2, 2)), 1000.0);
-        QCOMPARE(module.InitialRunningTotal(date), amount);
-        QVERIFY(!module.quInitialRunning.Active());
+        QCOMPARE(module.Totals().InitialRunningTotal(QDate(2026, 2, 2)), 1000.0);
+        QCOMPARE(module.Totals().InitialRunningTotal(date), amount);
+        QVERIFY(!module.Totals().quInitialRunning.Active());
     }
 
     void categoriesReport()
@@ -362,17 +364,18 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 7, 31), TransactionType::Expense, 1000, food);
         fixture.AddTransactionRow(QDate(2026, 10, 15), TransactionType::Income, 300, salary);
 
-        module.OpenCategoriesReport(food, QDate(2026, 8, 1), QDate(2027, 2, 1));
-        QVERIFY(module.quCategoriesReport.Active());
-        QCOMPARE(Column(module.quCategoriesReport, QStringLiteral("ym")), QVariantList({24319, 24323, 24324}));
-        QCOMPARE(Column(module.quCategoriesReport, QStringLiteral("amount")), QVariantList({-12.0, -15.25, -40.0}));
+        module.Totals().OpenCategoriesReport(food, QDate(2026, 8, 1), QDate(2027, 2, 1));
+        QVERIFY(module.Totals().quCategoriesReport.Active());
+        QCOMPARE(Column(module.Totals().quCategoriesReport, QStringLiteral("ym")), QVariantList({24319, 24323, 24324}));
+        QCOMPARE(Column(module.Totals().quCategoriesReport, QStringLiteral("amount")),
+                 QVariantList({-12.0, -15.25, -40.0}));
 
-        module.OpenCategoriesReport(salary, QDate(2026, 8, 1), QDate(2027, 2, 1));
-        QCOMPARE(Column(module.quCategoriesReport, QStringLiteral("ym")), QVariantList({24321}));
-        QCOMPARE(Column(module.quCategoriesReport, QStringLiteral("amount")), QVariantList({300.0}));
+        module.Totals().OpenCategoriesReport(salary, QDate(2026, 8, 1), QDate(2027, 2, 1));
+        QCOMPARE(Column(module.Totals().quCategoriesReport, QStringLiteral("ym")), QVariantList({24321}));
+        QCOMPARE(Column(module.Totals().quCategoriesReport, QStringLiteral("amount")), QVariantList({300.0}));
 
-        module.OpenCategoriesReport(salary, QDate(2027, 3, 1), QDate(2027, 4, 1));
-        QVERIFY(module.quCategoriesReport.IsEmpty());
+        module.Totals().OpenCategoriesReport(salary, QDate(2027, 3, 1), QDate(2027, 4, 1));
+        QVERIFY(module.Totals().quCategoriesReport.IsEmpty());
     }
 
     void runTotalReport()
@@ -388,13 +391,15 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 2, 28), TransactionType::Income, 1500, salary);
         fixture.AddTransactionRow(QDate(2026, 1, 31), TransactionType::Income, 999, salary);
 
-        module.OpenRunTotalReport(QDate(2026, 2, 1), QDate(2027, 2, 1));
-        QCOMPARE(Column(module.quRunTotalReport, QStringLiteral("ym")), QVariantList({24313, 24323, 24324}));
-        QCOMPARE(Column(module.quRunTotalReport, QStringLiteral("inflow")), QVariantList({1500.0, 0.25, 2000.0}));
-        QCOMPARE(Column(module.quRunTotalReport, QStringLiteral("outflow")), QVariantList({0.0, 300.75, 80.0}));
-        QCOMPARE(module.InitialRunningTotal(QDate(2026, 2, 1)), 999.0);
+        module.Totals().OpenRunTotalReport(QDate(2026, 2, 1), QDate(2027, 2, 1));
+        QCOMPARE(Column(module.Totals().quRunTotalReport, QStringLiteral("ym")), QVariantList({24313, 24323, 24324}));
+        QCOMPARE(Column(module.Totals().quRunTotalReport, QStringLiteral("inflow")),
+                 QVariantList({1500.0, 0.25, 2000.0}));
+        QCOMPARE(Column(module.Totals().quRunTotalReport, QStringLiteral("outflow")),
+                 QVariantList({0.0, 300.75, 80.0}));
+        QCOMPARE(module.Totals().InitialRunningTotal(QDate(2026, 2, 1)), 999.0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestDmTotals)
-#include "tst_dmtotals.moc"
+QTEST_GUILESS_MAIN(TestTotals)
+#include "tst_totals.moc"

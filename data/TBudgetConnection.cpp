@@ -1,0 +1,281 @@
+#include "TBudgetConnection.h"
+
+#include "FileOps.h"
+#include "TApplicationSchema.h"
+#include "TSQLiteDBSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+TBudgetConnection::TConnectionParams TBudgetConnection::BuildConnectionString(const QString& path,
+                                                                              const QString& password)
+{
+    return {path, password.toUtf8()};
+}
+
+TBudgetConnection::TBudgetConnection(TDialogs& dialogs, QObject* parent) : QObject(parent), m_dialogs(dialogs)
+{
+    connect(&dbConnection, &TDbConnection::Executed, this, &TBudgetConnection::ConnectionExecuted);
+}
+
+TBudgetConnection::~TBudgetConnection()
+{
+    // The stores that registered closing handlers are gone by now; only the
+    // engine's connection is left to close.
+    dbConnection.Close();
+}
+
+void TBudgetConnection::ConnectionExecuted(int rowsAffected)
+{
+    if (rowsAffected > 0)
+        m_modified = true;
+}
+
+QString TBudgetConnection::CurrentFileName() const
+{
+    return m_currentFile ? m_currentFile->FileName : QString();
+}
+
+bool TBudgetConnection::IsCurrentFile(const TBudgetFile* file) const
+{
+    return file && m_currentFile && file->FileName == m_currentFile->FileName;
+}
+
+void TBudgetConnection::ConnectDatabase()
+{
+    if (!m_currentFile)
+        return;
+    CloseDatabase();
+    m_lastOpenWrongPassword = false;
+    if (!OpenBudgetConnection(dbConnection, m_currentFile->FileName, m_databasePassword))
+        return;
+    // Bringing an older file up to date is not a change of the user's: a file
+    // opened and left alone is not backed up.
+    m_modified = false;
+}
+
+TBudgetConnection::TOpenResult TBudgetConnection::OpenKeyed(TDbConnection& connection, const QString& path,
+                                                            QString& password, QString& error)
+{
+    for (;;) {
+        const TConnectionParams params = BuildConnectionString(path, password);
+        try {
+            connection.Open(params.path, params.password);
+            m_lastOpenWrongPassword = false;
+            return TOpenResult::Opened;
+        } catch (const TDbError& failure) {
+            m_lastOpenWrongPassword = TDbConnection::IsWrongPasswordError(failure, path);
+            if (!m_lastOpenWrongPassword) {
+                error = failure.Message();
+                return TOpenResult::Failed;
+            }
+            QString entered;
+            if (!AskDatabasePassword(entered))
+                return TOpenResult::Cancelled;
+            password = entered;
+        }
+    }
+}
+
+bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password)
+{
+    RecoverInterruptedReplace(path);
+    const QString shownPath = Native(path);
+    const QFileInfo info(path);
+    if (const QString missing = MissingFileReason(path); !missing.isEmpty()) {
+        m_dialogs.ShowError(missing);
+        return false;
+    }
+    // A file that cannot be written would fail at the first change, with all
+    // the user typed for it; it is refused before anything is entered.
+    if (!FileOps::IsWritable(path)) {
+        m_dialogs.ShowError(
+            QStringLiteral("The budget file \"%1\" is read-only: no change could be saved to it, so it is not "
+                           "opened.")
+                .arg(shownPath));
+        return false;
+    }
+    // The engine writes its journal beside the file.
+    if (!FileOps::IsWritable(info.absolutePath())) {
+        m_dialogs.ShowError(
+            QStringLiteral("The folder \"%1\" of the budget file \"%2\" is read-only: no change could be saved "
+                           "to the file, so it is not opened.")
+                .arg(Native(info.absolutePath()), shownPath));
+        return false;
+    }
+    if (info.size() == 0) {
+        if (!m_dialogs.AskYesNo(
+                QStringLiteral("The budget file \"%1\" is empty (0 bytes). Make it a new budget without any "
+                               "transactions?")
+                    .arg(shownPath)))
+            return false;
+        password.clear(); // it becomes a plain file, as every new budget does
+    }
+
+    QString error;
+    switch (OpenKeyed(connection, path, password, error)) {
+    case TOpenResult::Opened:
+        break;
+    case TOpenResult::Failed:
+        m_dialogs.ShowError(error);
+        return false;
+    case TOpenResult::Cancelled:
+        m_dialogs.ShowMessage(
+            QStringLiteral("The budget file \"%1\" was not opened: it is protected by a password, and none "
+                           "was given.")
+                .arg(shownPath));
+        return false;
+    }
+    try {
+        // Another program's database is never written: only a budget of some
+        // version, or a file without tables, is brought up to date.
+        const QString foreign = ForeignDatabaseReason(connection);
+        if (!foreign.isEmpty()) {
+            connection.Close();
+            m_dialogs.ShowError(QStringLiteral("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
+            return false;
+        }
+        SynchronizeSchema(connection);
+    } catch (const TDbError& failure) {
+        // A file that cannot be brought up to date is not kept half open:
+        // every later operation would fail on it in its own way.
+        connection.Close();
+        m_dialogs.ShowError(
+            QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
+        return false;
+    }
+    return true;
+}
+
+QString TBudgetConnection::MissingFileReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The budget file \"%1\" does not exist.").arg(Native(path));
+    if (!info.isFile())
+        return QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(Native(path));
+    return {};
+}
+
+QString TBudgetConnection::ForeignDatabaseReason(TDbConnection& connection)
+{
+    TUniStringList<TTableStructure> present;
+    TSQLiteDBSchema(connection).ReadSchema(present);
+    return TApplicationSchema().ForeignReason(present);
+}
+
+void TBudgetConnection::RecoverInterruptedReplace(const QString& path)
+{
+    if (QFileInfo(path).isFile()) {
+        FileOps::CleanSideFiles(path);
+        return;
+    }
+    // Only a copy of the file as it was is offered: an incoming copy may have
+    // been cut short.
+    const FileOps::TSideFiles side = FileOps::FindSideFiles(path);
+    if (side.originals.isEmpty())
+        return;
+    const QString copy = side.originals.first();
+    if (!m_dialogs.AskYesNo(QStringLiteral("The budget file \"%1\" is missing, but a copy of it left by an interrupted "
+                                           "operation was found:\n%2\n\nPut the copy back in its place?")
+                                .arg(Native(path), Native(copy))))
+        return;
+    if (!FileOps::RenameNoReplace(copy, path)) {
+        m_dialogs.ShowError(
+            QStringLiteral("The copy \"%1\" could not be put back as \"%2\".").arg(Native(copy), Native(path)));
+        return;
+    }
+    FileOps::CleanSideFiles(path);
+}
+
+void TBudgetConnection::OpenBudgetDatabase()
+{
+    ConnectDatabase();
+    LoadOpenedDatabase();
+}
+
+bool TBudgetConnection::LoadOpenedDatabase()
+{
+    try {
+        for (const auto& load : m_openedHandlers)
+            load();
+    } catch (const TDbError& error) {
+        // Without its categories no window can show the file: it is not kept open.
+        const QString path = CurrentFileName();
+        CloseDatabase();
+        m_dialogs.ShowError(
+            QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(Native(path), error.Message()));
+    }
+    return IsConnected();
+}
+
+void TBudgetConnection::CloseDatabase()
+{
+    for (const auto& close : m_closingHandlers)
+        close();
+    dbConnection.Close();
+}
+
+bool TBudgetConnection::CreateDatabaseFile(const QString& path)
+{
+    try {
+        TDbConnection::CreateDatabase(path);
+        return true;
+    } catch (const TDbError& error) {
+        m_dialogs.ShowError(error.Message());
+        return false;
+    }
+}
+
+bool TBudgetConnection::CompactDatabaseFile(const QString& source, const QString& destination)
+{
+    try {
+        TDbConnection::CompactDatabase(source, destination, BuildConnectionString(source, m_databasePassword).password);
+        return true;
+    } catch (const TDbError& error) {
+        m_dialogs.ShowError(error.Message());
+        return false;
+    }
+}
+
+void TBudgetConnection::SynchronizeSchema()
+{
+    if (IsConnected())
+        SynchronizeSchema(dbConnection);
+}
+
+void TBudgetConnection::SynchronizeSchema(TDbConnection& connection)
+{
+    const TApplicationSchema schema;
+    TSQLiteDBSchema dbSchema(connection);
+    dbSchema.Synchronize(schema);
+}
+
+QVariant TBudgetConnection::QueryValue(const QString& sql, const QString& fieldName, const TDbParams& params)
+{
+    TQuery query(&dbConnection, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.SetParam(it.key(), it.value());
+    query.Open();
+    if (query.IsEmpty())
+        return {};
+    return fieldName.isEmpty() ? query.Value(0) : query.Value(fieldName);
+}
+
+std::unique_ptr<TQuery> TBudgetConnection::OpenRowByKey(const QString& table, const QString& keyField, int key)
+{
+    // Table and key names are the program's own; the key is an integer it formats itself.
+    auto query = std::make_unique<TQuery>(&dbConnection,
+                                          QStringLiteral("SELECT * FROM %1 WHERE %2=%3").arg(table, keyField).arg(key));
+    query->Open();
+    return query;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "DomainRecords.h"
+#include "TDbConnection.h"
+#include "TDialogs.h"
+#include "TQuery.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/// The connection to the open budget file: choosing the file, opening it
+/// after every check a budget file must pass, bringing its schema up to date,
+/// its password and whether it has changed since it was opened. The stores
+/// register what they load when a file has opened and what they close before
+/// it goes, so that the connection knows none of them.
+class TBudgetConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The connection parameters of a budget file: the path and the password
+    /// the engine opens it with. The password is the engine's key and is never
+    /// put into any text that is shown or kept.
+    struct TConnectionParams {
+        QString path;
+        QByteArray password;
+    };
+    /// How an attempt to open a database file ended.
+    enum class TOpenResult { Opened, Failed, Cancelled };
+
+    explicit TBudgetConnection(TDialogs& dialogs, QObject* parent = nullptr);
+    ~TBudgetConnection() override;
+
+    TDbConnection dbConnection;
+
+    TDialogs& Dialogs() const { return m_dialogs; }
+
+    bool IsConnected() const { return dbConnection.IsOpen(); }
+    static TConnectionParams BuildConnectionString(const QString& path, const QString& password);
+
+    /// Runs `load` each time a budget file has opened, in the order registered;
+    /// a database error there closes the file again, with a message.
+    void OnOpened(std::function<void()> load) { m_openedHandlers.push_back(std::move(load)); }
+    /// Runs `close` before the database closes.
+    void OnClosing(std::function<void()> close) { m_closingHandlers.push_back(std::move(close)); }
+
+    /// Opens CurrentFile with the password prompt, then synchronises the
+    /// schema. A file that cannot be used (missing, read-only, not a budget
+    /// database, no password given) is not opened, and the user is told why.
+    void ConnectDatabase();
+    /// ConnectDatabase, then what the stores load on every open.
+    void OpenBudgetDatabase();
+    /// What the stores load on every open, for the database just connected;
+    /// closes it again, with a message, when that cannot be read.
+    bool LoadOpenedDatabase();
+    void CloseDatabase();
+
+    /// The chosen budget file, or nullptr. The connection keeps its own copy,
+    /// so removing the file's registry entry leaves it intact.
+    const TBudgetFile* CurrentFile() const { return m_currentFile ? &*m_currentFile : nullptr; }
+    /// Makes a copy of `file` the chosen budget file; nullptr: none.
+    void SetCurrentFile(const TBudgetFile* file)
+    {
+        m_currentFile = file ? std::optional<TBudgetFile>(*file) : std::nullopt;
+    }
+    QString CurrentFileName() const;
+    /// Whether `file` names the chosen budget file (by file name).
+    bool IsCurrentFile(const TBudgetFile* file) const;
+
+    /// Writes an empty database file; on failure shows why and gives false.
+    bool CreateDatabaseFile(const QString& path);
+    /// Writes a compacted copy of `source` to `destination` with the current
+    /// password; on failure shows the engine's message and gives false.
+    bool CompactDatabaseFile(const QString& source, const QString& destination);
+    /// Why `path` cannot be a budget file at all (missing, a folder); empty when it can.
+    static QString MissingFileReason(const QString& path);
+    /// Why the database open on `connection` is another program's and not a
+    /// budget of any version; empty when it is a budget or has no tables.
+    static QString ForeignDatabaseReason(TDbConnection& connection);
+    /// Brings the open database to the expected schema.
+    void SynchronizeSchema();
+    static void SynchronizeSchema(TDbConnection& connection);
+
+    /// Opens `path` on `connection` with `password`, asking for another one
+    /// while it is wrong; Failed with the reason in `error`, Cancelled when the
+    /// user gave no password. Shows nothing else.
+    TOpenResult OpenKeyed(TDbConnection& connection, const QString& path, QString& password, QString& error);
+    /// Opens the budget file `path` on `connection` and brings it up to date,
+    /// after every check a budget file must pass; gives false, with the user
+    /// told why, when it cannot be used. `password` is the first one tried and
+    /// the one that opened it.
+    bool OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password);
+
+    /// Whether the last failed connection attempt failed for a wrong password.
+    bool IsWrongPasswordError() const { return m_lastOpenWrongPassword; }
+    /// The password prompt; true with the entered text, false on Cancel.
+    bool AskDatabasePassword(QString& password) { return m_dialogs.AskDatabasePassword(password); }
+    QString DatabasePassword() const { return m_databasePassword; }
+    void SetDatabasePassword(const QString& password) { m_databasePassword = password; }
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    /// The value of `fieldName` (the first field when empty) in the first row
+    /// of `sql`, or a null value when there is no row.
+    QVariant QueryValue(const QString& sql, const QString& fieldName, const TDbParams& params = {});
+    /// A new open query on the row of `table` whose `keyField` equals `key`.
+    std::unique_ptr<TQuery> OpenRowByKey(const QString& table, const QString& keyField, int key);
+
+private:
+    /// Cleans up what a replace of `path` cut short by a crash left beside it,
+    /// or offers the copy of the file back when the file itself is missing.
+    void RecoverInterruptedReplace(const QString& path);
+    void ConnectionExecuted(int rowsAffected);
+
+    TDialogs& m_dialogs;
+    std::vector<std::function<void()>> m_openedHandlers;
+    std::vector<std::function<void()>> m_closingHandlers;
+    std::optional<TBudgetFile> m_currentFile;
+    QString m_databasePassword;
+    bool m_modified = false;
+    bool m_lastOpenWrongPassword = false;
+};

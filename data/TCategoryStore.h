@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DomainRecords.h"
+#include "TListSearch.h"
+#include "TQuery.h"
+#include "TUniStringList.h"
+
+#include <QObject>
+
+class TBudgetConnection;
+class TPeriod;
+
+/// The categories: the three in-memory category lists and their lookups, the
+/// month and year-to-date totals of `quCategories` with the transactions of
+/// the selected category in `quTransCat`, and every write on table `categories`.
+class TCategoryStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    TCategoryStore(TBudgetConnection& connection, const TPeriod& period, QObject* parent = nullptr);
+
+    TQuery tbCategories;
+    TQuery quCategories;
+    TQuery quTransCat;
+    TUniStringList<TCategory> AllCategories;
+    TUniStringList<TCategory> ExpenseCategories;
+    TUniStringList<TCategory> IncomeCategories;
+    TCategoryImportPatterns ImportPatterns;
+
+    void LoadCategories();
+    /// Asks for a new category of `typeId` and stores it; its catid, or -1.
+    int AddCategory(int typeId);
+    void UpdateCategory(const TCategory& category);
+    void DeleteCategory(int catid);
+    bool CategoryHasTransactions(int catid);
+    void LoadCategoryTotals(int catid);
+    void LocateCategory(int catid);
+    void RefreshCategoryTransactions(int tid);
+    bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories);
+
+    /// The category list of a type: 0 all, 1 and 3 expense, 2 income; nullptr otherwise.
+    TUniStringList<TCategory>* CategoryList(int type);
+    const TUniStringList<TCategory>* CategoryList(int type) const;
+    int IndexOfCategory(int type, int catid) const;
+    TCategory* CategoryAt(int type, int index) const;
+    int CategoryIdAt(int type, int index) const;
+    TCategory* FindCategory(int type, int catid) const;
+    QString CategoryName(int type, int catid) const;
+    int CategoryType(int type, int catid) const;
+    TColor CategoryBackColor(int type, int catid) const;
+
+    /// Stores the search text of the Categories page and applies it.
+    void SetSearchText(const QString& text) { m_search.SetText(text); }
+    QString SearchText() const { return m_search.Text(); }
+
+private:
+    /// Points quTransCat at the category of the current row of quCategories.
+    void CategoriesCurrentChanged();
+    void Close();
+
+    TBudgetConnection& m_connection;
+    const TPeriod& m_period;
+    TListSearch m_search;
+};

@@ -1,0 +1,53 @@
+#include "Tdm.h"
+
+Tdm* dm = nullptr;
+
+namespace {
+
+QString SettingsFile(const QString& fileName)
+{
+    return fileName.isEmpty() ? TIniStorage::DefaultFileName() : fileName;
+}
+
+} // namespace
+
+Tdm::Tdm(const QString& settingsFileName)
+    : m_storage(SettingsFile(settingsFileName)), m_connection(m_dialogs), m_period(m_connection),
+      m_categories(m_connection, m_period), m_transactions(m_connection, m_period, m_categories),
+      m_totals(m_connection, m_period, m_categories), m_schedules(m_connection, m_period, m_transactions),
+      m_registry(m_storage, m_dialogs), m_maintenance(m_connection), m_files(m_connection, m_registry, m_maintenance)
+{
+}
+
+Tdm::~Tdm()
+{
+    // While every part is still there to close its data sets.
+    m_connection.CloseDatabase();
+}
+
+bool Tdm::DataModuleCreate()
+{
+    m_connection.SetModified(false);
+    m_transactions.ResetSort();
+    m_transactions.SetLastChange(0, -1);
+    m_connection.SetDatabasePassword(QString());
+
+    const TBudgetFile* chosen = m_files.ChooseStartupFile();
+    if (!chosen)
+        return false;
+    // A file found or set up at the first run has been opened to be registered.
+    if (!m_connection.IsConnected()) {
+        m_connection.SetCurrentFile(chosen);
+        m_connection.OpenBudgetDatabase();
+    }
+    // A chosen file that did not open (the reason was shown) leads to the
+    // file manager, where the user can pick or add another; closing it goes
+    // on without an open database.
+    while (!m_connection.IsConnected()) {
+        const TBudgetFile* other = m_files.ShowFileManager(m_connection.CurrentFile());
+        if (!other)
+            break;
+        m_files.SwitchBudgetFile(other);
+    }
+    return true;
+}

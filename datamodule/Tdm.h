@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TBudgetConnection.h"
+#include "TBudgetFileRegistry.h"
+#include "TBudgetFiles.h"
+#include "TCategoryStore.h"
+#include "TDialogs.h"
+#include "TFileMaintenance.h"
+#include "TIniStorage.h"
+#include "TPeriod.h"
+#include "TScheduleStore.h"
+#include "TTotals.h"
+#include "TTransactionStore.h"
+
+#include <QString>
+
+/// The data module: the one owner of everything that is not a window.
+///
+/// It owns the parts, each a class of its own that holds its data sets and
+/// operations, and hands them out by accessor: callers write
+/// `dm->Transactions().AddTransaction(record)`. Windows never reach the
+/// database themselves; they call the parts and then refresh what they show.
+/// No part shows anything: where one needs the user it asks the dialog it
+/// declares through Dialogs().
+class Tdm
+{
+public:
+    /// Creates the data module over the settings file `settingsFileName`
+    /// (empty: the user's settings file). It does not choose or open a budget
+    /// file; start-up does that.
+    explicit Tdm(const QString& settingsFileName = QString());
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    /// The start-up of the module: clears its state, chooses the budget file
+    /// (TBudgetFiles::ChooseStartupFile) and opens it. False when no file was
+    /// chosen; the program then ends without having written anything.
+    bool DataModuleCreate();
+
+    TIniStorage& Storage() { return m_storage; }
+    TDialogs& Dialogs() { return m_dialogs; }
+    TBudgetConnection& Connection() { return m_connection; }
+    TPeriod& Period() { return m_period; }
+    TCategoryStore& Categories() { return m_categories; }
+    TTransactionStore& Transactions() { return m_transactions; }
+    TTotals& Totals() { return m_totals; }
+    TScheduleStore& Schedules() { return m_schedules; }
+    TBudgetFileRegistry& FileRegistry() { return m_registry; }
+    TBudgetFiles& Files() { return m_files; }
+    TFileMaintenance& Maintenance() { return m_maintenance; }
+
+    const TIniStorage& Storage() const { return m_storage; }
+    const TBudgetConnection& Connection() const { return m_connection; }
+    const TPeriod& Period() const { return m_period; }
+    const TCategoryStore& Categories() const { return m_categories; }
+    const TTransactionStore& Transactions() const { return m_transactions; }
+    const TTotals& Totals() const { return m_totals; }
+    const TScheduleStore& Schedules() const { return m_schedules; }
+    const TBudgetFileRegistry& FileRegistry() const { return m_registry; }
+
+    /// Shorthands for the two questions nearly every window asks.
+    bool IsConnected() const { return m_connection.IsConnected(); }
+    QDate Today() const { return m_period.Today(); }
+
+private:
+    // In the order of construction: each part is built on those before it.
+    TIniStorage m_storage;
+    TDialogs m_dialogs;
+    TBudgetConnection m_connection;
+    TPeriod m_period;
+    TCategoryStore m_categories;
+    TTransactionStore m_transactions;
+    TTotals m_totals;
+    TScheduleStore m_schedules;
+    TBudgetFileRegistry m_registry;
+    TFileMaintenance m_maintenance;
+    TBudgetFiles m_files;
+};
+
+/// The program's one data module, created first at start-up.
+extern Tdm* dm;

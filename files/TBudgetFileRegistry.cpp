@@ -1,0 +1,148 @@
+#include "TBudgetFileRegistry.h"
+
+#include "TDialogs.h"
+#include "TIniStorage.h"
+#include "TSettingsError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString RegistryPath = QStringLiteral("DBFiles");
+const QString DefaultFileKey = QStringLiteral("DB");
+const QString BaseAlias = QStringLiteral("My Finances");
+
+/// The path of a key of registry entry `index`; its section is BudgetFile\<index>.
+QString EntryPath(int index, const QString& key)
+{
+    return QStringLiteral("BudgetFile\\%1\\%2").arg(index).arg(key);
+}
+
+/// The user's documents folder; the home folder where there is none.
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString CandidateBase(const QString& folder, int number)
+{
+    return QDir(folder).filePath(number > 1 ? QStringLiteral("quillpurse%1").arg(number)
+                                            : QStringLiteral("quillpurse"));
+}
+
+} // namespace
+
+bool TBudgetFileRegistry::LoadBudgetFiles()
+{
+    BudgetFiles.Clear();
+    try {
+        m_storage.ReadList(RegistryPath, [this](int index) {
+            const QString fileName = m_storage.ReadWideString(EntryPath(index, QStringLiteral("FileName")), QString());
+            if (fileName.isEmpty())
+                return;
+            const QString alias =
+                m_storage.ReadString(EntryPath(index, QStringLiteral("Alias")), QStringLiteral("File%1").arg(index));
+            auto file = std::make_unique<TBudgetFile>();
+            file->FileName = fileName;
+            file->Alias = alias;
+            BudgetFiles.Add(alias, std::move(file));
+        });
+    } catch (const TSettingsError& error) {
+        // A count edited into something else must not stop every start: it
+        // reads as its default, no entries, until the registry is saved again.
+        BudgetFiles.Clear();
+        m_dialogs.ShowError(error.Message() + QStringLiteral(" The list of budget files is read as empty."));
+    }
+    return true;
+}
+
+bool TBudgetFileRegistry::SaveBudgetFiles()
+{
+    m_storage.WriteList(RegistryPath, BudgetFiles.Count(), [this](int index) {
+        const TBudgetFile* file = BudgetFiles.Objects(index);
+        m_storage.WriteWideString(EntryPath(index, QStringLiteral("FileName")), file->FileName);
+        m_storage.WriteString(EntryPath(index, QStringLiteral("Alias")), file->Alias);
+    });
+    return true;
+}
+
+TBudgetFile* TBudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* skip) const
+{
+    for (int i = 0; i < BudgetFiles.Count(); ++i) {
+        TBudgetFile* file = BudgetFiles.Objects(i);
+        if (file != skip && file->Alias == alias)
+            return file;
+    }
+    return nullptr;
+}
+
+TBudgetFile* TBudgetFileRegistry::FindFileByName(const QString& fileName, const TBudgetFile* skip) const
+{
+    for (int i = 0; i < BudgetFiles.Count(); ++i) {
+        TBudgetFile* file = BudgetFiles.Objects(i);
+        if (file != skip && file->FileName == fileName)
+            return file;
+    }
+    return nullptr;
+}
+
+bool TBudgetFileRegistry::AliasUsed(const QString& alias, const TBudgetFile* skip) const
+{
+    return FindFileByAlias(alias, skip) != nullptr;
+}
+
+bool TBudgetFileRegistry::FileNameUsed(const QString& fileName, const TBudgetFile* skip) const
+{
+    return FindFileByName(fileName, skip) != nullptr;
+}
+
+QString TBudgetFileRegistry::DefaultAlias() const
+{
+    int number = 1;
+    const auto candidate = [&number] {
+        return number == 1 ? BaseAlias : BaseAlias + QLatin1Char(' ') + QString::number(number);
+    };
+    while (AliasUsed(candidate()))
+        ++number;
+    return candidate();
+}
+
+QString TBudgetFileRegistry::DefaultFileName() const
+{
+    return m_storage.ValueStored(DefaultFileKey) ? m_storage.ReadWideString(DefaultFileKey, QString()) : QString();
+}
+
+bool TBudgetFileRegistry::IsDefaultFile(const TBudgetFile* file) const
+{
+    return file && m_storage.ValueStored(DefaultFileKey) && file->FileName == DefaultFileName();
+}
+
+void TBudgetFileRegistry::SetDefaultFile(const TBudgetFile* file)
+{
+    if (file)
+        m_storage.WriteWideString(DefaultFileKey, file->FileName);
+    else
+        m_storage.DeleteValue(DefaultFileKey);
+    m_storage.Flush();
+}
+
+QString TBudgetFileRegistry::DefaultDatabaseName(TWelcomeMode mode) const
+{
+    const QString folder = DocumentsFolder();
+    const auto taken = [this](const QString& base) {
+        for (const QString& name : {base + QStringLiteral(".qpdt"), base + QStringLiteral(".mdb")}) {
+            if (QFileInfo::exists(name) || FileNameUsed(name))
+                return true;
+        }
+        return false;
+    };
+    int number = 1;
+    if (mode != TWelcomeMode::FirstRun) {
+        while (number < 1000 && taken(CandidateBase(folder, number)))
+            ++number;
+    }
+    return CandidateBase(folder, number) + QStringLiteral(".qpdt");
+}

@@ -1,0 +1,208 @@
+#include "TBudgetFiles.h"
+
+#include "TBudgetConnection.h"
+#include "TBudgetFileRegistry.h"
+#include "TFileMaintenance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+#include <optional>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+// Why the file at `path` cannot be registered as a budget file, judged
+// without its password and without writing; empty when it can.
+QString RegistrationProblem(const QString& path)
+{
+    if (const QString missing = TBudgetConnection::MissingFileReason(path); !missing.isEmpty())
+        return missing;
+    // An empty file is offered to become a budget when it is opened.
+    if (QFileInfo(path).size() == 0)
+        return {};
+    TDbConnection probe;
+    try {
+        probe.Open(path, {});
+        const QString foreign = TBudgetConnection::ForeignDatabaseReason(probe);
+        if (!foreign.isEmpty())
+            return QStringLiteral("The file \"%1\" is not a budget database: %2").arg(Native(path), foreign);
+    } catch (const TDbError& error) {
+        // A protected file is judged when it is opened with its password.
+        if (!TDbConnection::IsWrongPasswordError(error, path))
+            return error.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+TBudgetFile* TBudgetFiles::ChooseStartupFile()
+{
+    const QString defaultName = m_registry.DefaultFileName();
+    m_registry.LoadBudgetFiles();
+
+    if (!defaultName.isEmpty()) {
+        if (!QFileInfo(defaultName).isFile()) {
+            m_connection.Dialogs().ShowError(
+                QStringLiteral("The default budget file \"%1\" does not exist.").arg(Native(defaultName)));
+        } else if (TBudgetFile* registered = m_registry.FindFileByName(defaultName)) {
+            return registered;
+        } else {
+            // Only a file that opens is registered.
+            const TBudgetFile found{defaultName, m_registry.DefaultAlias()};
+            if (TBudgetFile* file = RegisterOpened(found))
+                return file;
+        }
+    }
+
+    if (!m_registry.BudgetFiles.IsEmpty())
+        return ShowFileManager(nullptr);
+    return ChooseFirstRunFile();
+}
+
+TBudgetFile* TBudgetFiles::ChooseFirstRunFile()
+{
+    // A file that could not be set up or opened (the user was told why) leads
+    // back to the dialog, with what the user entered; nothing is registered
+    // or made the default before it opens.
+    TBudgetFile scratch;
+    for (;;) {
+        bool cancelled = false;
+        if (EditBudgetFile(scratch, TWelcomeMode::FirstRun, &cancelled)) {
+            if (TBudgetFile* file = RegisterOpened(scratch)) {
+                m_registry.SetDefaultFile(file);
+                return file;
+            }
+        } else if (cancelled) {
+            return nullptr;
+        }
+    }
+}
+
+TBudgetFile* TBudgetFiles::RegisterOpened(const TBudgetFile& file)
+{
+    m_connection.SetCurrentFile(&file);
+    m_connection.OpenBudgetDatabase();
+    if (!m_connection.IsConnected()) {
+        m_connection.SetCurrentFile(nullptr);
+        m_connection.SetDatabasePassword(QString());
+        return nullptr;
+    }
+    TBudgetFile* registered = m_registry.BudgetFiles.Add(file.Alias, std::make_unique<TBudgetFile>(file));
+    m_registry.SaveBudgetFiles();
+    return registered;
+}
+
+bool TBudgetFiles::SwitchBudgetFile(const TBudgetFile* file)
+{
+    if (!file)
+        return false;
+    // The new file is opened and checked before the open one is given up, so
+    // that a file that cannot be used leaves the user where they were.
+    TDbConnection incoming;
+    QString password;
+    if (!m_connection.OpenBudgetConnection(incoming, file->FileName, password))
+        return false;
+    const std::optional<TBudgetFile> previous =
+        m_connection.CurrentFile() ? std::optional<TBudgetFile>(*m_connection.CurrentFile()) : std::nullopt;
+    const QString previousPassword = m_connection.DatabasePassword();
+    const bool previousOpen = m_connection.IsConnected();
+
+    m_connection.CloseDatabase();
+    m_connection.SetCurrentFile(file);
+    m_registry.SaveBudgetFiles();
+    m_connection.SetDatabasePassword(password);
+    m_connection.dbConnection.TakeOver(incoming);
+    m_connection.SetModified(false);
+    if (m_connection.LoadOpenedDatabase())
+        return true;
+    // Its categories could not be read (the user was told): back to the file
+    // that was open.
+    if (previousOpen) {
+        m_connection.SetCurrentFile(previous ? &*previous : nullptr);
+        m_connection.SetDatabasePassword(previousPassword);
+        m_connection.OpenBudgetDatabase();
+    }
+    return false;
+}
+
+TBudgetFile* TBudgetFiles::ShowFileManager(const TBudgetFile* select)
+{
+    auto* manager = m_connection.Dialogs().Find<TFileManagerDialog>();
+    return manager ? manager->ShowFileManager(select) : nullptr;
+}
+
+bool TBudgetFiles::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = true;
+    auto* welcome = m_connection.Dialogs().Find<TWelcomeDialog>();
+    if (!welcome)
+        return false;
+    const TBudgetFile before = file;
+    QString backupFileName;
+    // The module's copy of the current file follows an edit of its registry
+    // entry, as the backup on close and save-as name it by that entry.
+    const bool editsCurrentFile = mode == TWelcomeMode::Edit && m_connection.IsCurrentFile(&file);
+    const TWelcomeChoice choice = welcome->ShowWelcomeDialog(file, backupFileName, mode);
+    if (choice == TWelcomeChoice::None)
+        return false;
+    if (cancelled)
+        *cancelled = false;
+    bool done = false;
+    try {
+        done = CarryOutWelcomeChoice(file, choice, backupFileName,
+                                     mode == TWelcomeMode::Edit ? before.FileName : QString());
+    } catch (const TDbError& error) {
+        m_connection.Dialogs().ShowError(error.Message());
+    } catch (const std::exception& error) {
+        m_connection.Dialogs().ShowError(QString::fromUtf8(error.what()));
+    }
+    if (!done) {
+        // A registry entry is not left with what failed; a new entry keeps
+        // the user's input for another try.
+        if (mode == TWelcomeMode::Edit)
+            file = before;
+        return false;
+    }
+    if (editsCurrentFile)
+        m_connection.SetCurrentFile(&file);
+    return true;
+}
+
+bool TBudgetFiles::CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice choice, const QString& backupFileName,
+                                         const QString& keptFileName)
+{
+    if (file.FileName.trimmed().isEmpty() || file.Alias.trimmed().isEmpty()) {
+        m_connection.Dialogs().ShowError(QStringLiteral("A budget file needs a file name and an alias."));
+        return false;
+    }
+    switch (choice) {
+    case TWelcomeChoice::None:
+        return false;
+    case TWelcomeChoice::Create:
+        return m_connection.CreateDatabaseFile(file.FileName);
+    case TWelcomeChoice::Use: {
+        // An entry that keeps its file keeps it as it is, there or not.
+        if (!keptFileName.isEmpty() && file.FileName == keptFileName)
+            return true;
+        const QString problem = RegistrationProblem(file.FileName);
+        if (!problem.isEmpty())
+            m_connection.Dialogs().ShowError(problem);
+        return problem.isEmpty();
+    }
+    case TWelcomeChoice::Restore: {
+        QString reason;
+        if (m_maintenance.RestoreDatabase(backupFileName, file.FileName, &reason))
+            return true;
+        if (!reason.isEmpty())
+            m_connection.Dialogs().ShowError(QStringLiteral("The database was not restored. ") + reason);
+        return false;
+    }
+    }
+    return false;
+}

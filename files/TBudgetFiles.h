@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DomainRecords.h"
+#include "TBudgetFileDialogs.h"
+
+class TBudgetConnection;
+class TBudgetFileRegistry;
+class TFileMaintenance;
+
+/// Which budget file is open: the choice at start-up, switching to another
+/// file, and setting up a file through the welcome dialog.
+class TBudgetFiles
+{
+public:
+    TBudgetFiles(TBudgetConnection& connection, TBudgetFileRegistry& registry, TFileMaintenance& maintenance)
+        : m_connection(connection), m_registry(registry), m_maintenance(maintenance)
+    {
+    }
+
+    /// The registry entry to open at start-up: the default file, else the one
+    /// opened in the file manager, else the one set up by the first-run
+    /// dialog; nullptr when the user chose none.
+    TBudgetFile* ChooseStartupFile();
+    /// Opens `file`, asking for its password when it has one, and only then
+    /// closes the open database, makes a copy of `file` current and saves the
+    /// registry. True when `file` is open afterwards; false, with the user told
+    /// why and the file that was open still open, when it cannot be opened.
+    bool SwitchBudgetFile(const TBudgetFile* file);
+    /// The file manager with `select`'s row selected; the entry to open, or nullptr.
+    TBudgetFile* ShowFileManager(const TBudgetFile* select);
+    /// The welcome dialog in `mode` on `file`, then what the user chose:
+    /// create the database, use it, or restore a backup copy into it. True
+    /// when that was done; false when the dialog was cancelled (`cancelled`
+    /// set) or when it failed (the user was told why; an edited entry is then
+    /// as it was). A file to use must be there and be a budget database.
+    bool EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* cancelled = nullptr);
+
+private:
+    /// Opens `file` as the current file and, when it opened, registers a copy
+    /// of it; the registered entry, or nullptr.
+    TBudgetFile* RegisterOpened(const TBudgetFile& file);
+    /// The first-run dialog until the user sets up a file that opens or gives up.
+    TBudgetFile* ChooseFirstRunFile();
+    /// Creates, checks or restores `file` as the welcome dialog's `choice`
+    /// asks; an edited entry that keeps its file name `keptFileName` is not
+    /// checked again. False, with the user told why, when that failed.
+    bool CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice choice, const QString& backupFileName,
+                               const QString& keptFileName);
+
+    TBudgetConnection& m_connection;
+    TBudgetFileRegistry& m_registry;
+    TFileMaintenance& m_maintenance;
+};

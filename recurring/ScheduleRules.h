@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+
+/// The kinds of schedule and their date rules.
+namespace ScheduleRules {
+
+/// The kinds (`stype`), as stored in the column.
+namespace ScheduleKind {
+constexpr int Daily = 0;
+constexpr int Weekly = 1;
+constexpr int BiWeekly = 2;
+constexpr int SemiMonthly = 3;
+constexpr int Monthly = 4;
+constexpr int Yearly = 5;
+constexpr int Random = 6;
+constexpr int EveryTwoMonths = 7;
+constexpr int EveryThreeMonths = 8;
+constexpr int EveryFourMonths = 9;
+constexpr int EveryHalfYear = 10;
+constexpr int EveryFourWeeks = 11;
+} // namespace ScheduleKind
+
+/// The twelve kind names in the order the user sees them.
+QStringList ScheduleKindNames();
+/// The day of the occurrence after `date` for kind `stype`; a null date for
+/// "Random" and unlisted kinds.
+QDate NextScheduleDate(int stype, const QDate& date);
+/// `date` moved on by `months` months, keeping month ends at month ends.
+QDate ShiftMonths(int months, const QDate& date);
+/// Position of a kind in the list of kind names, or -1 for an unlisted kind.
+int ScheduleKindIndex(int stype);
+/// The kind at a position; "Random" (6) for position 0 and any position outside 1..11.
+int ScheduleKindAt(int position);
+/// Whether a schedule with next date `tnext` has run past its end date `tend`.
+bool HasEnded(const QDate& tnext, const QDate& tend);
+
+} // namespace ScheduleRules
