@@ -195,16 +195,29 @@ void TScheduleStore::ApproveOccurrence(TTransaction& occurrence)
     // offers it a second time.
     TDbTransaction transaction(m_connection.dbConnection);
     const int tid = m_transactions.InsertTransactionRow(occurrence);
-    const QDate next = NextScheduleDate(occurrence.stype, occurrence.date);
-    if (next.isValid()) {
-        // "tnext<" keeps a schedule's next date from ever moving back.
-        m_connection.dbConnection.Execute(
-            QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(occurrence.atid),
-            {{QStringLiteral("tnext"), next}});
-    }
+    MoveScheduleOn(occurrence.atid, occurrence.stype, occurrence.date);
     transaction.commit();
     occurrence.id = tid;
     m_transactions.AppendMonthRow(occurrence);
+}
+
+void TScheduleStore::SkipOccurrence(const TTransaction& occurrence)
+{
+    if (!m_connection.IsConnected())
+        return;
+    // One conditional statement: the schedule moves or stays as it was.
+    MoveScheduleOn(occurrence.atid, occurrence.stype, occurrence.date);
+}
+
+void TScheduleStore::MoveScheduleOn(int atid, int stype, const QDate& date)
+{
+    const QDate next = NextScheduleDate(stype, date);
+    if (!next.isValid())
+        return;
+    // "tnext<" keeps a schedule's next date from ever moving back.
+    m_connection.dbConnection.Execute(
+        QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(atid),
+        {{QStringLiteral("tnext"), next}});
 }
 
 // Schedule rows --------------------------------------------------------------
@@ -234,12 +247,8 @@ bool TScheduleStore::InsertSchedule(TSchedule& record)
 {
     if (!m_connection.IsConnected())
         return false;
-    Amounts::CheckAmounts(record);
-    m_connection.dbConnection.Execute(
-        QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
-                       "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
-        ScheduleParams(record));
-    record.id = static_cast<int>(m_connection.dbConnection.LastInsertId());
+    record.id = 0;
+    WriteScheduleRow(record);
     m_connection.SetModified(true);
     // The list is run again rather than patched, so the row gets its category
     // name, its place in the sort and the search filter's verdict as stored.
@@ -252,17 +261,62 @@ bool TScheduleStore::UpdateSchedule(const TSchedule& record)
 {
     if (!m_connection.IsConnected() || record.id <= 0)
         return false;
+    TSchedule stored = record;
+    WriteScheduleRow(stored);
+    m_connection.SetModified(true);
+    if (quSchedule.Active())
+        ReloadSchedules(record.id);
+    return true;
+}
+
+void TScheduleStore::WriteScheduleRow(TSchedule& record)
+{
     Amounts::CheckAmounts(record);
+    if (record.id <= 0) {
+        m_connection.dbConnection.Execute(
+            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
+                           "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
+            ScheduleParams(record));
+        record.id = static_cast<int>(m_connection.dbConnection.LastInsertId());
+        return;
+    }
     m_connection.dbConnection.Execute(
         QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
                        "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
                        "WHERE atid=%1")
             .arg(record.id),
         ScheduleParams(record));
-    m_connection.SetModified(true);
+}
+
+TTransaction TScheduleStore::StoreAndProcessOnce(TSchedule& schedule)
+{
+    TTransaction occurrence;
+    if (!m_connection.IsConnected())
+        return occurrence;
+    ScheduleToTransaction(schedule, occurrence);
+    Amounts::CheckAmounts(occurrence);
+    TSchedule stored = schedule;
+    // A held schedule moves on by exactly this one occurrence; a "Random" one
+    // keeps the day it was processed on.
+    if (stored.hold && stored.stype != ScheduleKind::Random && (!stored.tend.isValid() || stored.date <= stored.tend)) {
+        const QDate next = NextScheduleDate(stored.stype, stored.date);
+        if (next.isValid() && next > stored.date)
+            stored.date = next;
+    }
+    // The schedule and its transaction are one change: a schedule moved on
+    // without its transaction would lose that occurrence.
+    TDbTransaction transaction(m_connection.dbConnection);
+    WriteScheduleRow(stored);
+    occurrence.atid = stored.id;
+    occurrence.stype = stored.stype;
+    const int tid = m_transactions.InsertTransactionRow(occurrence);
+    transaction.commit();
+    schedule = stored;
+    occurrence.id = tid;
+    m_transactions.AppendMonthRow(occurrence);
     if (quSchedule.Active())
-        ReloadSchedules(record.id);
-    return true;
+        ReloadSchedules(schedule.id);
+    return occurrence;
 }
 
 void TScheduleStore::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction)
@@ -274,6 +328,32 @@ void TScheduleStore::ScheduleToTransaction(const TSchedule& schedule, TTransacti
     transaction.outflow = schedule.outflow;
     transaction.catid = schedule.catid;
     transaction.notes = schedule.notes;
+}
+
+void TScheduleStore::NewScheduleFrom(const TTransaction& source, TSchedule& schedule)
+{
+    schedule.date = source.date;
+    schedule.tend = QDate();
+    schedule.typeId = source.typeId;
+    schedule.inflow = source.inflow;
+    schedule.outflow = source.outflow;
+    schedule.catid = source.catid;
+    schedule.notes = source.notes;
+    schedule.hold = false;
+    schedule.stype = ScheduleKind::Random;
+}
+
+void TScheduleStore::FillSchedule(TSchedule& schedule, int typeId, bool hold, const QString& notes, double amount,
+                                  int catid, int stype, const QDate& tend, const QDate& date)
+{
+    schedule.date = date;
+    schedule.tend = tend;
+    schedule.typeId = typeId;
+    schedule.stype = stype;
+    schedule.catid = catid;
+    schedule.SetAmount(amount);
+    schedule.notes = notes;
+    schedule.hold = hold;
 }
 
 void TScheduleStore::ReloadSchedules(int atid)
@@ -297,6 +377,18 @@ void TScheduleStore::DeleteSchedule(int atid)
     if (!m_connection.IsConnected())
         return;
     m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM schedule where atid=%1").arg(atid));
+    m_connection.SetModified(true);
+}
+
+void TScheduleStore::DeleteSchedules(const QList<int>& atids)
+{
+    if (!m_connection.IsConnected() || atids.isEmpty())
+        return;
+    // One action: all of the rows go, or none of them.
+    TDbTransaction transaction(m_connection.dbConnection);
+    for (int atid : atids)
+        m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM schedule where atid=%1").arg(atid));
+    transaction.commit();
     m_connection.SetModified(true);
 }
 

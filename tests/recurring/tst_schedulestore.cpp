@@ -300,6 +300,174 @@ private Q_SLOTS:
         QCOMPARE(StoredNext(module, atid), D(2024, 4, 1));
     }
 
+    void skipMovesTheScheduleOnWithoutATransaction_data()
+    {
+        QTest::addColumn<QList<int>>("skipped"); // indexes of the three occurrences, in the order skipped
+        QTest::addColumn<QDate>("next");
+        QTest::addColumn<DateList>("dueAfterwards");
+
+        QTest::newRow("the first") << QList<int>{0} << D(2023, 2, 28) << DateList{D(2023, 2, 28), D(2023, 3, 31)};
+        QTest::newRow("the last") << QList<int>{2} << D(2023, 4, 30) << DateList{};
+        QTest::newRow("all three") << QList<int>{0, 1, 2} << D(2023, 4, 30) << DateList{};
+        QTest::newRow("an earlier one after a later one")
+            << QList<int>{1, 0} << D(2023, 3, 31) << DateList{D(2023, 3, 31)};
+    }
+
+    void skipMovesTheScheduleOnWithoutATransaction()
+    {
+        QFETCH(QList<int>, skipped);
+        QFETCH(QDate, next);
+        QFETCH(DateList, dueAfterwards);
+
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        module.Period().SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+        const int other = AddScheduleRow(fixture, 4, D(2023, 1, 31));
+        const auto occurrences = Collect(module, atid);
+        QCOMPARE(occurrences.size(), size_t(3));
+        module.Connection().SetModified(false);
+
+        for (const int index : skipped)
+            module.Schedules().SkipOccurrence(*occurrences.at(index));
+
+        QCOMPARE(StoredNext(module, atid), next);
+        QCOMPARE(Dates(Collect(module, atid)), dueAfterwards);
+        QCOMPARE(TransactionCount(module), 0);
+        QCOMPARE(StoredNext(module, other), D(2023, 1, 31));
+        QVERIFY(module.Connection().Modified());
+
+        module.Connection().CloseDatabase();
+        module.Schedules().SkipOccurrence(*occurrences.at(2)); // no database: nothing happens
+        module.Connection().OpenBudgetDatabase();
+        QCOMPARE(StoredNext(module, atid), next);
+    }
+
+    void storeAndProcessOnce_data()
+    {
+        QTest::addColumn<bool>("stored"); // else a new schedule
+        QTest::addColumn<int>("stype");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QDate>("tend");
+        QTest::addColumn<QDate>("next");
+
+        // Dated 1 March 2024.
+        QTest::newRow("held monthly, new") << false << 4 << true << QDate() << D(2024, 4, 1);
+        QTest::newRow("held monthly, stored") << true << 4 << true << QDate() << D(2024, 4, 1);
+        QTest::newRow("held weekly within its end date") << true << 1 << true << D(2024, 3, 1) << D(2024, 3, 8);
+        QTest::newRow("held, past its end date") << true << 1 << true << D(2024, 2, 1) << D(2024, 3, 1);
+        QTest::newRow("random keeps its date") << true << 6 << false << QDate() << D(2024, 3, 1);
+        QTest::newRow("random, new") << false << 6 << false << QDate() << D(2024, 3, 1);
+    }
+
+    void storeAndProcessOnce()
+    {
+        QFETCH(bool, stored);
+        QFETCH(int, stype);
+        QFETCH(bool, hold);
+        QFETCH(QDate, tend);
+        QFETCH(QDate, next);
+
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        module.Period().SetToday(D(2024, 3, 10));
+        module.Period().SetMonth(D(2024, 3, 1));
+        module.Transactions().LoadMonthTransactions(0);
+        module.Schedules().ReloadSchedules(0);
+        const int catid = fixture.AddCategoryRow(QStringLiteral("Rent"), TransactionType::Expense);
+        module.Categories().LoadCategories();
+
+        TSchedule schedule;
+        if (stored)
+            schedule.id = AddScheduleRow(fixture, 0, D(2020, 1, 1));
+        schedule.date = D(2024, 3, 1);
+        schedule.tend = tend;
+        schedule.stype = stype;
+        schedule.hold = hold;
+        schedule.typeId = TransactionType::Expense;
+        schedule.SetAmount(800);
+        schedule.catid = catid;
+        schedule.notes = QStringLiteral("flat");
+        module.Connection().SetModified(false);
+
+        const TTransaction written = module.Schedules().StoreAndProcessOnce(schedule);
+
+        QVERIFY(schedule.id > 0);
+        QCOMPARE(schedule.date, next);
+        QCOMPARE(StoredNext(module, schedule.id), next);
+        CompareSchedules(StoredSchedule(module, schedule.id), schedule);
+        QCOMPARE(TransactionDates(module, schedule.id), DateList{D(2024, 3, 1)});
+        QVERIFY(written.id > 0);
+        QCOMPARE(written.atid, schedule.id);
+        QCOMPARE(written.outflow, 800.0);
+        QCOMPARE(written.catid, catid);
+        QCOMPARE(written.notes, QStringLiteral("flat"));
+        QVERIFY(module.Connection().Modified());
+        // The lists show both at once.
+        QVERIFY(module.Transactions().tmTransactions.Locate(QStringLiteral("tid"), written.id));
+        QCOMPARE(module.Schedules().quSchedule.AsInteger(QStringLiteral("atid")), schedule.id);
+    }
+
+    void storeAndProcessOnceIsAllOrNone_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("new schedule") << false;
+        QTest::newRow("stored schedule") << true;
+    }
+
+    void storeAndProcessOnceIsAllOrNone()
+    {
+        QFETCH(bool, stored);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        module.Period().SetToday(D(2024, 3, 10));
+        TSchedule schedule;
+        if (stored)
+            schedule.id = AddScheduleRow(fixture, 4, D(2024, 3, 1), {}, 1);
+        schedule.date = D(2024, 3, 1);
+        schedule.stype = 4;
+        schedule.hold = true;
+        schedule.typeId = TransactionType::Expense;
+        schedule.SetAmount(25);
+        schedule.notes = QStringLiteral("gym");
+        const TSchedule before = schedule;
+        // The transaction is refused after the schedule was written: neither stays.
+        module.Connection().dbConnection.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON transactions "
+                                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Schedules().StoreAndProcessOnce(schedule));
+
+        CompareSchedules(schedule, before);
+        QCOMPARE(TransactionCount(module), 0);
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt(),
+                 stored ? 1 : 0);
+        if (stored)
+            QCOMPARE(StoredNext(module, schedule.id), D(2024, 3, 1));
+    }
+
+    void deleteSchedulesIsAllOrNone()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int first = AddScheduleRow(fixture, 4, D(2024, 3, 1));
+        const int second = AddScheduleRow(fixture, 4, D(2024, 3, 2));
+        const int third = AddScheduleRow(fixture, 4, D(2024, 3, 3));
+        const auto count = [&module] {
+            return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM schedule"), QString()).toInt();
+        };
+        module.Connection().dbConnection.Execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON schedule WHEN OLD.atid=%1 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(third));
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Schedules().DeleteSchedules({first, second, third}));
+        QCOMPARE(count(), 3);
+
+        module.Connection().SetModified(false);
+        module.Schedules().DeleteSchedules({first, second});
+        QCOMPARE(count(), 1);
+        QVERIFY(module.Connection().Modified());
+    }
+
     void approveWithoutDatabase()
     {
         TBudgetFixture fixture;
