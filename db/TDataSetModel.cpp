@@ -104,6 +104,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
             return {};
         return m_dataSet->Field(field).Label();
     }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 &&
+        section < m_columnDefs.size() && m_columnDefs.at(section).TitleAlignment != Qt::Alignment())
+        return static_cast<int>(m_columnDefs.at(section).TitleAlignment);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

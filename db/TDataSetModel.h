@@ -28,8 +28,9 @@ public:
     /// A column defined by a grid.
     struct TColumn {
         QString FieldName;
-        QString Title;           ///< the field's label when empty
-        Qt::Alignment Alignment; ///< the field type's alignment when none is given
+        QString Title;                     ///< the field's label when empty
+        Qt::Alignment Alignment;           ///< the field type's alignment when none is given
+        Qt::Alignment TitleAlignment = {}; ///< the header's own when none is given
     };
 
     explicit TDataSetModel(TDataSet* dataSet, QObject* parent = nullptr);

@@ -98,9 +98,10 @@ TDataSet* TDataGrid::DataSet() const
     return m_model != nullptr ? m_model->DataSet() : nullptr;
 }
 
-void TDataGrid::AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment)
+void TDataGrid::AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment,
+                          Qt::Alignment titleAlignment)
 {
-    m_columns.append({{fieldName, title, alignment}, width});
+    m_columns.append({{fieldName, title, alignment, titleAlignment}, width});
     ApplyColumns();
     if (m_model != nullptr)
         horizontalHeader()->resizeSection(static_cast<int>(m_columns.size()) - 1, width);

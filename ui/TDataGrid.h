@@ -72,9 +72,11 @@ public:
     TDataSet* DataSet() const;
     TDataSetModel* Model() const { return m_model; }
 
-    /// Appends a column for `fieldName` with its title, width in pixels and
-    /// alignment (none: right for numbers, left otherwise).
-    void AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment = {});
+    /// Appends a column for `fieldName` with its title, width in pixels,
+    /// alignment (none: right for numbers, left otherwise) and the alignment
+    /// of its title (none: the header's).
+    void AddColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment = {},
+                   Qt::Alignment titleAlignment = {});
     /// Field name of a (logical) column, or an empty text.
     QString ColumnFieldName(int column) const;
     /// The (logical) column of a field, or -1.

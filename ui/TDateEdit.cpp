@@ -2,6 +2,7 @@
 
 #include "DisplayFormat.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -15,28 +16,56 @@ TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
 void TDateEdit::SetTodaySource(std::function<QDate()> today)
 {
     m_today = std::move(today);
-    setDate(Today());
+    if (!IsEmpty())
+        setDate(Today());
 }
 
-void TDateEdit::ReplaceInvalidText()
+void TDateEdit::SetEmptyText(const QString& text)
+{
+    // The earliest date the field takes stands for "empty" and shows the text.
+    setSpecialValueText(text);
+    setDate(minimumDate());
+    // An empty field's calendar would open on that earliest month.
+    calendarWidget()->installEventFilter(this);
+}
+
+bool TDateEdit::IsEmpty() const
+{
+    return EmptyAllowed() && date() == minimumDate();
+}
+
+QDate TDateEdit::NullableDate() const
+{
+    return IsEmpty() ? QDate() : date();
+}
+
+void TDateEdit::SetNullableDate(const QDate& date)
+{
+    if (date.isValid())
+        setDate(date);
+    else
+        setDate(EmptyAllowed() ? minimumDate() : Today());
+}
+
+void TDateEdit::Settle()
 {
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
     if (validate(text, pos) != QValidator::Acceptable)
-        setDate(Today());
+        SetNullableDate(QDate());
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent* event)
 {
     // Before the base class, which would otherwise bring back the previous date.
-    ReplaceInvalidText();
+    Settle();
     QDateEdit::focusOutEvent(event);
 }
 
 void TDateEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        ReplaceInvalidText();
+        Settle();
     QDateEdit::keyPressEvent(event);
 }
 
@@ -45,4 +74,13 @@ void TDateEdit::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange)
         setDisplayFormat(DisplayFormat::ShortDateFormat(locale()));
     QDateEdit::changeEvent(event);
+}
+
+bool TDateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == calendarWidget() && event->type() == QEvent::Show && IsEmpty()) {
+        const QDate today = Today();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }

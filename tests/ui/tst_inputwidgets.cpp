@@ -354,6 +354,52 @@ private Q_SLOTS:
         QCOMPARE(edit.findChild<QLineEdit*>()->text(), DisplayFormat::ShortDate(expected, locale));
     }
 
+    void dateEditThatMayBeEmpty_data()
+    {
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected"); // null: empty
+
+        // The field starts at 1/1/2010; the keys edit its end.
+        QTest::newRow("year cut short: empty") << 2 << "" << QDate();
+        QTest::newRow("year removed: empty") << 4 << "" << QDate();
+        QTest::newRow("valid date kept") << 2 << "23" << QDate(2023, 1, 1);
+    }
+    void dateEditThatMayBeEmpty()
+    {
+        QFETCH(int, backspaces);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+
+        const QLocale locale(QStringLiteral("en_US"));
+        TDateEdit edit;
+        edit.setLocale(locale);
+        edit.SetEmptyText(QStringLiteral("no end date"));
+        auto* text = edit.findChild<QLineEdit*>();
+        QVERIFY(edit.IsEmpty());
+        QCOMPARE(edit.NullableDate(), QDate());
+        QCOMPARE(text->text(), QStringLiteral("no end date"));
+
+        edit.SetNullableDate(QDate(2010, 1, 1));
+        QVERIFY(!edit.IsEmpty());
+        SendFocus(&edit, QEvent::FocusIn);
+        QTest::keyClick(&edit, Qt::Key_End);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, typed);
+        SendFocus(&edit, QEvent::FocusOut);
+        QCOMPARE(edit.NullableDate(), expected);
+        QCOMPARE(text->text(),
+                 expected.isValid() ? DisplayFormat::ShortDate(expected, locale) : QStringLiteral("no end date"));
+
+        // A field that may not be empty shows today for no date.
+        TDateEdit never;
+        never.SetTodaySource([] { return QDate(2024, 2, 29); });
+        never.SetNullableDate(QDate());
+        QVERIFY(!never.IsEmpty());
+        QCOMPARE(never.NullableDate(), QDate(2024, 2, 29));
+    }
+
     void fillCategoryCombo_data()
     {
         QTest::addColumn<int>("beforeList");
