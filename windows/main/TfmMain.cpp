@@ -82,7 +82,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(CreateTransactionsPage(), QStringLiteral("&Transactions"));
-    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Recurring transactions")), QStringLiteral("Rec&urring"));
+    pcMain->addTab(CreateRecurringPage(), QStringLiteral("Rec&urring"));
     pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Category totals")), QStringLiteral("Cate&gories"));
     pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Overview charts")), QStringLiteral("&Overview"));
     layout->addWidget(pcMain, 1);
@@ -220,7 +220,7 @@ QWidget* TfmMain::CreateSideBar()
     auto* scheduleLayout = new QVBoxLayout(addSchedule);
     auto* addRecurring = new QPushButton(QStringLiteral("&Add Recurring"), addSchedule);
     addRecurring->setObjectName(QStringLiteral("btAddRecurring"));
-    addRecurring->setEnabled(false);
+    connect(addRecurring, &QPushButton::clicked, this, Action(&TfmMain::sbAddNewScheduleClick));
     scheduleLayout->addWidget(addRecurring);
     auto* note =
         new QLabel(QStringLiteral("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
@@ -306,6 +306,7 @@ QWidget* TfmMain::CreatePlaceholderPage(const QString& text)
 void TfmMain::FormCreate()
 {
     edSearch->ShowPlaceholderIfEmpty();
+    edSearchSchedule->ShowPlaceholderIfEmpty();
 
     const QSignalBlocker blocker(mcActivityCalendar);
     mcActivityCalendar->setSelectedDate(dm->Period().Today());
@@ -358,6 +359,7 @@ void TfmMain::ApplyStale(bool force)
     if ((m_stale & StaleOverview) && page == 3)
         m_stale &= ~StaleOverview;
     UpdateTransactionCommands();
+    UpdateScheduleCommands();
 }
 
 void TfmMain::RunAction(const std::function<void()>& action)
@@ -666,7 +668,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier && isActiveWindow() &&
             QApplication::activeModalWidget() == nullptr) {
             if (event->type() == QEvent::ShortcutOverride)
-                return pcMain->currentIndex() == 0;
+                return pcMain->currentIndex() == 0 || pcMain->currentIndex() == 1;
             if (HandleCtrlF())
                 return true;
         }
@@ -697,6 +699,9 @@ bool TfmMain::HandleCtrlF()
     case 0:
         edSearch->setFocus(Qt::ShortcutFocusReason);
         return true;
+    case 1:
+        edSearchSchedule->setFocus(Qt::ShortcutFocusReason);
+        return true;
     default:
         return false;
     }
@@ -707,6 +712,8 @@ TDataGrid* TfmMain::FindGridUnderPointer() const
     TDataGrid* grid = nullptr;
     if (pcMain->currentIndex() == 0)
         grid = grTransactions;
+    else if (pcMain->currentIndex() == 1)
+        grid = grSchedule;
     if (!grid)
         return nullptr;
     const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
@@ -728,6 +735,16 @@ void TfmMain::showEvent(QShowEvent* event)
         RunReporting(this, [this] { RestoreWindowState(); });
     }
     QMainWindow::showEvent(event);
+}
+
+void TfmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // After the activation has run its course, so that the window is there
+    // behind the approval window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_firstActivation)
+        QMetaObject::invokeMethod(
+            this, [this] { RunAction([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

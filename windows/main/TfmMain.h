@@ -26,6 +26,7 @@ class TRoundedShape;
 class TSearchEdit;
 class TWindowDialogs;
 struct TBudgetFile;
+struct TTransaction;
 
 /// The program's main window: the month calendar, the quick add and the
 /// month's totals in the side bar, and the four pages. It never refreshes a
@@ -34,7 +35,9 @@ struct TBudgetFile;
 ///
 /// Its implementation is split by concern: TfmMain.cpp (frame, menus,
 /// calendar, refresh cycle, side-bar totals, keyboard and wheel),
-/// TfmMainTransactions.cpp (the Transactions page), TfmMainQuickAdd.cpp (the
+/// TfmMainTransactions.cpp (the Transactions page), TfmMainRecurring.cpp (the
+/// Recurring page, the schedule editor's commands and the approval of due
+/// schedules at the first activation), TfmMainQuickAdd.cpp (the
 /// quick add and the category combos), TfmMainState.cpp (what the window keeps
 /// in the settings file).
 class TfmMain : public QMainWindow
@@ -88,6 +91,15 @@ public:
     /// Deletes the selected transactions of `grid` after a question; true when any was deleted.
     bool DeleteSelectedTransactions(TDataGrid& grid);
 
+    // Recurring page ------------------------------------------------------------
+
+    /// Runs the schedule editor on the current row of `dataSet`, or on a new
+    /// schedule (made from `source` when given), and stores and processes
+    /// what the user chose.
+    void EditSchedule(TDataSet& dataSet, bool isNew, const TTransaction* source = nullptr);
+    /// Deletes the selected schedules of `grid` after a question; true when any was deleted.
+    bool DeleteSelectedSchedules(TDataGrid& grid);
+
     // File menu ---------------------------------------------------------------
 
     /// Rebuilds the File menu's items for the registered budget files.
@@ -115,6 +127,8 @@ public:
     QTabWidget* pcMain = nullptr;
     TDataGrid* grTransactions = nullptr;
     TSearchEdit* edSearch = nullptr;
+    TDataGrid* grSchedule = nullptr;
+    TSearchEdit* edSearchSchedule = nullptr;
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
     QRadioButton* rbRefund = nullptr;
@@ -135,6 +149,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,8 +180,11 @@ private:
     QWidget* CreateQuickAdd();
     QWidget* CreateTotals();
     QWidget* CreateTransactionsPage();
+    QWidget* CreateRecurringPage();
     QWidget* CreatePlaceholderPage(const QString& text);
     void FormCreate();
+    /// The first activation offers the due schedules for approval, once per run.
+    void FormActivate();
 
     // Period and calendar.
     static int PeriodKey(const QDate& date);
@@ -197,6 +215,17 @@ private:
     void UpdateTransactionCommands();
     /// The In and Out columns are widened to the month's largest amount.
     void FitAmountColumns();
+
+    void sbMakeRecurringClick();
+
+    // Recurring page.
+    void SetupScheduleGrid();
+    void sbAddNewScheduleClick();
+    void ToolButton1Click();
+    void ToolButton4Click();
+    void grScheduleGetCellParams(TDataGrid::TCellParams& params);
+    /// Edit and Delete are enabled only while there is a schedule to act on.
+    void UpdateScheduleCommands();
 
     // Quick add.
     void rbOutFlowClick();
@@ -230,6 +259,11 @@ private:
     QLabel* laRunningTotal = nullptr;
     QAction* sbEditTransaction = nullptr;
     QAction* sbDeleteTransaction = nullptr;
+    QAction* sbMakeRecurring = nullptr;
+    QAction* ToolButton1 = nullptr; // the Recurring page's Edit
+    QAction* ToolButton4 = nullptr; // and Delete
+
+    bool m_firstActivation = true;
 
     bool m_stateRestored = false;
     bool m_stateSaved = false;

@@ -91,11 +91,15 @@ void TfmMain::RestoreWindowState()
 
     grTransactions->SetAlternateRowColor(ReadColor(storage, Key(QStringLiteral("grTransactions_AlternateRowColor")),
                                                    grTransactions->AlternateRowColor()));
+    grSchedule->SetAlternateRowColor(
+        ReadColor(storage, Key(QStringLiteral("grSchedule_AlternateRowColor")), grSchedule->AlternateRowColor()));
     m_chart1Width = storage.ReadInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
     m_categoriesBottomHeight =
         storage.ReadInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
     grTransactions->RestoreColumnLayout(storage, GridSection(grTransactions->objectName()));
+    grSchedule->RestoreColumnLayout(storage, GridSection(grSchedule->objectName()));
     grTransactions->RestoreGridSort(storage);
+    grSchedule->RestoreGridSort(storage);
 }
 
 void TfmMain::SaveWindowState()
@@ -121,10 +125,14 @@ void TfmMain::SaveWindowState()
     storage.WritePlacementQuad(ScreenKey(QStringLiteral("MinMaxPos"), screenSize), minMaxPos);
     storage.WritePlacementQuad(ScreenKey(QStringLiteral("NormPos"), screenSize), normPos);
 
+    storage.WriteString(Key(QStringLiteral("grSchedule_AlternateRowColor")),
+                        ColorText::ColorToSettingText(grSchedule->AlternateRowColor()));
     storage.WriteString(Key(QStringLiteral("grTransactions_AlternateRowColor")),
                         ColorText::ColorToSettingText(grTransactions->AlternateRowColor()));
     storage.WriteInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
     storage.WriteInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
     grTransactions->SaveColumnLayout(storage, GridSection(grTransactions->objectName()));
+    grSchedule->SaveColumnLayout(storage, GridSection(grSchedule->objectName()));
     grTransactions->SaveGridSort(storage);
+    grSchedule->SaveGridSort(storage);
 }

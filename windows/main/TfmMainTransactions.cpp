@@ -32,8 +32,9 @@ QWidget* TfmMain::CreateTransactionsPage()
     sbDeleteTransaction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
     sbDeleteTransaction->setObjectName(QStringLiteral("sbDeleteTransaction"));
     connect(sbDeleteTransaction, &QAction::triggered, this, Action(&TfmMain::sbDeleteTransactionClick));
-    // Commands whose windows come later stay visible and disabled.
-    toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"))->setEnabled(false);
+    sbMakeRecurring = toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"));
+    sbMakeRecurring->setObjectName(QStringLiteral("sbMakeRecurring"));
+    connect(sbMakeRecurring, &QAction::triggered, this, Action(&TfmMain::sbMakeRecurringClick));
     edSearch = new TSearchEdit(toolbar);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setMaximumWidth(180);
@@ -41,6 +42,7 @@ QWidget* TfmMain::CreateTransactionsPage()
     connect(edSearch, &TSearchEdit::SearchChanged, this,
             Action([](const QString& text) { dm->Transactions().SetSearchText(text); }));
     toolbar->addWidget(edSearch);
+    // Commands whose windows come later stay visible and disabled.
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
         ->setEnabled(false);
@@ -113,6 +115,7 @@ void TfmMain::UpdateTransactionCommands()
     const bool rows = dm->Connection().IsConnected() && !dm->Transactions().tmTransactions.IsEmpty();
     sbEditTransaction->setEnabled(rows);
     sbDeleteTransaction->setEnabled(rows);
+    sbMakeRecurring->setEnabled(rows);
 }
 
 void TfmMain::FitAmountColumns()

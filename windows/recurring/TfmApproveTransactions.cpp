@@ -1,0 +1,361 @@
+#include "TfmApproveTransactions.h"
+
+#include "DisplayFormat.h"
+#include "Tdm.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <map>
+#include <vector>
+
+namespace {
+
+enum TColumn { ScheduleColumn, DateColumn, CategoryColumn, InColumn, OutColumn, NotesColumn };
+enum TSummaryColumn {
+    SummaryScheduleColumn,
+    SummaryCategoryColumn,
+    SummaryNotesColumn,
+    DueColumn,
+    InTotalColumn,
+    OutTotalColumn
+};
+
+const QColor PaleGreen(0xCC, 0xFF, 0xCC);
+const QString SkippedHint = QStringLiteral("Skipped: its schedule moves on without a transaction");
+
+/// A row of the list: it owns the occurrence it shows.
+class TApproveItem final : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    explicit TApproveItem(std::unique_ptr<TTransaction> shown) : QTreeWidgetItem(Type), occurrence(std::move(shown)) {}
+
+    // Rows of the same kind come in date order, then by schedule.
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int byText = QString::localeAwareCompare(text(ScheduleColumn), other.text(ScheduleColumn));
+        if (byText != 0 || other.type() != Type)
+            return byText < 0;
+        const TTransaction& mine = *occurrence;
+        const TTransaction& theirs = *static_cast<const TApproveItem&>(other).occurrence;
+        if (mine.date != theirs.date)
+            return mine.date < theirs.date;
+        return mine.atid < theirs.atid;
+    }
+
+    std::unique_ptr<TTransaction> occurrence;
+    bool skipped = false;
+};
+
+TApproveItem* AsApproveItem(QTreeWidgetItem* item)
+{
+    return item && item->type() == TApproveItem::Type ? static_cast<TApproveItem*>(item) : nullptr;
+}
+
+const TApproveItem* AsApproveItem(const QTreeWidgetItem* item)
+{
+    return item && item->type() == TApproveItem::Type ? static_cast<const TApproveItem*>(item) : nullptr;
+}
+
+QString Money(double amount)
+{
+    return DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, amount);
+}
+
+QTreeWidget* CreateList(QWidget* parent, const QStringList& titles, std::initializer_list<int> rightAligned)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(titles);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setStretchLastSection(true);
+    list->header()->setSectionsClickable(false);
+    for (const int column : rightAligned)
+        list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    return list;
+}
+
+} // namespace
+
+TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmApproveTransactions"));
+    setWindowTitle(QStringLiteral("Approve Scheduled Transactions"));
+
+    lvApprove = CreateList(this,
+                           {QStringLiteral("Schedule"), QStringLiteral("Date"), QStringLiteral("Category"),
+                            QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")},
+                           {InColumn, OutColumn});
+    lvApprove->setObjectName(QStringLiteral("lvApprove"));
+    // Every second row is pale green.
+    lvApprove->setAlternatingRowColors(true);
+    QPalette palette = lvApprove->palette();
+    palette.setColor(QPalette::AlternateBase, PaleGreen);
+    lvApprove->setPalette(palette);
+    connect(lvApprove, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { lvApproveDblClick(item); });
+    connect(lvApprove, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); });
+    connect(lvApprove, &QTreeWidget::currentItemChanged, this, [this] { UpdateSkipButton(); });
+
+    auto* summaryLabel = new QLabel(QStringLiteral("Due by schedule:"), this);
+    lvSchedules = CreateList(this,
+                             {QStringLiteral("Schedule"), QStringLiteral("Category"), QStringLiteral("Notes"),
+                              QStringLiteral("Due"), QStringLiteral("In"), QStringLiteral("Out")},
+                             {DueColumn, InTotalColumn, OutTotalColumn});
+    lvSchedules->setObjectName(QStringLiteral("lvSchedules"));
+    lvSchedules->setSelectionMode(QAbstractItemView::NoSelection);
+    lvSchedules->setFocusPolicy(Qt::NoFocus);
+    lvSchedules->setFixedHeight(lvSchedules->fontMetrics().height() * 6 + 12);
+    summaryLabel->setBuddy(lvSchedules);
+
+    ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
+    ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
+    connect(ckSelectAll, &QCheckBox::toggled, this, [this](bool checked) { ckSelectAllClick(checked); });
+    btSkip = new QPushButton(QStringLiteral("S&kip"), this);
+    btSkip->setObjectName(QStringLiteral("btSkip"));
+    btSkip->setToolTip(QStringLiteral("Move the schedule past the selected transaction without writing it"));
+    btSkip->setAutoDefault(false);
+    btSkip->setVisible(false);
+    connect(btSkip, &QPushButton::clicked, this, [this] { btSkipClick(); });
+    btProceed = new QPushButton(QStringLiteral("Proceed"), this);
+    btProceed->setObjectName(QStringLiteral("btProceed"));
+    btProceed->setDefault(true);
+    connect(btProceed, &QPushButton::clicked, this, &QDialog::accept);
+    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btCancel->setAutoDefault(false);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("paBottom"));
+    bottom->setFixedHeight(38);
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(ckSelectAll);
+    buttons->addWidget(btSkip);
+    buttons->addStretch();
+    buttons->addWidget(btProceed);
+    buttons->addWidget(btCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->addWidget(lvApprove, 1);
+    layout->addWidget(summaryLabel);
+    layout->addWidget(lvSchedules);
+    layout->addWidget(bottom);
+    resize(562, 294 + summaryLabel->sizeHint().height() + lvSchedules->height());
+    lvApprove->setFocus();
+}
+
+TfmApproveTransactions::~TfmApproveTransactions() = default;
+
+void TfmApproveTransactions::SetSkipOffered(bool offered)
+{
+    m_skipOffered = offered;
+    btSkip->setVisible(offered);
+    UpdateSkipButton();
+}
+
+void TfmApproveTransactions::AddItem(std::unique_ptr<TTransaction> occurrence)
+{
+    if (!occurrence)
+        return;
+    auto* item = new TApproveItem(std::move(occurrence));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    const QSignalBlocker blocker(lvApprove);
+    ShowItem(item, *item->occurrence);
+    item->setCheckState(ScheduleColumn, Qt::Checked);
+    lvApprove->addTopLevelItem(item);
+}
+
+void TfmApproveTransactions::ShowItem(QTreeWidgetItem* item, const TTransaction& occurrence)
+{
+    item->setText(ScheduleColumn, dm->Schedules().ScheduleKindName(occurrence.stype));
+    item->setText(DateColumn, DisplayFormat::ShortDate(occurrence.date));
+    item->setText(CategoryColumn, dm->Categories().CategoryName(0, occurrence.catid));
+    item->setText(InColumn, Money(occurrence.inflow));
+    item->setText(OutColumn, Money(occurrence.outflow));
+    item->setText(NotesColumn, occurrence.notes);
+    item->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(OutColumn, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TfmApproveTransactions::ClearItems()
+{
+    lvApprove->clear();
+    lvSchedules->clear();
+    UpdateSkipButton();
+}
+
+void TfmApproveTransactions::RowsChanged()
+{
+    lvApprove->sortItems(ScheduleColumn, Qt::AscendingOrder);
+    if (!lvApprove->currentItem() && lvApprove->topLevelItemCount() > 0)
+        lvApprove->setCurrentItem(lvApprove->topLevelItem(0));
+    UpdateSummary();
+    UpdateSkipButton();
+}
+
+int TfmApproveTransactions::ProcessChecked(const TOccurrenceWriter& writer, const TOccurrenceWriter& skipper)
+{
+    int count = 0;
+    for (int row = 0; row < lvApprove->topLevelItemCount(); ++row) {
+        TApproveItem* item = AsApproveItem(lvApprove->topLevelItem(row));
+        if (!item || !item->occurrence)
+            continue;
+        if (item->checkState(ScheduleColumn) == Qt::Checked) {
+            writer(*item->occurrence);
+            ++count;
+        } else if (item->skipped && skipper) {
+            skipper(*item->occurrence);
+        }
+    }
+    return count;
+}
+
+TTransaction* TfmApproveTransactions::Occurrence(const QTreeWidgetItem* item) const
+{
+    const TApproveItem* row = AsApproveItem(item);
+    return row ? row->occurrence.get() : nullptr;
+}
+
+bool TfmApproveTransactions::IsSkipped(const QTreeWidgetItem* item) const
+{
+    const TApproveItem* row = AsApproveItem(item);
+    return row && row->skipped;
+}
+
+void TfmApproveTransactions::ckSelectAllClick(bool checked)
+{
+    for (int row = 0; row < lvApprove->topLevelItemCount(); ++row)
+        lvApprove->topLevelItem(row)->setCheckState(ScheduleColumn, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfmApproveTransactions::lvApproveDblClick(QTreeWidgetItem* item)
+{
+    TTransaction* occurrence = Occurrence(item);
+    if (!occurrence)
+        return;
+    // The editor works on a copy: only what the user saves reaches the row.
+    TTransaction edited = *occurrence;
+    if (!dm->Transactions().EditTransactionDialog(edited))
+        return;
+    *occurrence = edited;
+    ShowItem(item, *occurrence);
+    RowsChanged();
+}
+
+void TfmApproveTransactions::btSkipClick()
+{
+    QTreeWidgetItem* item = lvApprove->currentItem();
+    if (!m_skipOffered || !AsApproveItem(item))
+        return;
+    SetSkipped(item, true);
+    // The next row is at hand, to skip a run of them in a row.
+    const int row = lvApprove->indexOfTopLevelItem(item);
+    if (row + 1 < lvApprove->topLevelItemCount())
+        lvApprove->setCurrentItem(lvApprove->topLevelItem(row + 1));
+}
+
+void TfmApproveTransactions::ItemChanged(QTreeWidgetItem* item, int column)
+{
+    // A skipped row that is checked again is written after all.
+    if (column == ScheduleColumn && item->checkState(ScheduleColumn) == Qt::Checked && IsSkipped(item))
+        SetSkipped(item, false);
+}
+
+void TfmApproveTransactions::SetSkipped(QTreeWidgetItem* item, bool skipped)
+{
+    TApproveItem* row = AsApproveItem(item);
+    if (!row)
+        return;
+    const QSignalBlocker blocker(lvApprove);
+    row->skipped = skipped;
+    if (skipped)
+        row->setCheckState(ScheduleColumn, Qt::Unchecked);
+    for (int column = 0; column < lvApprove->columnCount(); ++column) {
+        QFont font = row->font(column);
+        font.setStrikeOut(skipped);
+        row->setFont(column, font);
+        row->setForeground(column, skipped ? lvApprove->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
+        row->setToolTip(column, skipped ? SkippedHint : QString());
+    }
+    lvApprove->viewport()->update();
+}
+
+void TfmApproveTransactions::UpdateSkipButton()
+{
+    btSkip->setEnabled(m_skipOffered && AsApproveItem(lvApprove->currentItem()) != nullptr);
+}
+
+void TfmApproveTransactions::UpdateSummary()
+{
+    struct TTotal {
+        const TTransaction* first = nullptr;
+        int due = 0;
+        double inflow = 0;
+        double outflow = 0;
+    };
+    // In the order the schedules first appear in the list.
+    std::vector<int> order;
+    std::map<int, TTotal> totals;
+    for (int row = 0; row < lvApprove->topLevelItemCount(); ++row) {
+        const TTransaction* occurrence = Occurrence(lvApprove->topLevelItem(row));
+        if (!occurrence)
+            continue;
+        TTotal& total = totals[occurrence->atid];
+        if (!total.first) {
+            total.first = occurrence;
+            order.push_back(occurrence->atid);
+        }
+        ++total.due;
+        total.inflow += occurrence->inflow;
+        total.outflow += occurrence->outflow;
+    }
+    lvSchedules->clear();
+    for (const int atid : order) {
+        const TTotal& total = totals.at(atid);
+        auto* item = new QTreeWidgetItem(lvSchedules);
+        item->setText(SummaryScheduleColumn, dm->Schedules().ScheduleKindName(total.first->stype));
+        item->setText(SummaryCategoryColumn, dm->Categories().CategoryName(0, total.first->catid));
+        item->setText(SummaryNotesColumn, total.first->notes);
+        item->setText(DueColumn, QString::number(total.due));
+        item->setText(InTotalColumn, Money(total.inflow));
+        item->setText(OutTotalColumn, Money(total.outflow));
+        for (const int column : {DueColumn, InTotalColumn, OutTotalColumn})
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+int ApproveScheduledTransactions(QWidget* parent, int atid, const TOccurrenceWriter& writer,
+                                 const TOccurrenceCollector& collector, const TOccurrenceWriter& skipper)
+{
+    TfmApproveTransactions window(parent);
+    window.ClearItems();
+    window.SetSkipOffered(static_cast<bool>(skipper));
+    {
+        window.lvApprove->setUpdatesEnabled(false);
+        const auto resume = qScopeGuard([&window] { window.lvApprove->setUpdatesEnabled(true); });
+        collector(atid, [&window](std::unique_ptr<TTransaction> occurrence) { window.AddItem(std::move(occurrence)); });
+        window.ckSelectAll->setChecked(true);
+        window.RowsChanged();
+    }
+    if (window.lvApprove->topLevelItemCount() == 0)
+        return 0;
+    if (window.exec() != QDialog::Accepted)
+        return 0;
+    return window.ProcessChecked(writer, skipper);
+}

@@ -1,0 +1,246 @@
+#include "TfmSchedule.h"
+
+#include "FormLabels.h"
+#include "ReportError.h"
+#include "ScheduleRules.h"
+#include "TCalcEdit.h"
+#include "TCategoryCombo.h"
+#include "TDateEdit.h"
+#include "Tdm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace {
+
+// The small aqua square at the top left; decoration only.
+QLabel* Decoration(QWidget* parent)
+{
+    constexpr int side = 14;
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0, 160, 160));
+    painter.setBrush(QColor(0, 255, 255));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 4, 4);
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("shDecoration"));
+    label->setPixmap(pixmap);
+    return label;
+}
+
+} // namespace
+
+TfmSchedule::TfmSchedule(QWidget* parent)
+    : QDialog(parent), rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
+      rbInFlow(new QRadioButton(QStringLiteral("&Income"), this)), edDate(new TDateEdit(this)),
+      edDateEnd(new TDateEdit(this)), cbScheduleType(new QComboBox(this)), cbCategory(new TCategoryCombo(this)),
+      edNotes(new QPlainTextEdit(this)), edAmount(new TCalcEdit(this)),
+      ckScheduleHold(new QCheckBox(QStringLiteral("Hold until confirmed"), this)),
+      btProcess(new QPushButton(QStringLiteral("Save && &Process"), this)),
+      btSave(new QPushButton(QStringLiteral("&Save"), this)), btCancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("fmSchedule"));
+    setWindowTitle(QStringLiteral("Schedule"));
+
+    rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
+    rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
+    rbOutFlow->setChecked(true);
+    // The buttons' tags are their category list numbers.
+    connect(rbOutFlow, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbOutFlowClick(TransactionType::Expense);
+    });
+    connect(rbInFlow, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbOutFlowClick(TransactionType::Income);
+    });
+
+    edDate->setObjectName(QStringLiteral("edDate"));
+    edDate->SetTodaySource([] { return dm->Period().Today(); });
+    edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
+    edDateEnd->SetTodaySource([] { return dm->Period().Today(); });
+    edDateEnd->SetEmptyText(QStringLiteral("no end date"));
+    connect(edDate, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
+    connect(edDateEnd, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
+
+    cbScheduleType->setObjectName(QStringLiteral("cbScheduleType"));
+    cbScheduleType->addItems(dm->Schedules().ScheduleKindNames.isEmpty() ? ScheduleRules::ScheduleKindNames()
+                                                                         : dm->Schedules().ScheduleKindNames);
+    cbScheduleType->setMaxVisibleItems(12);
+
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    cbCategory->SetCategories(&dm->Categories());
+    cbCategory->SetItemHeight(13);
+    cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
+    cbCategory->setMinimumWidth(180);
+    edNotes->setObjectName(QStringLiteral("edNotes"));
+    edNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edNotes->setTabChangesFocus(true);
+    edNotes->setFixedHeight(edNotes->fontMetrics().lineSpacing() * 3 + 2 * edNotes->frameWidth() + 8);
+    edAmount->setObjectName(QStringLiteral("edAmount"));
+    edAmount->SetDecimalsAlwaysShown(false);
+    ckScheduleHold->setObjectName(QStringLiteral("ckScheduleHold"));
+
+    btProcess->setObjectName(QStringLiteral("btProcess"));
+    btProcess->setToolTip(QStringLiteral("Enabled for schedules until today"));
+    btProcess->setDefault(true);
+    btSave->setObjectName(QStringLiteral("btSave"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    connect(btProcess, &QPushButton::clicked, this, Guarded(this, [this] { CloseWith(TResult::SaveAndProcess); }));
+    connect(btSave, &QPushButton::clicked, this, Guarded(this, [this] { CloseWith(TResult::Save); }));
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(rbOutFlow);
+    kinds->addWidget(rbInFlow);
+    kinds->addStretch();
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(Decoration(this), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(kinds, row++, 1);
+    const auto addField = [&](const QString& caption, QWidget* field, Qt::Alignment alignment) {
+        QLabel* label = FormLabels::FieldLabel(caption, field, this);
+        if (field == edNotes)
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row++, 1, alignment);
+    };
+    addField(QStringLiteral("Start &Date:"), edDate, Qt::AlignLeft);
+    addField(QStringLiteral("End Date:"), edDateEnd, Qt::AlignLeft);
+    addField(QStringLiteral("Sched&ule:"), cbScheduleType, Qt::AlignLeft);
+    addField(QStringLiteral("&Category:"), cbCategory, {});
+    addField(QStringLiteral("&Notes:"), edNotes, {});
+    addField(QStringLiteral("&Amount:"), edAmount, Qt::AlignLeft);
+    grid->addWidget(ckScheduleHold, row++, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btProcess);
+    buttons->addWidget(btSave);
+    buttons->addWidget(btCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(305, 312)));
+}
+
+int TfmSchedule::SelectedKind() const
+{
+    return rbInFlow->isChecked() ? TransactionType::Income : TransactionType::Expense;
+}
+
+void TfmSchedule::SelectKind(int typeId)
+{
+    QRadioButton* button = typeId == TransactionType::Income ? rbInFlow : rbOutFlow;
+    if (button->isChecked())
+        rbOutFlowClick(typeId == TransactionType::Income ? TransactionType::Income : TransactionType::Expense);
+    else
+        button->setChecked(true);
+}
+
+void TfmSchedule::rbOutFlowClick(int list)
+{
+    cbCategory->SetListNumber(list);
+    m_listIndexes.at(list) = cbCategory->currentIndex();
+    cbCategory->LoadList(list);
+    // Each switch brings back the entry the other list showed when the user
+    // last left it; a list shown for the first time starts at "Unknown".
+    const int index = m_previousList > 0 ? std::max(m_listIndexes.at(m_previousList), 0) : 0;
+    m_previousList = list;
+    if (index < cbCategory->count() && cbCategory->currentIndex() < 0)
+        cbCategory->setCurrentIndex(index);
+}
+
+bool TfmSchedule::ProcessAllowed() const
+{
+    const QDate start = edDate->date();
+    const QDate end = edDateEnd->NullableDate();
+    return start <= dm->Period().Today() && (!end.isValid() || start <= end);
+}
+
+void TfmSchedule::edDateChange()
+{
+    const bool allowed = ProcessAllowed();
+    btProcess->setEnabled(allowed);
+    btProcess->setDefault(allowed);
+    btSave->setDefault(!allowed);
+}
+
+int TfmSchedule::AddNewCategory(int list)
+{
+    // The combo's own handler asks for the category: this is where the action starts.
+    int catid = -1;
+    RunReporting(this, [this, list, &catid] {
+        const int remembered = cbCategory->RememberedIndex();
+        catid = dm->Categories().AddCategory(list);
+        if (catid < 1)
+            return;
+        TCategoryCombo::FillCategoryCombo(list, cbCategory, remembered, catid);
+        if (m_categoriesChanged)
+            m_categoriesChanged();
+    });
+    return catid;
+}
+
+void TfmSchedule::CloseWith(TResult result)
+{
+    // Text left half typed in a date field is settled as leaving it would.
+    edDate->Settle();
+    edDateEnd->Settle();
+    if (result == TResult::SaveAndProcess && !ProcessAllowed())
+        return;
+    m_amount = edAmount->TakeValue();
+    if (!m_amount)
+        return;
+    m_result = result;
+    accept();
+}
+
+TfmSchedule::TResult TfmSchedule::Execute(TSchedule& schedule)
+{
+    m_amount.reset();
+    m_result = TResult::Cancel;
+    edDate->setDate(schedule.date.isValid() ? schedule.date : dm->Period().Today());
+    edDateEnd->SetNullableDate(schedule.tend);
+    // There is no refund schedule: a refund, or an unknown kind, opens as an expense.
+    int typeId = schedule.typeId;
+    if (typeId < TransactionType::Expense || typeId > TransactionType::Refund)
+        typeId = TransactionType::Expense;
+    SelectKind(typeId);
+    cbCategory->setCurrentIndex(dm->Categories().IndexOfCategory(typeId, schedule.catid));
+    edAmount->SetValue(typeId == TransactionType::Expense ? schedule.outflow : schedule.inflow);
+    edNotes->setPlainText(schedule.notes);
+    ckScheduleHold->setChecked(schedule.hold);
+    // A kind the list does not have opens as Monthly, and is saved so.
+    const int position = ScheduleRules::ScheduleKindIndex(schedule.stype);
+    cbScheduleType->setCurrentIndex(
+        position >= 0 ? position : ScheduleRules::ScheduleKindIndex(ScheduleRules::ScheduleKind::Monthly));
+    edDateChange();
+
+    edAmount->setFocus();
+    if (exec() != QDialog::Accepted || !m_amount || m_result == TResult::Cancel)
+        return TResult::Cancel;
+    const int kind = SelectedKind();
+    const int catid = std::max(dm->Categories().CategoryIdAt(kind, cbCategory->currentIndex()), 0);
+    TScheduleStore::FillSchedule(schedule, kind, ckScheduleHold->isChecked(), edNotes->toPlainText(), *m_amount, catid,
+                                 ScheduleRules::ScheduleKindAt(cbScheduleType->currentIndex()),
+                                 edDateEnd->NullableDate(), edDate->date());
+    return m_result;
+}

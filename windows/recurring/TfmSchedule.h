@@ -1,0 +1,75 @@
+#pragma once
+
+#include "DomainRecords.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TCalcEdit;
+class TCategoryCombo;
+class TDateEdit;
+
+/// The schedule editor: direction, start and end date, kind, category,
+/// notes, amount and "Hold until confirmed" of one schedule. "&Save" stores
+/// it; "Save & Process" also turns it into transactions at once, and is
+/// offered only while the start date has come and lies within the end date.
+class TfmSchedule : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// How the editor was closed.
+    enum class TResult { Cancel, Save, SaveAndProcess };
+
+    explicit TfmSchedule(QWidget* parent = nullptr);
+
+    /// Called after "Add new..." added a category, so that the main window's
+    /// category lists learn it too.
+    void SetCategoriesChangedHandler(std::function<void()> handler) { m_categoriesChanged = std::move(handler); }
+
+    /// Shows the editor for `schedule`. On Save or Save & Process writes the
+    /// inputs into it; on Cancel leaves it unchanged.
+    TResult Execute(TSchedule& schedule);
+
+    /// 2 when Income is checked, otherwise 1.
+    int SelectedKind() const;
+    /// Checks Income for 2, otherwise Expense, and shows that kind's categories.
+    void SelectKind(int typeId);
+
+private:
+    /// A direction button was checked; `list` is its category list number.
+    void rbOutFlowClick(int list);
+    /// Offers Save & Process, as the default button, only for a start date
+    /// that has come and is not after the end date.
+    void edDateChange();
+    bool ProcessAllowed() const;
+    int AddNewCategory(int list);
+    /// Closes the editor with `result` when the amount is one to store;
+    /// otherwise it stays open with every input as typed.
+    void CloseWith(TResult result);
+
+    QRadioButton* rbOutFlow;
+    QRadioButton* rbInFlow;
+    TDateEdit* edDate;
+    TDateEdit* edDateEnd;
+    QComboBox* cbScheduleType;
+    TCategoryCombo* cbCategory;
+    QPlainTextEdit* edNotes;
+    TCalcEdit* edAmount;
+    QCheckBox* ckScheduleHold;
+    QPushButton* btProcess;
+    QPushButton* btSave;
+    QPushButton* btCancel;
+    TResult m_result = TResult::Cancel;
+    std::optional<double> m_amount; // taken by Save and Save & Process
+    std::array<int, 3> m_listIndexes{};
+    int m_previousList = 0;
+    std::function<void()> m_categoriesChanged;
+};
