@@ -3,6 +3,7 @@
 // Process, also for "Recur" on a transaction; and the approval of the due
 // schedules when the window is first activated.
 
+#include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "ScheduleRules.h"
 #include "TPrompt.h"
@@ -25,7 +26,7 @@ using ScheduleRules::ScheduleKind::Random;
 int NeighbourKey(const TDataSet& dataSet, const QList<int>& deleted)
 {
     const auto keyAt = [&dataSet](int row) {
-        return static_cast<int>(dataSet.RecordValue(dataSet.RecordOfRow(row), QStringLiteral("atid")).toLongLong());
+        return static_cast<int>(dataSet.RecordValue(dataSet.RecordOfRow(row), ScheduleColumns::atid).toLongLong());
     };
     const int current = dataSet.RecNo();
     for (int row = current + 1; row < dataSet.RecordCount(); ++row)
@@ -94,15 +95,15 @@ void TfmMain::SetupScheduleGrid()
         grSchedule->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    grSchedule->AddColumn(QStringLiteral("hold"), QStringLiteral("Hold"), 33, centred, centred);
-    grSchedule->AddColumn(QStringLiteral("typeid"), QStringLiteral("Type"), 55, left);
-    grSchedule->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 105);
-    grSchedule->AddColumn(QStringLiteral("stype"), QStringLiteral("Schedule"), 79, left);
-    grSchedule->AddColumn(QStringLiteral("tnext"), QStringLiteral("Next Date"), std::max(58, dateWidth));
-    grSchedule->AddColumn(QStringLiteral("tend"), QStringLiteral("End Date"), std::max(60, dateWidth));
-    grSchedule->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 56);
-    grSchedule->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 48);
-    grSchedule->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 87);
+    grSchedule->AddColumn(ScheduleColumns::hold, QStringLiteral("Hold"), 33, centred, centred);
+    grSchedule->AddColumn(ScheduleColumns::typeId, QStringLiteral("Type"), 55, left);
+    grSchedule->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 105);
+    grSchedule->AddColumn(ScheduleColumns::stype, QStringLiteral("Schedule"), 79, left);
+    grSchedule->AddColumn(ScheduleColumns::tnext, QStringLiteral("Next Date"), std::max(58, dateWidth));
+    grSchedule->AddColumn(ScheduleColumns::tend, QStringLiteral("End Date"), std::max(60, dateWidth));
+    grSchedule->AddColumn(ScheduleColumns::inflow, QStringLiteral("In"), 56);
+    grSchedule->AddColumn(ScheduleColumns::outflow, QStringLiteral("Out"), 48);
+    grSchedule->AddColumn(ScheduleColumns::notes, QStringLiteral("Notes"), 87);
     grSchedule->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grSchedule->SetMultiSelect(true);
     grSchedule->horizontalHeader()->setStretchLastSection(true);
@@ -127,28 +128,26 @@ void TfmMain::grScheduleGetCellParams(TDataGrid::TCellParams& params)
     const int record = schedules.RecordOfRow(params.Row);
     if (record < 0)
         return;
-    const auto value = [&schedules, record](const char* field) {
-        return schedules.RecordValue(record, QString::fromLatin1(field));
-    };
-    const QDate next = value("tnext").toDate();
-    const bool random = value("stype").toLongLong() == Random;
-    const bool ended = ScheduleRules::HasEnded(next, value("tend").toDate());
+    const auto value = [&schedules, record](const QString& field) { return schedules.RecordValue(record, field); };
+    const QDate next = value(ScheduleColumns::tnext).toDate();
+    const bool random = value(ScheduleColumns::stype).toLongLong() == Random;
+    const bool ended = ScheduleRules::HasEnded(next, value(ScheduleColumns::tend).toDate());
 
     // A held schedule whose day has come waits for the user: the whole row,
     // or the Hold cell of the selected row, is magenta.
-    if (value("hold").toLongLong() > 0 && next.isValid() && dm->Period().Today() >= next && !ended && !random &&
-        (!params.Highlighted || params.FieldName == QStringLiteral("hold"))) {
+    if (value(ScheduleColumns::hold).toLongLong() > 0 && next.isValid() && dm->Period().Today() >= next && !ended &&
+        !random && (!params.Highlighted || params.FieldName == ScheduleColumns::hold)) {
         params.Background = Colors::clFuchsia;
         params.FontColor = Colors::clWindowText;
     }
     if (ended && !random && !params.Highlighted)
         params.FontColor = Colors::clGrayText;
     // The amounts that fall due in the month shown.
-    if ((params.FieldName == QStringLiteral("inflow") || params.FieldName == QStringLiteral("outflow")) && !random &&
-        !ended && value(params.FieldName == QStringLiteral("inflow") ? "inflow" : "outflow").toDouble() != 0 &&
-        next.isValid() && next >= m_monthFirst && next <= m_monthLast) {
+    const bool amount = params.FieldName == ScheduleColumns::inflow || params.FieldName == ScheduleColumns::outflow;
+    if (amount && !random && !ended && value(params.FieldName).toDouble() != 0 && next.isValid() &&
+        next >= m_monthFirst && next <= m_monthLast) {
         params.Background =
-            value("typeid").toLongLong() == TransactionType::Expense ? Colors::clYellow : Colors::clLime;
+            value(ScheduleColumns::typeId).toLongLong() == TransactionType::Expense ? Colors::clYellow : Colors::clLime;
         params.FontColor = Colors::clWindowText;
     }
 }
@@ -203,8 +202,8 @@ bool TfmMain::DeleteSelectedSchedules(TDataGrid& grid)
     QList<int> atids;
     const QList<int> records = grid.SelectedRecords();
     for (int record : records)
-        atids.append(static_cast<int>(dataSet->RecordValue(record, QStringLiteral("atid")).toLongLong()));
-    const int current = static_cast<int>(dataSet->AsInteger(QStringLiteral("atid")));
+        atids.append(static_cast<int>(dataSet->RecordValue(record, ScheduleColumns::atid).toLongLong()));
+    const int current = static_cast<int>(dataSet->AsInteger(ScheduleColumns::atid));
     if (atids.isEmpty() && current <= 0)
         return false;
     if (!TPrompt::YesNo(this, QStringLiteral("Delete selected item(s)?")))
