@@ -215,7 +215,7 @@ private:
     void UpdateTransactionCommands();
     /// The In and Out columns are widened to the month's largest amount.
     void FitAmountColumns();
-
+    /// "Recur": a new schedule from the current transaction.
     void sbMakeRecurringClick();
 
     // Recurring page.
