@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -14,11 +15,14 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QPushButton;
 class TCalcEdit;
+class TCategoryChart;
 class TCategoryCombo;
 class TDataSet;
 class TDateEdit;
@@ -34,9 +38,9 @@ struct TBudgetFile;
 ///
 /// Its implementation is split by concern: TfmMain.cpp (frame, menus,
 /// calendar, refresh cycle, side-bar totals, keyboard and wheel),
-/// TfmMainTransactions.cpp (the Transactions page), TfmMainQuickAdd.cpp (the
-/// quick add and the category combos), TfmMainState.cpp (what the window keeps
-/// in the settings file).
+/// TfmMainTransactions.cpp (the Transactions page), TfmMainCategories.cpp (the
+/// Categories page), TfmMainQuickAdd.cpp (the quick add and the category
+/// combos), TfmMainState.cpp (what the window keeps in the settings file).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -88,6 +92,15 @@ public:
     /// Deletes the selected transactions of `grid` after a question; true when any was deleted.
     bool DeleteSelectedTransactions(TDataGrid& grid);
 
+    // Categories page -----------------------------------------------------------
+
+    /// Draws the six months up to the shown one of category `catid` in the chart.
+    void DrawCategoryChart(int catid);
+    /// Moves the selected transactions of `grid` (or its current one) to category `catid`.
+    void SetCategoryOfSelected(TDataGrid& grid, int catid);
+    /// Merges the category of the current totals row into `intoCatid`, after a question.
+    void MergeCategoryInto(int intoCatid);
+
     // File menu ---------------------------------------------------------------
 
     /// Rebuilds the File menu's items for the registered budget files.
@@ -132,6 +145,10 @@ public:
     TRoundedShape* ShapeRunningTotal = nullptr;
     QLabel* laDay = nullptr;
     QLabel* laDayTotals = nullptr;
+    TDataGrid* grCategories = nullptr;
+    TDataGrid* grTransCat = nullptr;
+    TSearchEdit* edSearchCategories = nullptr;
+    TCategoryChart* Chart1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -198,6 +215,27 @@ private:
     /// The In and Out columns are widened to the month's largest amount.
     void FitAmountColumns();
 
+    // Categories page.
+    QWidget* CreateCategoriesPage();
+    QToolBar* CreateCategoriesToolBar(QWidget* page);
+    QWidget* CreateCategoriesBottom(QWidget* parent);
+    void SetupCategoriesGrids();
+    void sbNewCategoryClick(int kind);
+    void btCategoryEditClick();
+    void btCategoryDeleteClick();
+    void grCategoriesDblClick(const QModelIndex& index);
+    void CategoriesCurrentChanged();
+    void grCategoriesGetCellParams(TDataGrid::TCellParams& params);
+    void sbEditTransCatClick();
+    /// Fills `menu` with the categories of the current totals row's kind other
+    /// than that row's own; choosing one runs `chosen` with its catid.
+    void FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen);
+    void UpdateCategoryCommands();
+    /// The splitters of the page take the sizes kept in the settings.
+    void ApplyCategoriesLayout();
+    /// The current totals row's catid; 0 for none (or the row of uncategorised transactions).
+    int CurrentCategoryRow() const;
+
     // Quick add.
     void rbOutFlowClick();
     void btAddTransactionClick();
@@ -230,6 +268,15 @@ private:
     QLabel* laRunningTotal = nullptr;
     QAction* sbEditTransaction = nullptr;
     QAction* sbDeleteTransaction = nullptr;
+    QAction* sbEditCategory = nullptr;
+    QAction* sbDeleteCategory = nullptr;
+    QToolButton* sbMergeCategory = nullptr;
+    QAction* sbEditTransCat = nullptr;
+    QToolButton* sbSetCategory = nullptr;
+    QAction* sbDeleteTransCat = nullptr;
+    QSplitter* spCategories = nullptr;
+    QSplitter* spCategoriesBottom = nullptr;
+    QWidget* paCategoriesBottom = nullptr;
 
     bool m_stateRestored = false;
     bool m_stateSaved = false;
