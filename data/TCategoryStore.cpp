@@ -1,5 +1,6 @@
 #include "TCategoryStore.h"
 
+#include "BudgetColumns.h"
 #include "ColorText.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
@@ -58,40 +59,40 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
 
     quCategories.SetConnection(dbConnection);
     quCategories.SetSQL(CategoriesSql());
-    AddHiddenField(quCategories, QStringLiteral("catid"), TFieldType::Integer);
-    TField& ctypeid = quCategories.AddField(QStringLiteral("ctypeid"), TFieldType::Integer);
+    AddHiddenField(quCategories, CategoryColumns::catid, TFieldType::Integer);
+    TField& ctypeid = quCategories.AddField(QueryColumns::ctypeid, TFieldType::Integer);
     ctypeid.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("ctypeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, QueryColumns::ctypeid));
     };
-    TField& name = quCategories.AddField(QStringLiteral("name"), TFieldType::Text);
+    TField& name = quCategories.AddField(CategoryColumns::name, TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
     name.Size = 255;
     name.DisplayWidth = 50;
-    TField& tcount = quCategories.AddField(QStringLiteral("tcount"), TFieldType::Integer);
+    TField& tcount = quCategories.AddField(QueryColumns::tcount, TFieldType::Integer);
     tcount.DisplayLabel = QStringLiteral("Count");
     tcount.DisplayFormat = QStringLiteral("0;-0; ");
-    AddMoneyField(quCategories, QStringLiteral("inflow"), QStringLiteral("In"));
-    AddMoneyField(quCategories, QStringLiteral("outflow"), QStringLiteral("Out"));
-    AddMoneyField(quCategories, QStringLiteral("inflowYTD"), QStringLiteral("YTD In")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QStringLiteral("outflowYTD"), QStringLiteral("YTD Out")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QStringLiteral("YTDNet"), QStringLiteral("YTD Net")).Tag = YearToDateTag;
-    m_search.Attach(quCategories, QStringLiteral("name"), QString());
+    AddMoneyField(quCategories, TransactionColumns::inflow, QStringLiteral("In"));
+    AddMoneyField(quCategories, TransactionColumns::outflow, QStringLiteral("Out"));
+    AddMoneyField(quCategories, QueryColumns::inflowYTD, QStringLiteral("YTD In")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::outflowYTD, QStringLiteral("YTD Out")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::YTDNet, QStringLiteral("YTD Net")).Tag = YearToDateTag;
+    m_search.Attach(quCategories, CategoryColumns::name, QString());
 
     quTransCat.SetConnection(dbConnection);
     quTransCat.SetSQL(QStringLiteral("select * from transactions where catid= :catid and tdate >= :from_date and tdate "
                                      "< :to_date\r\norder by tdate"));
-    AddHiddenField(quTransCat, QStringLiteral("tid"), TFieldType::Integer);
-    TField& tdate = quTransCat.AddField(QStringLiteral("tdate"), TFieldType::Date);
+    AddHiddenField(quTransCat, TransactionColumns::tid, TFieldType::Integer);
+    TField& tdate = quTransCat.AddField(TransactionColumns::tdate, TFieldType::Date);
     tdate.DisplayLabel = QStringLiteral("Date");
-    TField& notes = quTransCat.AddField(QStringLiteral("notes"), TFieldType::Text);
+    TField& notes = quTransCat.AddField(TransactionColumns::notes, TFieldType::Text);
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
-    AddMoneyField(quTransCat, QStringLiteral("inflow"), QStringLiteral("In"));
-    AddMoneyField(quTransCat, QStringLiteral("outflow"), QStringLiteral("Out"));
-    AddHiddenField(quTransCat, QStringLiteral("atid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("catid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("typeid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("reference"), TFieldType::Text).Size = 51;
+    AddMoneyField(quTransCat, TransactionColumns::inflow, QStringLiteral("In"));
+    AddMoneyField(quTransCat, TransactionColumns::outflow, QStringLiteral("Out"));
+    AddHiddenField(quTransCat, TransactionColumns::atid, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::catid, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::typeId, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::reference, TFieldType::Text).Size = 51;
 
     // quTransCat follows the current row of quCategories, as a detail its master.
     connect(&quCategories, &TDataSet::CurrentChanged, this, &TCategoryStore::CategoriesCurrentChanged);
@@ -110,11 +111,11 @@ void TCategoryStore::Close()
 
 void TCategoryStore::CategoriesCurrentChanged()
 {
-    const QVariant catid = quCategories.IsEmpty() ? QVariant() : quCategories.Value(QStringLiteral("catid"));
-    const QVariant current = quTransCat.ParamValue(QStringLiteral("catid"));
+    const QVariant catid = quCategories.IsEmpty() ? QVariant() : quCategories.Value(CategoryColumns::catid);
+    const QVariant current = quTransCat.ParamValue(CategoryColumns::catid);
     if (current.isNull() == catid.isNull() && current.toLongLong() == catid.toLongLong())
         return;
-    quTransCat.SetParam(QStringLiteral("catid"), catid);
+    quTransCat.SetParam(CategoryColumns::catid, catid);
     if (quTransCat.Active() && m_connection.IsConnected())
         quTransCat.Requery();
 }
@@ -168,15 +169,15 @@ void TCategoryStore::LoadCategories()
             else
                 tbCategories.Open();
             for (tbCategories.First(); !tbCategories.Eof(); tbCategories.Next()) {
-                const int typeId = static_cast<int>(tbCategories.AsInteger(QStringLiteral("typeid")));
+                const int typeId = static_cast<int>(tbCategories.AsInteger(CategoryColumns::typeId));
                 TUniStringList<TCategory>* list = CategoryList(typeId);
                 if (!list)
                     continue;
-                const QString name = tbCategories.AsString(QStringLiteral("name"));
+                const QString name = tbCategories.AsString(CategoryColumns::name);
                 auto category = MakeCategory(
-                    static_cast<int>(tbCategories.AsInteger(QStringLiteral("catid"))), name, typeId,
-                    ColorText::TextToColor(tbCategories.AsString(QStringLiteral("color")), Colors::clWindowText),
-                    ColorText::TextToColor(tbCategories.AsString(QStringLiteral("backcolor")), Colors::clWindow));
+                    static_cast<int>(tbCategories.AsInteger(CategoryColumns::catid)), name, typeId,
+                    ColorText::TextToColor(tbCategories.AsString(CategoryColumns::color), Colors::clWindowText),
+                    ColorText::TextToColor(tbCategories.AsString(CategoryColumns::backcolor), Colors::clWindow));
                 TCategory* owned = AllCategories.Add(name, std::move(category));
                 if (list != &AllCategories)
                     list->AddRef(name, owned);
@@ -201,9 +202,9 @@ int TCategoryStore::AddCategory(int typeId)
         return -1;
     m_connection.dbConnection.Execute(
         QStringLiteral("INSERT INTO categories (name, typeid, backcolor) VALUES (:name, :typeid, :backcolor)"),
-        {{QStringLiteral("name"), category->name},
-         {QStringLiteral("typeid"), category->typeId},
-         {QStringLiteral("backcolor"), ColorText::ColorToText(category->backcolor)}});
+        {{CategoryColumns::name, category->name},
+         {CategoryColumns::typeId, category->typeId},
+         {CategoryColumns::backcolor, ColorText::ColorToText(category->backcolor)}});
     m_connection.SetModified(true);
     const int catid = static_cast<int>(m_connection.dbConnection.LastInsertId());
     LoadCategories();
@@ -218,10 +219,10 @@ void TCategoryStore::UpdateCategory(const TCategory& category)
     // so the kind is stored with the name and the colour.
     const int rows = m_connection.dbConnection.Execute(
         QStringLiteral("UPDATE categories SET name=:name, typeid=:typeid, backcolor=:backcolor WHERE catid=:catid"),
-        {{QStringLiteral("name"), category.name},
-         {QStringLiteral("typeid"), category.typeId},
-         {QStringLiteral("backcolor"), ColorText::ColorToText(category.backcolor)},
-         {QStringLiteral("catid"), category.catid}});
+        {{CategoryColumns::name, category.name},
+         {CategoryColumns::typeId, category.typeId},
+         {CategoryColumns::backcolor, ColorText::ColorToText(category.backcolor)},
+         {CategoryColumns::catid, category.catid}});
     if (rows > 0)
         m_connection.SetModified(true);
 }
@@ -230,7 +231,7 @@ void TCategoryStore::DeleteCategory(int catid)
 {
     if (!m_connection.IsConnected())
         return;
-    const TDbParams key = {{QStringLiteral("catid"), catid}};
+    const TDbParams key = {{CategoryColumns::catid, catid}};
     {
         // Checked again inside the transaction that deletes: a category goes
         // only while nothing uses it, and its patterns go with it.
@@ -254,18 +255,18 @@ int TCategoryStore::CountRows(const QString& table, int catid)
     // `table` is one of the program's own table names, never the user's text.
     return m_connection
         .QueryValue(QStringLiteral("SELECT count(*) as count1 from %1 where catid=:catid").arg(table),
-                    QStringLiteral("count1"), {{QStringLiteral("catid"), catid}})
+                    QueryColumns::count1, {{CategoryColumns::catid, catid}})
         .toInt();
 }
 
 bool TCategoryStore::CategoryHasTransactions(int catid)
 {
-    return m_connection.IsConnected() && CountRows(QStringLiteral("transactions"), catid) > 0;
+    return m_connection.IsConnected() && CountRows(TransactionColumns::Table, catid) > 0;
 }
 
 bool TCategoryStore::CategoryHasSchedules(int catid)
 {
-    return m_connection.IsConnected() && CountRows(QStringLiteral("schedule"), catid) > 0;
+    return m_connection.IsConnected() && CountRows(ScheduleColumns::Table, catid) > 0;
 }
 
 QString TCategoryStore::DeleteRefusal(int catid)
@@ -283,8 +284,8 @@ TCategoryStore::TCategoryUse TCategoryStore::CategoryUse(int catid)
 {
     if (!m_connection.IsConnected())
         return {};
-    return {CountRows(QStringLiteral("transactions"), catid), CountRows(QStringLiteral("schedule"), catid),
-            CountRows(QStringLiteral("catimle"), catid)};
+    return {CountRows(TransactionColumns::Table, catid), CountRows(ScheduleColumns::Table, catid),
+            CountRows(ImportPatternColumns::Table, catid)};
 }
 
 TCategoryStore::TCategoryUse TCategoryStore::MergeCategory(int fromCatid, int intoCatid)
@@ -300,7 +301,7 @@ TCategoryStore::TCategoryUse TCategoryStore::MergeCategory(int fromCatid, int in
         // Rows moved to a category that is gone would lose their category.
         if (m_connection
                 .QueryValue(QStringLiteral("SELECT count(*) as count1 from categories where catid=:catid"),
-                            QStringLiteral("count1"), {{QStringLiteral("catid"), intoCatid}})
+                            QueryColumns::count1, {{CategoryColumns::catid, intoCatid}})
                 .toInt() == 0)
             throw TCategoryRefused(QStringLiteral("The category to merge into no longer exists."));
         TDbConnection& db = m_connection.dbConnection;
@@ -337,8 +338,8 @@ void TCategoryStore::LoadCategoryTotals(int catid)
     {
         const TDataSet::TControlsDisabled disabled(quCategories);
         if (quCategories.Active()) {
-            if (catid == -1 && !quCategories.IsEmpty() && !quCategories.IsNull(QStringLiteral("catid")))
-                catid = static_cast<int>(quCategories.AsInteger(QStringLiteral("catid")));
+            if (catid == -1 && !quCategories.IsEmpty() && !quCategories.IsNull(CategoryColumns::catid))
+                catid = static_cast<int>(quCategories.AsInteger(CategoryColumns::catid));
             quCategories.Requery();
         } else {
             quCategories.Open();
@@ -353,7 +354,7 @@ void TCategoryStore::LoadCategoryTotals(int catid)
 void TCategoryStore::LocateCategory(int catid)
 {
     if (m_connection.IsConnected() && catid >= 0)
-        quCategories.Locate(QStringLiteral("catid"), catid);
+        quCategories.Locate(CategoryColumns::catid, catid);
 }
 
 void TCategoryStore::RefreshCategoryTransactions(int tid)
@@ -366,7 +367,7 @@ void TCategoryStore::RefreshCategoryTransactions(int tid)
     else
         quTransCat.Open();
     if (tid > 0)
-        quTransCat.Locate(QStringLiteral("tid"), tid);
+        quTransCat.Locate(TransactionColumns::tid, tid);
 }
 
 bool TCategoryStore::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories)

@@ -2,6 +2,7 @@
 // of every category, the commands on categories, the selected category's
 // transactions of the month with their commands, and its six-month chart.
 
+#include "BudgetColumns.h"
 #include "ColorConvert.h"
 #include "DisplayFormat.h"
 #include "ReportError.h"
@@ -212,14 +213,14 @@ void TfmMain::SetupCategoriesGrids()
     TCategoryStore& categories = dm->Categories();
     grCategories->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
     grCategories->SetDataSet(&categories.quCategories);
-    grCategories->AddColumn(QStringLiteral("ctypeid"), QStringLiteral("Type"), 76, Qt::AlignLeft | Qt::AlignVCenter);
-    grCategories->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 164);
-    grCategories->AddColumn(QStringLiteral("tcount"), QStringLiteral("Qty"), 44);
-    grCategories->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 57);
-    grCategories->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 53);
-    grCategories->AddColumn(QStringLiteral("inflowYTD"), QStringLiteral("YTD In"), 50);
-    grCategories->AddColumn(QStringLiteral("outflowYTD"), QStringLiteral("YTD Out"), 54);
-    grCategories->AddColumn(QStringLiteral("YTDNet"), QStringLiteral("YTD Net"), 64);
+    grCategories->AddColumn(QueryColumns::ctypeid, QStringLiteral("Type"), 76, Qt::AlignLeft | Qt::AlignVCenter);
+    grCategories->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 164);
+    grCategories->AddColumn(QueryColumns::tcount, QStringLiteral("Qty"), 44);
+    grCategories->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 57);
+    grCategories->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 53);
+    grCategories->AddColumn(QueryColumns::inflowYTD, QStringLiteral("YTD In"), 50);
+    grCategories->AddColumn(QueryColumns::outflowYTD, QStringLiteral("YTD Out"), 54);
+    grCategories->AddColumn(QueryColumns::YTDNet, QStringLiteral("YTD Net"), 64);
     grCategories->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grCategories->horizontalHeader()->setStretchLastSection(true);
     grCategories->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grCategoriesGetCellParams(params); });
@@ -230,10 +231,10 @@ void TfmMain::SetupCategoriesGrids()
     grTransCat->SetDataSet(&categories.quTransCat);
     const int dateWidth =
         grTransCat->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransCat->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), std::max(54, dateWidth));
-    grTransCat->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 54);
-    grTransCat->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56);
-    grTransCat->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 115);
+    grTransCat->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(54, dateWidth));
+    grTransCat->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 54);
+    grTransCat->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 56);
+    grTransCat->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 115);
     grTransCat->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grTransCat->SetMultiSelect(true);
     grTransCat->horizontalHeader()->setStretchLastSection(true);
@@ -269,7 +270,7 @@ int TfmMain::CurrentCategoryRow() const
     const TQuery& totals = dm->Categories().quCategories;
     if (!totals.Active() || totals.IsEmpty())
         return 0;
-    return static_cast<int>(totals.AsInteger(QStringLiteral("catid")));
+    return static_cast<int>(totals.AsInteger(CategoryColumns::catid));
 }
 
 void TfmMain::UpdateCategoryCommands()
@@ -306,7 +307,7 @@ void TfmMain::CategoriesCurrentChanged()
     if (pcMain->currentIndex() != 2)
         return;
     const int kind = SelectedKind();
-    if (kind != totals.AsInteger(QStringLiteral("ctypeid")))
+    if (kind != totals.AsInteger(QueryColumns::ctypeid))
         return;
     const int index = dm->Categories().IndexOfCategory(kind, catid);
     if (index >= 0 && index < cbCategory->count() && index != cbCategory->currentIndex())
@@ -332,8 +333,8 @@ void TfmMain::DrawCategoryChart(int catid)
     QList<double> values;
     for (QDate month = firstMonth; month <= shownMonth; month = month.addMonths(1)) {
         double amount = 0;
-        if (!report.Eof() && report.AsInteger(QStringLiteral("ym")) == MonthNumber(month)) {
-            amount = report.AsFloat(QStringLiteral("amount"));
+        if (!report.Eof() && report.AsInteger(QueryColumns::ym) == MonthNumber(month)) {
+            amount = report.AsFloat(QueryColumns::amount);
             report.Next();
         }
         if (expense && amount != 0)
@@ -396,11 +397,11 @@ void TfmMain::btCategoryDeleteClick()
         return;
     }
     TQuery& totals = dm->Categories().quCategories;
-    if (!TPrompt::YesNo(this, QStringLiteral("Delete \"%1\" category?").arg(totals.AsString(QStringLiteral("name")))))
+    if (!TPrompt::YesNo(this, QStringLiteral("Delete \"%1\" category?").arg(totals.AsString(CategoryColumns::name))))
         return;
 
     const TDataSet::TControlsDisabled disabled(totals);
-    const int neighbour = dm->Transactions().NeighbourKey(totals, QStringLiteral("catid"));
+    const int neighbour = dm->Transactions().NeighbourKey(totals, CategoryColumns::catid);
     dm->Categories().DeleteCategory(catid);
     RefreshCategoryCombo(nullptr, 0);
     dm->Transactions().SetLastChange(0, -1);
@@ -450,7 +451,7 @@ void TfmMain::grCategoriesDblClick(const QModelIndex& index)
     if (field && field->Tag == YearToDateTag)
         TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeYearToDate, CurrentCategoryRow(),
                                                      ShownDate());
-    else if (fieldName.compare(QStringLiteral("name"), Qt::CaseInsensitive) != 0)
+    else if (fieldName.compare(CategoryColumns::name, Qt::CaseInsensitive) != 0)
         TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeMonth, CurrentCategoryRow(),
                                                      ShownDate());
     else
@@ -473,7 +474,7 @@ void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>
     if (!dm->Connection().IsConnected())
         return;
     const TQuery& totals = dm->Categories().quCategories;
-    int kind = totals.IsEmpty() ? 0 : static_cast<int>(totals.AsInteger(QStringLiteral("ctypeid")));
+    int kind = totals.IsEmpty() ? 0 : static_cast<int>(totals.AsInteger(QueryColumns::ctypeid));
     if (kind != TransactionType::Expense && kind != TransactionType::Income)
         kind = TransactionType::Expense;
     const int current = CurrentCategoryRow();
@@ -499,8 +500,8 @@ void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)
         return;
     QList<int> tids;
     for (int record : grid.SelectedRecords())
-        tids.append(dataSet->RecordValue(record, QStringLiteral("tid")).toInt());
-    const int current = static_cast<int>(dataSet->AsInteger(QStringLiteral("tid")));
+        tids.append(dataSet->RecordValue(record, TransactionColumns::tid).toInt());
+    const int current = static_cast<int>(dataSet->AsInteger(TransactionColumns::tid));
     if (tids.isEmpty() && current <= 0)
         return;
     if (tids.isEmpty())
@@ -508,12 +509,12 @@ void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)
 
     const TDataSet::TControlsDisabled disabled(*dataSet);
     // The moved transactions leave the list; the row after them is shown.
-    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, QStringLiteral("tid"));
+    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, TransactionColumns::tid);
     dm->Transactions().SetTransactionsCategory(tids, catid);
     grid.ClearSelection();
     // The totals keep their row: the category the transactions left.
     dm->Transactions().SetLastChange(0, -1);
     MarkStale(StaleAll, true);
     if (neighbour > 0)
-        dataSet->Locate(QStringLiteral("tid"), neighbour);
+        dataSet->Locate(TransactionColumns::tid, neighbour);
 }

@@ -1,5 +1,6 @@
 #include "TfmTransactionView.h"
 
+#include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
 #include "ReportError.h"
@@ -88,11 +89,11 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     grTransactionsView->SetDataSet(m_list.get());
     const int dateWidth =
         grTransactionsView->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransactionsView->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), std::max(74, dateWidth));
-    grTransactionsView->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 176);
-    grTransactionsView->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 58);
-    grTransactionsView->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 59);
-    grTransactionsView->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 113);
+    grTransactionsView->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(74, dateWidth));
+    grTransactionsView->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 176);
+    grTransactionsView->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 58);
+    grTransactionsView->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 59);
+    grTransactionsView->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 113);
     grTransactionsView->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grTransactionsView->horizontalHeader()->setStretchLastSection(true);
     connect(grTransactionsView, &TDataGrid::RowDoubleClicked, this, Guarded(this, [this] { sbEditClick(); }));
@@ -120,7 +121,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     layout->addWidget(bottom);
     resize(489, 265);
 
-    m_search.Attach(*m_list, QStringLiteral("name"), QStringLiteral("notes"));
+    m_search.Attach(*m_list, CategoryColumns::name, TransactionColumns::notes);
     edSearch->ShowPlaceholderIfEmpty();
     // The latest transaction first meets the eye.
     m_list->Last();
@@ -196,8 +197,8 @@ void TfmTransactionView::sbEditClick()
     if (!m_owner.EditTransaction(*m_list))
         return;
     // The row shows the category the transaction now has.
-    m_list->SetValue(QStringLiteral("name"),
-                     dm->Categories().CategoryName(0, static_cast<int>(m_list->AsInteger(QStringLiteral("catid")))));
+    m_list->SetValue(CategoryColumns::name,
+                     dm->Categories().CategoryName(0, static_cast<int>(m_list->AsInteger(TransactionColumns::catid))));
 }
 
 void TfmTransactionView::sbDeleteClick()
