@@ -201,6 +201,22 @@ private Q_SLOTS:
         QCOMPARE(Totals().AsInteger(QStringLiteral("catid")), unused);
     }
 
+    void amountColumnsFitTheLargestAmount()
+    {
+        TPageFixture f;
+        f.budget.AddTransactionRow(QDate(2026, 3, 20), 2, 2500000, f.salary, QStringLiteral("bonus"));
+        f.budget.AddTransactionRow(QDate(2026, 3, 21), 1, 1234567.89, f.food, QStringLiteral("feast"));
+        f.Reload();
+        f.Select(QStringLiteral("Food"));
+        const auto fits = [](TDataGrid& grid, const QString& field, const QString& text) {
+            return grid.columnWidth(grid.ColumnOfField(field)) > QFontMetrics(grid.font()).horizontalAdvance(text) + 4;
+        };
+        for (const QString& field : {QStringLiteral("inflow"), QStringLiteral("inflowYTD"), QStringLiteral("YTDNet")})
+            QVERIFY2(fits(*f.window->grCategories, field, QStringLiteral("2,502,000.00")), qPrintable(field));
+        QVERIFY(fits(*f.window->grCategories, QStringLiteral("outflowYTD"), QStringLiteral("1,234,719.39")));
+        QVERIFY(fits(*f.window->grTransCat, QStringLiteral("outflow"), QStringLiteral("1,234,567.89")));
+    }
+
     void newCategoryChecksTheName_data()
     {
         QTest::addColumn<QStringList>("typed"); // names typed before each Ok; the last one is kept

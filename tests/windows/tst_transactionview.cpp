@@ -234,6 +234,16 @@ private Q_SLOTS:
         QCOMPARE(again->grTransactionsView->columnWidth(1), 140);
     }
 
+    void amountColumnsFitTheLargestAmount()
+    {
+        TViewFixture f;
+        f.budget.AddTransactionRow(QDate(2026, 3, 21), 1, 1234567.89, f.food, QStringLiteral("feast"));
+        auto view = f.Open(f.food, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        TDataGrid& grid = *view->grTransactionsView;
+        QVERIFY(grid.columnWidth(grid.ColumnOfField(QStringLiteral("outflow"))) >
+                QFontMetrics(grid.font()).horizontalAdvance(QStringLiteral("1,234,567.89")) + 4);
+    }
+
     void nothingWithoutADatabase()
     {
         TViewFixture f;

@@ -48,6 +48,9 @@ void TCategoryChart::ShowMonths(const QStringList& labels, const QList<double>& 
     font.setPointSize(7);
     months->setLabelsFont(font);
     months->setLabelsColor(Qt::black);
+    // Six labels stand upright, so that they fit a narrow chart.
+    months->setLabelsAngle(-90);
+    months->setTruncateLabels(false);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
 
@@ -57,6 +60,7 @@ void TCategoryChart::ShowMonths(const QStringList& labels, const QList<double>& 
     const double high = values.isEmpty() ? 0 : std::max(0.0, *highest);
     amounts->setRange(low, high > low ? high : low + 1);
     amounts->applyNiceNumbers();
+    amounts->setLabelFormat(QStringLiteral("%.0f"));
     amounts->setLabelsFont(font);
     chart->addAxis(amounts, Qt::AlignLeft);
     series->attachAxis(amounts);

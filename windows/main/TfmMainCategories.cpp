@@ -254,6 +254,16 @@ void TfmMain::SetupCategoriesGrids()
         connect(dataSet, &TDataSet::CurrentChanged, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
         connect(dataSet, &TDataSet::DataReset, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
     }
+    // An amount column is widened to the largest amount it shows: none is ever cut.
+    connect(&categories.quCategories, &TDataSet::DataReset, this, [this] {
+        for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow, QueryColumns::inflowYTD,
+                                     QueryColumns::outflowYTD, QueryColumns::YTDNet})
+            grCategories->WidenToFit(grCategories->ColumnOfField(field));
+    });
+    connect(&categories.quTransCat, &TDataSet::DataReset, this, [this] {
+        for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow})
+            grTransCat->WidenToFit(grTransCat->ColumnOfField(field));
+    });
     UpdateCategoryCommands();
 }
 

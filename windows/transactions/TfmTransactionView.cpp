@@ -122,6 +122,9 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     resize(489, 265);
 
     m_search.Attach(*m_list, CategoryColumns::name, TransactionColumns::notes);
+    // The amount columns fit the largest amount listed: none is ever cut.
+    for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow})
+        grTransactionsView->WidenToFit(grTransactionsView->ColumnOfField(field));
     edSearch->ShowPlaceholderIfEmpty();
     // The latest transaction first meets the eye.
     m_list->Last();
