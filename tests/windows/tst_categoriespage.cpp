@@ -199,6 +199,13 @@ private Q_SLOTS:
         f.Select(QStringLiteral("Unused"));
         QCOMPARE(TransCatNotes(), QStringList());
         QCOMPARE(Totals().AsInteger(QStringLiteral("catid")), unused);
+
+        // The quick add offers the category looked at, when it is of the kind chosen there.
+        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Unused"));
+        f.Select(QStringLiteral("Salary"));
+        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Unused"));
+        f.Select(QStringLiteral("Food"));
+        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Food"));
     }
 
     void amountColumnsFitTheLargestAmount()

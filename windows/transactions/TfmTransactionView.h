@@ -37,10 +37,13 @@ public:
     /// "Undefined Category" for none), then the period in short dates.
     static QString ViewTitle(int catid, const QDate& from, const QDate& to);
 
-    /// A view of `list`, which it keeps; the main window `owner` edits and
-    /// deletes its transactions and refreshes its own views.
+    /// A view of `list` (open, not null), which it keeps; the main window
+    /// `owner` edits and deletes its transactions and refreshes its own views.
     TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> list);
     ~TfmTransactionView() override;
+
+    /// Closes the window, keeping its placement and columns in the settings.
+    void done(int result) override;
 
     TQuery& List() const { return *m_list; }
 
@@ -49,7 +52,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
