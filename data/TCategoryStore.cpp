@@ -6,6 +6,7 @@
 #include "StoredValues.h"
 #include "TBudgetConnection.h"
 #include "TCategoryEditorDialog.h"
+#include "TDbTransaction.h"
 #include "TPeriod.h"
 
 namespace {
@@ -217,11 +218,11 @@ void TCategoryStore::UpdateCategory(const TCategory& category)
     // The editor lets the user switch a category between expense and income,
     // so the kind is stored with the name and the colour.
     const int rows = m_connection.dbConnection.Execute(
-        QStringLiteral("UPDATE categories SET name=:name, typeid=:typeid, backcolor=:backcolor WHERE catid=%1")
-            .arg(category.catid),
+        QStringLiteral("UPDATE categories SET name=:name, typeid=:typeid, backcolor=:backcolor WHERE catid=:catid"),
         {{CategoryColumns::name, category.name},
          {CategoryColumns::typeId, category.typeId},
-         {CategoryColumns::backcolor, ColorText::ColorToText(category.backcolor)}});
+         {CategoryColumns::backcolor, ColorText::ColorToText(category.backcolor)},
+         {CategoryColumns::catid, category.catid}});
     if (rows > 0)
         m_connection.SetModified(true);
 }
@@ -230,18 +231,94 @@ void TCategoryStore::DeleteCategory(int catid)
 {
     if (!m_connection.IsConnected())
         return;
-    m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM categories where catid=%1").arg(catid));
+    const TDbParams key = {{CategoryColumns::catid, catid}};
+    {
+        // Checked again inside the transaction that deletes: a category goes
+        // only while nothing uses it, and its patterns go with it.
+        TDbTransaction transaction(m_connection.dbConnection);
+        const QString refusal = DeleteRefusal(catid);
+        if (!refusal.isEmpty())
+            throw TCategoryRefused(refusal);
+        m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM catimle WHERE catid=:catid"), key);
+        m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM categories WHERE catid=:catid"), key);
+        transaction.commit();
+    }
     m_connection.SetModified(true);
+    for (int i = ImportPatterns.Count() - 1; i >= 0; --i) {
+        if (ImportPatterns.Items(i)->catid == catid)
+            ImportPatterns.Delete(i);
+    }
+}
+
+int TCategoryStore::CountRows(const QString& table, int catid)
+{
+    // `table` is one of the program's own table names, never the user's text.
+    return m_connection
+        .QueryValue(QStringLiteral("SELECT count(*) as count1 from %1 where catid=:catid").arg(table),
+                    QueryColumns::count1, {{CategoryColumns::catid, catid}})
+        .toInt();
 }
 
 bool TCategoryStore::CategoryHasTransactions(int catid)
 {
+    return m_connection.IsConnected() && CountRows(TransactionColumns::Table, catid) > 0;
+}
+
+bool TCategoryStore::CategoryHasSchedules(int catid)
+{
+    return m_connection.IsConnected() && CountRows(ScheduleColumns::Table, catid) > 0;
+}
+
+QString TCategoryStore::DeleteRefusal(int catid)
+{
+    if (CategoryHasTransactions(catid))
+        return QStringLiteral("There are transactions assigned to this category. Please reassign them to another "
+                              "category or delete.");
+    if (CategoryHasSchedules(catid))
+        return QStringLiteral("There are RECURRING transactions assigned to this category. Please reassign them to "
+                              "another category or delete.");
+    return {};
+}
+
+TCategoryStore::TCategoryUse TCategoryStore::CategoryUse(int catid)
+{
     if (!m_connection.IsConnected())
-        return false;
-    return m_connection
-               .QueryValue(QStringLiteral("SELECT count(*) as count1 from transactions where catid=%1").arg(catid),
-                           QueryColumns::count1)
-               .toLongLong() > 0;
+        return {};
+    return {CountRows(TransactionColumns::Table, catid), CountRows(ScheduleColumns::Table, catid),
+            CountRows(ImportPatternColumns::Table, catid)};
+}
+
+TCategoryStore::TCategoryUse TCategoryStore::MergeCategory(int fromCatid, int intoCatid)
+{
+    if (!m_connection.IsConnected())
+        return {};
+    if (fromCatid <= 0 || intoCatid <= 0 || fromCatid == intoCatid)
+        throw TCategoryRefused(QStringLiteral("A category can only be merged into another one."));
+    const TDbParams keys = {{QStringLiteral("fromcat"), fromCatid}, {QStringLiteral("intocat"), intoCatid}};
+    TCategoryUse moved;
+    {
+        TDbTransaction transaction(m_connection.dbConnection);
+        // Rows moved to a category that is gone would lose their category.
+        if (m_connection
+                .QueryValue(QStringLiteral("SELECT count(*) as count1 from categories where catid=:catid"),
+                            QueryColumns::count1, {{CategoryColumns::catid, intoCatid}})
+                .toInt() == 0)
+            throw TCategoryRefused(QStringLiteral("The category to merge into no longer exists."));
+        TDbConnection& db = m_connection.dbConnection;
+        moved.transactions =
+            db.Execute(QStringLiteral("UPDATE transactions SET catid=:intocat WHERE catid=:fromcat"), keys);
+        moved.schedules = db.Execute(QStringLiteral("UPDATE schedule SET catid=:intocat WHERE catid=:fromcat"), keys);
+        moved.patterns = db.Execute(QStringLiteral("UPDATE catimle SET catid=:intocat WHERE catid=:fromcat"), keys);
+        db.Execute(QStringLiteral("DELETE FROM categories WHERE catid=:fromcat"), keys);
+        transaction.commit();
+    }
+    m_connection.SetModified(true);
+    for (int i = 0; i < ImportPatterns.Count(); ++i) {
+        if (ImportPatterns.Items(i)->catid == fromCatid)
+            ImportPatterns.Items(i)->catid = intoCatid;
+    }
+    LoadCategories();
+    return moved;
 }
 
 void TCategoryStore::LoadCategoryTotals(int catid)

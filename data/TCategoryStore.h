@@ -6,9 +6,18 @@
 #include "TUniStringList.h"
 
 #include <QObject>
+#include <stdexcept>
 
 class TBudgetConnection;
 class TPeriod;
+
+/// A category that cannot be deleted or merged away as asked; the text is
+/// worded for the user.
+class TCategoryRefused : public std::runtime_error
+{
+public:
+    explicit TCategoryRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
 
 /// The categories: the three in-memory category lists and their lookups, the
 /// month and year-to-date totals of `quCategories` with the transactions of
@@ -18,6 +27,14 @@ class TCategoryStore : public QObject
     Q_OBJECT
 
 public:
+    /// How many rows of each table name a category: what keeps it from being
+    /// deleted, and what a merge moves.
+    struct TCategoryUse {
+        int transactions = 0;
+        int schedules = 0;
+        int patterns = 0; ///< learned import patterns
+    };
+
     TCategoryStore(TBudgetConnection& connection, const TPeriod& period, QObject* parent = nullptr);
 
     TQuery tbCategories;
@@ -31,9 +48,22 @@ public:
     void LoadCategories();
     /// Asks for a new category of `typeId` and stores it; its catid, or -1.
     int AddCategory(int typeId);
+    /// Stores the name, kind and back colour of an existing category.
     void UpdateCategory(const TCategory& category);
+    /// Deletes an unused category and its learned import patterns in one
+    /// database transaction. A category that transactions or schedules still
+    /// use is not touched: TCategoryRefused says why.
     void DeleteCategory(int catid);
     bool CategoryHasTransactions(int catid);
+    bool CategoryHasSchedules(int catid);
+    /// Why category `catid` cannot be deleted (the message for the user), or
+    /// an empty text when nothing uses it.
+    QString DeleteRefusal(int catid);
+    TCategoryUse CategoryUse(int catid);
+    /// Moves every transaction, schedule and learned import pattern of
+    /// `fromCatid` to the existing category `intoCatid` and deletes `fromCatid`:
+    /// all of it in one database transaction, or nothing. Gives what moved.
+    TCategoryUse MergeCategory(int fromCatid, int intoCatid);
     void LoadCategoryTotals(int catid);
     void LocateCategory(int catid);
     void RefreshCategoryTransactions(int tid);
@@ -55,6 +85,7 @@ public:
     QString SearchText() const { return m_search.Text(); }
 
 private:
+    int CountRows(const QString& table, int catid);
     /// Points quTransCat at the category of the current row of quCategories.
     void CategoriesCurrentChanged();
     void Close();

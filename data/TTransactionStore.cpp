@@ -314,8 +314,21 @@ void TTransactionStore::SetTransactionCategory(int tid, int catid)
 {
     if (!m_connection.IsConnected())
         return;
-    m_connection.dbConnection.Execute(
-        QStringLiteral("UPDATE transactions SET catid=%1 where tid=%2").arg(catid).arg(tid));
+    m_connection.dbConnection.Execute(QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"),
+                                      {{TransactionColumns::catid, catid}, {TransactionColumns::tid, tid}});
+    m_connection.SetModified(true);
+}
+
+void TTransactionStore::SetTransactionsCategory(const QList<int>& tids, int catid)
+{
+    if (!m_connection.IsConnected() || tids.isEmpty())
+        return;
+    // One action: every transaction moves, or none does.
+    TDbTransaction transaction(m_connection.dbConnection);
+    for (int tid : tids)
+        m_connection.dbConnection.Execute(QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"),
+                                          {{TransactionColumns::catid, catid}, {TransactionColumns::tid, tid}});
+    transaction.commit();
     m_connection.SetModified(true);
 }
 
@@ -334,10 +347,12 @@ std::unique_ptr<TQuery> TTransactionStore::OpenTransactionList(int catid, const 
     if (catid == 0)
         sql += QStringLiteral(" and (t.catid=0 or t.catid is null)");
     else if (catid > 0)
-        sql += QStringLiteral(" and t.catid=%1").arg(catid);
+        sql += QStringLiteral(" and t.catid=:catid");
     sql += QStringLiteral(" order by t.tdate");
 
     auto query = std::make_unique<TQuery>(&m_connection.dbConnection, sql);
+    if (catid > 0)
+        query->SetParam(TransactionColumns::catid, catid);
     query->SetParam(QStringLiteral("from_date"), from);
     query->SetParam(QStringLiteral("to_date"), to.addDays(1));
     query->Open();

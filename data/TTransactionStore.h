@@ -51,6 +51,8 @@ public:
     /// Deletes the transactions `tids` in one database transaction: all or none.
     void DeleteTransactions(const QList<int>& tids);
     void SetTransactionCategory(int tid, int catid);
+    /// Moves the transactions `tids` to category `catid` in one database transaction: all or none.
+    void SetTransactionsCategory(const QList<int>& tids, int catid);
     bool EditTransactionDialog(TTransaction& record);
     /// The transactions dated `from` through `to` of category `catid` (0: none, negative: all).
     std::unique_ptr<TQuery> OpenTransactionList(int catid, const QDate& from, const QDate& to);

@@ -1,5 +1,6 @@
 #include "ColorText.h"
 #include "TBudgetFixture.h"
+#include "TDbError.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -12,6 +13,46 @@ QStringList Names(const TUniStringList<TCategory>& list)
     for (int i = 0; i < list.Count(); ++i)
         names.append(list.Strings(i));
     return names;
+}
+
+void AddScheduleRow(Tdm& module, int catid, const QString& notes)
+{
+    module.Connection().dbConnection.Execute(
+        QStringLiteral("INSERT INTO schedule (tnext, stype, inflow, outflow, catid, typeid, notes, hold) "
+                       "VALUES ('2026-04-01', 4, 0, 100000, :catid, 1, :notes, 0)"),
+        {{QStringLiteral("catid"), catid}, {QStringLiteral("notes"), notes}});
+}
+
+void AddPatternRow(Tdm& module, int catid, const QString& pattern)
+{
+    module.Connection().dbConnection.Execute(
+        QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) VALUES (1, :pattern, :catid)"),
+        {{QStringLiteral("catid"), catid}, {QStringLiteral("pattern"), pattern}});
+}
+
+/// Every row of the four tables as "table key catid", to compare a whole file before and after.
+QStringList Rows(Tdm& module)
+{
+    QStringList rows;
+    const QStringList tables = {QStringLiteral("categories catid"), QStringLiteral("transactions tid"),
+                                QStringLiteral("schedule atid"), QStringLiteral("catimle cilid")};
+    for (const QString& table : tables) {
+        const QStringList parts = table.split(u' ');
+        TQuery query(&module.Connection().dbConnection,
+                     QStringLiteral("SELECT %1 AS k, catid FROM %2 ORDER BY %1").arg(parts.at(1), parts.at(0)));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            rows.append(QStringLiteral("%1 %2 %3")
+                            .arg(parts.at(0))
+                            .arg(query.AsInteger(QStringLiteral("k")))
+                            .arg(query.AsInteger(QStringLiteral("catid"))));
+    }
+    return rows;
+}
+
+int Count(Tdm& module, const QString& sql)
+{
+    return module.Connection().QueryValue(sql, {}).toInt();
 }
 
 } // namespace
@@ -108,8 +149,11 @@ private Q_SLOTS:
         QCOMPARE(module.Categories().CategoryBackColor(0, catid), Colors::clYellow);
 
         QVERIFY(!module.Categories().CategoryHasTransactions(catid));
-        fixture.AddTransactionRow(QDate(2026, 1, 2), 2, 5, catid);
+        const int tid = fixture.AddTransactionRow(QDate(2026, 1, 2), 2, 5, catid);
         QVERIFY(module.Categories().CategoryHasTransactions(catid));
+        // A category still in use stays (deleteRefusesAUsedCategory has the cases).
+        QVERIFY_THROWS_EXCEPTION(TCategoryRefused, module.Categories().DeleteCategory(catid));
+        module.Transactions().DeleteTransaction(tid);
         module.Categories().DeleteCategory(catid);
         module.Categories().LoadCategories();
         QVERIFY(module.Categories().FindCategory(0, catid) == nullptr);
@@ -169,6 +213,170 @@ private Q_SLOTS:
         // Reloading with -1 keeps the current row.
         module.Categories().LoadCategoryTotals(-1);
         QCOMPARE(totals.AsInteger(QStringLiteral("catid")), 4242);
+    }
+
+    void deleteRefusesAUsedCategory_data()
+    {
+        QTest::addColumn<QString>("use"); // what names the category besides itself
+        QTest::addColumn<QString>("refusal");
+        const QString byTransactions = QStringLiteral(
+            "There are transactions assigned to this category. Please reassign them to another category or delete.");
+        const QString bySchedules =
+            QStringLiteral("There are RECURRING transactions assigned to this category. Please reassign them to "
+                           "another category or delete.");
+        QTest::newRow("a transaction") << "transaction" << byTransactions;
+        QTest::newRow("a schedule") << "schedule" << bySchedules;
+        QTest::newRow("both: the transactions are named") << "transaction, schedule" << byTransactions;
+        QTest::newRow("only a learned pattern: deleted with it") << "pattern" << QString();
+        QTest::newRow("nothing") << "" << QString();
+    }
+
+    void deleteRefusesAUsedCategory()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, refusal);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int gifts = fixture.AddCategoryRow(QStringLiteral("Gifts"), 1);
+        const int other = fixture.AddCategoryRow(QStringLiteral("Other"), 1);
+        fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 5, other);
+        AddScheduleRow(module, other, QStringLiteral("other"));
+        AddPatternRow(module, other, QStringLiteral("OTHER SHOP"));
+        if (use.contains(QStringLiteral("transaction")))
+            fixture.AddTransactionRow(QDate(2025, 1, 1), 1, 5, gifts);
+        if (use.contains(QStringLiteral("schedule")))
+            AddScheduleRow(module, gifts, QStringLiteral("gifts"));
+        if (use.contains(QStringLiteral("pattern")))
+            AddPatternRow(module, gifts, QStringLiteral("TOY SHOP"));
+        module.Categories().LoadCategories();
+        QCOMPARE(module.Categories().DeleteRefusal(gifts), refusal);
+        QCOMPARE(module.Categories().CategoryHasSchedules(gifts), use.contains(QStringLiteral("schedule")));
+        const QStringList before = Rows(module);
+        module.Connection().SetModified(false);
+
+        if (refusal.isEmpty()) {
+            module.Categories().DeleteCategory(gifts);
+            QVERIFY(module.Connection().Modified());
+            QStringList after = before;
+            after.removeIf([gifts](const QString& row) { return row.endsWith(QStringLiteral(" %1").arg(gifts)); });
+            QCOMPARE(Rows(module), after);
+        } else {
+            // Asked anyway, the store refuses with the same words and changes nothing.
+            try {
+                module.Categories().DeleteCategory(gifts);
+                QFAIL("a used category was deleted");
+            } catch (const TCategoryRefused& error) {
+                QCOMPARE(QString::fromUtf8(error.what()), refusal);
+            }
+            QVERIFY(!module.Connection().Modified());
+            QCOMPARE(Rows(module), before);
+        }
+    }
+
+    void mergeMovesEveryRowThenDeletes()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int snacks = fixture.AddCategoryRow(QStringLiteral("Snacks"), 1);
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        const int rent = fixture.AddCategoryRow(QStringLiteral("Rent"), 1);
+        fixture.AddTransactionRow(QDate(2026, 1, 5), 1, 3, snacks);
+        fixture.AddTransactionRow(QDate(2026, 3, 5), 1, 4, snacks);
+        fixture.AddTransactionRow(QDate(2026, 3, 6), 3, 1, snacks);
+        fixture.AddTransactionRow(QDate(2026, 3, 7), 1, 50, food);
+        fixture.AddTransactionRow(QDate(2026, 3, 8), 1, 900, rent);
+        AddScheduleRow(module, snacks, QStringLiteral("weekly snacks"));
+        AddScheduleRow(module, rent, QStringLiteral("rent"));
+        AddPatternRow(module, snacks, QStringLiteral("KIOSK"));
+        AddPatternRow(module, snacks, QStringLiteral("VENDING"));
+        AddPatternRow(module, rent, QStringLiteral("LANDLORD"));
+        module.Categories().LoadCategories();
+        module.Categories().ImportPatterns.AddPattern()->catid = snacks;
+
+        const TCategoryStore::TCategoryUse use = module.Categories().CategoryUse(snacks);
+        QCOMPARE(use.transactions, 3);
+        QCOMPARE(use.schedules, 1);
+        QCOMPARE(use.patterns, 2);
+        module.Connection().SetModified(false);
+
+        const TCategoryStore::TCategoryUse moved = module.Categories().MergeCategory(snacks, food);
+        QCOMPARE(moved.transactions, 3);
+        QCOMPARE(moved.schedules, 1);
+        QCOMPARE(moved.patterns, 2);
+        QVERIFY(module.Connection().Modified());
+        QCOMPARE(Count(module, QStringLiteral("SELECT count(*) FROM categories WHERE catid=%1").arg(snacks)), 0);
+        for (const QString& table :
+             {QStringLiteral("transactions"), QStringLiteral("schedule"), QStringLiteral("catimle")})
+            QCOMPARE(Count(module, QStringLiteral("SELECT count(*) FROM %1 WHERE catid=%2").arg(table).arg(snacks)), 0);
+        QCOMPARE(Count(module, QStringLiteral("SELECT count(*) FROM transactions WHERE catid=%1").arg(food)), 4);
+        QCOMPARE(Count(module, QStringLiteral("SELECT count(*) FROM schedule WHERE catid=%1").arg(food)), 1);
+        QCOMPARE(Count(module, QStringLiteral("SELECT count(*) FROM catimle WHERE catid=%1").arg(food)), 2);
+        // The other category keeps its own rows.
+        QCOMPARE(module.Categories().CategoryUse(rent).transactions, 1);
+        QCOMPARE(module.Categories().CategoryUse(rent).schedules, 1);
+        QCOMPARE(module.Categories().CategoryUse(rent).patterns, 1);
+        // The lists know the category no more; learned patterns in memory follow.
+        QCOMPARE(Names(module.Categories().ExpenseCategories), QStringList({"Unknown", "Food", "Rent", "Add new..."}));
+        QCOMPARE(module.Categories().ImportPatterns.Items(0)->catid, food);
+    }
+
+    void mergeFailureLeavesEverythingAsBefore_data()
+    {
+        QTest::addColumn<QString>("failingStatement"); // the statement a trigger refuses
+        QTest::newRow("moving the schedules") << "UPDATE ON schedule";
+        QTest::newRow("moving the patterns") << "UPDATE ON catimle";
+        QTest::newRow("deleting the category") << "DELETE ON categories";
+    }
+
+    void mergeFailureLeavesEverythingAsBefore()
+    {
+        QFETCH(QString, failingStatement);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int snacks = fixture.AddCategoryRow(QStringLiteral("Snacks"), 1);
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        fixture.AddTransactionRow(QDate(2026, 3, 5), 1, 4, snacks);
+        fixture.AddTransactionRow(QDate(2026, 3, 7), 1, 50, food);
+        AddScheduleRow(module, snacks, QStringLiteral("weekly snacks"));
+        AddPatternRow(module, snacks, QStringLiteral("KIOSK"));
+        module.Categories().LoadCategories();
+        module.Connection().dbConnection.Execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(failingStatement));
+        const QStringList before = Rows(module);
+        module.Connection().SetModified(false);
+
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Categories().MergeCategory(snacks, food));
+        QCOMPARE(Rows(module), before);
+        QVERIFY(!module.Connection().Modified());
+        QCOMPARE(module.Categories().CategoryName(0, snacks), QStringLiteral("Snacks"));
+
+        module.Connection().dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.Categories().MergeCategory(snacks, food);
+        QCOMPARE(module.Categories().CategoryUse(food).transactions, 2);
+    }
+
+    void mergeRefusesWhatIsNoOtherCategory_data()
+    {
+        QTest::addColumn<bool>("intoItself"); // else into a category that is gone
+        QTest::newRow("into itself") << true;
+        QTest::newRow("into a deleted category") << false;
+    }
+
+    void mergeRefusesWhatIsNoOtherCategory()
+    {
+        QFETCH(bool, intoItself);
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int snacks = fixture.AddCategoryRow(QStringLiteral("Snacks"), 1);
+        fixture.AddTransactionRow(QDate(2026, 3, 5), 1, 4, snacks);
+        module.Categories().LoadCategories();
+        const QStringList before = Rows(module);
+        module.Connection().SetModified(false);
+        QVERIFY_THROWS_EXCEPTION(TCategoryRefused,
+                                 module.Categories().MergeCategory(snacks, intoItself ? snacks : 999));
+        QCOMPARE(Rows(module), before);
+        QVERIFY(!module.Connection().Modified());
     }
 
     void searchFilter_data()

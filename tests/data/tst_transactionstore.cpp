@@ -541,6 +541,36 @@ private Q_SLOTS:
         QVERIFY(module.Connection().Modified());
     }
 
+    void settingTheCategoryOfSeveralIsAllOrNone()
+    {
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        QList<int> tids;
+        for (const QString& notes : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+            tids.append(fixture.AddTransactionRow(QDate(2026, 3, 2), 1, 5, 0, notes));
+        const int untouched = fixture.AddTransactionRow(QDate(2026, 3, 3), 1, 5, 0, QStringLiteral("four"));
+        const auto inFood = [&module, food] {
+            return module.Connection()
+                .QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE catid=%1").arg(food), {})
+                .toInt();
+        };
+        // The database refuses the last row: the first two keep their category too.
+        module.Connection().dbConnection.Execute(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON transactions "
+                           "WHEN old.notes = 'three' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        module.Connection().SetModified(false);
+        QVERIFY_THROWS_EXCEPTION(TDbError, module.Transactions().SetTransactionsCategory(tids, food));
+        QCOMPARE(inFood(), 0);
+        QVERIFY(!module.Connection().Modified());
+
+        module.Connection().dbConnection.Execute(QStringLiteral("DROP TRIGGER refuse"));
+        module.Transactions().SetTransactionsCategory(tids, food);
+        QCOMPARE(inFood(), 3);
+        QCOMPARE(StoredRow(fixture, untouched).at(3), QVariant(0));
+        QVERIFY(module.Connection().Modified());
+    }
+
     void withoutDatabase()
     {
         TBudgetFixture fixture;

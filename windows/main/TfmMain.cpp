@@ -74,7 +74,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quillpurse"));
-    m_dialogs->SetCategoriesChangedHandler([this] { RefreshCategoryCombo(nullptr, 0); });
+    // A category added from the transaction editor shows in the lists and the totals at once.
+    m_dialogs->SetCategoriesChangedHandler([this] {
+        RefreshCategoryCombo(nullptr, 0);
+        MarkStale(StaleCategories, true);
+    });
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -84,7 +88,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(CreateTransactionsPage(), QStringLiteral("&Transactions"));
     pcMain->addTab(CreateRecurringPage(), QStringLiteral("Rec&urring"));
-    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Category totals")), QStringLiteral("Cate&gories"));
+    pcMain->addTab(CreateCategoriesPage(), QStringLiteral("Cate&gories"));
     pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Overview charts")), QStringLiteral("&Overview"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
@@ -308,6 +312,7 @@ void TfmMain::FormCreate()
 {
     edSearch->ShowPlaceholderIfEmpty();
     edSearchSchedule->ShowPlaceholderIfEmpty();
+    edSearchCategories->ShowPlaceholderIfEmpty();
 
     const QSignalBlocker blocker(mcActivityCalendar);
     mcActivityCalendar->setSelectedDate(dm->Period().Today());
@@ -354,6 +359,7 @@ void TfmMain::ApplyStale(bool force)
     if (m_stale & StaleExpectedTotals)
         UpdateExpectedTotals();
     if ((m_stale & StaleCategories) && (force || page == 2)) {
+        grTransCat->ClearSelection();
         dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());
         m_stale &= ~StaleCategories;
     }
@@ -669,7 +675,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier && isActiveWindow() &&
             QApplication::activeModalWidget() == nullptr) {
             if (event->type() == QEvent::ShortcutOverride)
-                return pcMain->currentIndex() == 0 || pcMain->currentIndex() == 1;
+                return pcMain->currentIndex() >= 0 && pcMain->currentIndex() <= 2;
             if (HandleCtrlF())
                 return true;
         }
@@ -703,6 +709,9 @@ bool TfmMain::HandleCtrlF()
     case 1:
         edSearchSchedule->setFocus(Qt::ShortcutFocusReason);
         return true;
+    case 2:
+        edSearchCategories->setFocus(Qt::ShortcutFocusReason);
+        return true;
     default:
         return false;
     }
@@ -710,15 +719,20 @@ bool TfmMain::HandleCtrlF()
 
 TDataGrid* TfmMain::FindGridUnderPointer() const
 {
-    TDataGrid* grid = nullptr;
-    if (pcMain->currentIndex() == 0)
-        grid = grTransactions;
-    else if (pcMain->currentIndex() == 1)
-        grid = grSchedule;
-    if (!grid)
+    const auto underPointer = [](TDataGrid* grid) {
+        const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
+        return grid->viewport()->rect().contains(local) ? grid : nullptr;
+    };
+    switch (pcMain->currentIndex()) {
+    case 0:
+        return underPointer(grTransactions);
+    case 1:
+        return underPointer(grSchedule);
+    case 2:
+        return underPointer(grCategories) ? grCategories : underPointer(grTransCat);
+    default:
         return nullptr;
-    const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
-    return grid->viewport()->rect().contains(local) ? grid : nullptr;
+    }
 }
 
 void TfmMain::ChangeGridColor()

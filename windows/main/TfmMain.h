@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -14,11 +15,14 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QPushButton;
 class TCalcEdit;
+class TCategoryChart;
 class TCategoryCombo;
 class TDataSet;
 class TDateEdit;
@@ -37,9 +41,9 @@ struct TTransaction;
 /// calendar, refresh cycle, side-bar totals, keyboard and wheel),
 /// TfmMainTransactions.cpp (the Transactions page), TfmMainRecurring.cpp (the
 /// Recurring page, the schedule editor's commands and the approval of due
-/// schedules at the first activation), TfmMainQuickAdd.cpp (the
-/// quick add and the category combos), TfmMainState.cpp (what the window keeps
-/// in the settings file).
+/// schedules at the first activation), TfmMainCategories.cpp (the Categories
+/// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
+/// TfmMainState.cpp (what the window keeps in the settings file).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -100,6 +104,15 @@ public:
     /// Deletes the selected schedules of `grid` after a question; true when any was deleted.
     bool DeleteSelectedSchedules(TDataGrid& grid);
 
+    // Categories page -----------------------------------------------------------
+
+    /// Draws the six months up to the shown one of category `catid` in the chart.
+    void DrawCategoryChart(int catid);
+    /// Moves the selected transactions of `grid` (or its current one) to category `catid`.
+    void SetCategoryOfSelected(TDataGrid& grid, int catid);
+    /// Merges the category of the current totals row into `intoCatid`, after a question.
+    void MergeCategoryInto(int intoCatid);
+
     // File menu ---------------------------------------------------------------
 
     /// Rebuilds the File menu's items for the registered budget files.
@@ -146,6 +159,10 @@ public:
     TRoundedShape* ShapeRunningTotal = nullptr;
     QLabel* laDay = nullptr;
     QLabel* laDayTotals = nullptr;
+    TDataGrid* grCategories = nullptr;
+    TDataGrid* grTransCat = nullptr;
+    TSearchEdit* edSearchCategories = nullptr;
+    TCategoryChart* Chart1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -227,6 +244,27 @@ private:
     /// Edit and Delete are enabled only while there is a schedule to act on.
     void UpdateScheduleCommands();
 
+    // Categories page.
+    QWidget* CreateCategoriesPage();
+    QToolBar* CreateCategoriesToolBar(QWidget* page);
+    QWidget* CreateCategoriesBottom(QWidget* parent);
+    void SetupCategoriesGrids();
+    void sbNewCategoryClick(int kind);
+    void btCategoryEditClick();
+    void btCategoryDeleteClick();
+    void grCategoriesDblClick(const QModelIndex& index);
+    void CategoriesCurrentChanged();
+    void grCategoriesGetCellParams(TDataGrid::TCellParams& params);
+    void sbEditTransCatClick();
+    /// Fills `menu` with the categories of the current totals row's kind other
+    /// than that row's own; choosing one runs `chosen` with its catid.
+    void FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen);
+    void UpdateCategoryCommands();
+    /// The splitters of the page take the sizes kept in the settings.
+    void ApplyCategoriesLayout();
+    /// The current totals row's catid; 0 for none (or the row of uncategorised transactions).
+    int CurrentCategoryRow() const;
+
     // Quick add.
     void rbOutFlowClick();
     void btAddTransactionClick();
@@ -264,6 +302,15 @@ private:
     QAction* ToolButton4 = nullptr; // and Delete
 
     bool m_firstActivation = true;
+    QAction* sbEditCategory = nullptr;
+    QAction* sbDeleteCategory = nullptr;
+    QToolButton* sbMergeCategory = nullptr;
+    QAction* sbEditTransCat = nullptr;
+    QToolButton* sbSetCategory = nullptr;
+    QAction* sbDeleteTransCat = nullptr;
+    QSplitter* spCategories = nullptr;
+    QSplitter* spCategoriesBottom = nullptr;
+    QWidget* paCategoriesBottom = nullptr;
 
     bool m_stateRestored = false;
     bool m_stateSaved = false;

@@ -132,8 +132,10 @@ int TfmMain::AddNewCategory(int list)
         if (!dm->Connection().IsConnected())
             return;
         catid = dm->Categories().AddCategory(list);
-        if (catid >= 1)
+        if (catid >= 1) {
             RefreshCategoryCombo(cbCategory, catid);
+            MarkStale(StaleCategories, true);
+        }
     });
     return catid;
 }

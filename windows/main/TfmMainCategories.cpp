@@ -1,0 +1,530 @@
+// The Categories page of the main window: the month's and the year's totals
+// of every category, the commands on categories, the selected category's
+// transactions of the month with their commands, and its six-month chart.
+
+#include "BudgetColumns.h"
+#include "ColorConvert.h"
+#include "DisplayFormat.h"
+#include "ReportError.h"
+#include "Swatch.h"
+#include "TCategoryChart.h"
+#include "TCategoryCombo.h"
+#include "TPrompt.h"
+#include "TSearchEdit.h"
+#include "Tdm.h"
+#include "TfmMain.h"
+#include "TfmTransactionView.h"
+
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int YearToDateTag = 100;
+constexpr int ChartMonths = 6;
+constexpr int ChartMinimumWidth = 50;
+
+/// A month as one number: year times 12 plus the month less one.
+int MonthNumber(const QDate& date)
+{
+    return date.year() * 12 + date.month() - 1;
+}
+
+/// A menu item's caption shows an ampersand of a category's name as it is.
+QString MenuCaption(const QString& name)
+{
+    QString caption = name;
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+/// The glyph of a category in a menu: a rounded square in its colours, or
+/// none for a category without colours.
+QIcon CategoryGlyph(const TCategory& category)
+{
+    if (!Swatch::Wanted(category.color, category.backcolor))
+        return {};
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(ColorConvert::ToQColor(category.color));
+    painter.setBrush(ColorConvert::ToQColor(category.backcolor));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
+    painter.end();
+    return QIcon(glyph);
+}
+
+/// "1 transaction", "3 transactions".
+QString Counted(int count, const QString& singular, const QString& plural)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? singular : plural);
+}
+
+QToolButton* MenuButton(const QString& caption, const QString& name, QMenu* menu, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setObjectName(name);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    return button;
+}
+
+} // namespace
+
+QWidget* TfmMain::CreateCategoriesPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsCategories"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateCategoriesToolBar(page));
+
+    spCategories = new QSplitter(Qt::Vertical, page);
+    spCategories->setObjectName(QStringLiteral("spCategories"));
+    spCategories->setHandleWidth(3);
+    spCategories->setChildrenCollapsible(false);
+    grCategories = new TDataGrid(spCategories);
+    grCategories->setObjectName(QStringLiteral("grCategories"));
+    spCategories->addWidget(grCategories);
+    spCategories->addWidget(CreateCategoriesBottom(spCategories));
+    // A taller window gives its room to the totals; the lower panel keeps its height.
+    spCategories->setStretchFactor(0, 1);
+    spCategories->setStretchFactor(1, 0);
+    connect(spCategories, &QSplitter::splitterMoved, this,
+            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
+    layout->addWidget(spCategories, 1);
+    SetupCategoriesGrids();
+    ApplyCategoriesLayout();
+    return page;
+}
+
+QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
+{
+    auto* toolbar = new QToolBar(page);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    auto* newMenu = new QMenu(toolbar);
+    newMenu->setObjectName(QStringLiteral("pmNewCategory"));
+    QAction* newExpense = newMenu->addAction(QStringLiteral("Expense"));
+    newExpense->setObjectName(QStringLiteral("mnNewExpenseCategory"));
+    connect(newExpense, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Expense); }));
+    QAction* newIncome = newMenu->addAction(QStringLiteral("Income"));
+    newIncome->setObjectName(QStringLiteral("mnNewIncomeCategory"));
+    connect(newIncome, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Income); }));
+    QToolButton* newButton = MenuButton(QStringLiteral("New"), QStringLiteral("sbNewCategory"), newMenu, toolbar);
+    newButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
+    toolbar->addWidget(newButton);
+
+    sbEditCategory = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
+    sbEditCategory->setObjectName(QStringLiteral("sbEditCategory"));
+    connect(sbEditCategory, &QAction::triggered, this, Action(&TfmMain::btCategoryEditClick));
+    sbDeleteCategory = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    sbDeleteCategory->setObjectName(QStringLiteral("sbDeleteCategory"));
+    connect(sbDeleteCategory, &QAction::triggered, this, Action(&TfmMain::btCategoryDeleteClick));
+
+    auto* mergeMenu = new QMenu(toolbar);
+    mergeMenu->setObjectName(QStringLiteral("pmMergeCategory"));
+    connect(mergeMenu, &QMenu::aboutToShow, this, Action([this, mergeMenu] {
+                FillCategoryMenu(mergeMenu, [this](int catid) { MergeCategoryInto(catid); });
+            }));
+    sbMergeCategory = MenuButton(QStringLiteral("Merge Into"), QStringLiteral("sbMergeCategory"), mergeMenu, toolbar);
+    sbMergeCategory->setIcon(QIcon::fromTheme(QStringLiteral("merge")));
+    sbMergeCategory->setToolTip(
+        QStringLiteral("Move every transaction, recurring transaction and import pattern of the selected category "
+                       "to another one, and delete the selected category"));
+    toolbar->addWidget(sbMergeCategory);
+
+    edSearchCategories = new TSearchEdit(toolbar);
+    edSearchCategories->setObjectName(QStringLiteral("edSearchCategories"));
+    edSearchCategories->setMaximumWidth(180);
+    edSearchCategories->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
+    connect(edSearchCategories, &TSearchEdit::SearchChanged, this,
+            Action([](const QString& text) { dm->Categories().SetSearchText(text); }));
+    toolbar->addWidget(edSearchCategories);
+    // The monthly summary report comes with the printed reports.
+    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
+    return toolbar;
+}
+
+QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
+{
+    paCategoriesBottom = new QWidget(parent);
+    paCategoriesBottom->setObjectName(QStringLiteral("paCategoriesBottom"));
+    auto* layout = new QVBoxLayout(paCategoriesBottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    spCategoriesBottom = new QSplitter(Qt::Horizontal, paCategoriesBottom);
+    spCategoriesBottom->setObjectName(QStringLiteral("spCategoriesBottom"));
+    spCategoriesBottom->setHandleWidth(3);
+    spCategoriesBottom->setChildrenCollapsible(false);
+    layout->addWidget(spCategoriesBottom);
+
+    auto* transactions = new QWidget(spCategoriesBottom);
+    auto* transactionsLayout = new QVBoxLayout(transactions);
+    transactionsLayout->setContentsMargins(0, 0, 0, 0);
+    transactionsLayout->setSpacing(0);
+    auto* toolbar = new QToolBar(transactions);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    sbEditTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
+    sbEditTransCat->setObjectName(QStringLiteral("sbEditTransCat"));
+    connect(sbEditTransCat, &QAction::triggered, this, Action(&TfmMain::sbEditTransCatClick));
+    auto* setMenu = new QMenu(toolbar);
+    setMenu->setObjectName(QStringLiteral("pmSetCategory"));
+    connect(setMenu, &QMenu::aboutToShow, this, Action([this, setMenu] {
+                FillCategoryMenu(setMenu, [this](int catid) { SetCategoryOfSelected(*grTransCat, catid); });
+            }));
+    sbSetCategory = MenuButton(QStringLiteral("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
+    sbSetCategory->setIcon(QIcon::fromTheme(QStringLiteral("go-jump")));
+    toolbar->addWidget(sbSetCategory);
+    sbDeleteTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    sbDeleteTransCat->setObjectName(QStringLiteral("sbDeleteTransCat"));
+    connect(sbDeleteTransCat, &QAction::triggered, this, Action([this] {
+                if (dm->Connection().IsConnected())
+                    DeleteSelectedTransactions(*grTransCat);
+            }));
+    transactionsLayout->addWidget(toolbar);
+    grTransCat = new TDataGrid(transactions);
+    grTransCat->setObjectName(QStringLiteral("grTransCat"));
+    transactionsLayout->addWidget(grTransCat, 1);
+    spCategoriesBottom->addWidget(transactions);
+
+    Chart1 = new TCategoryChart(spCategoriesBottom);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setMinimumWidth(ChartMinimumWidth);
+    spCategoriesBottom->addWidget(Chart1);
+    // A wider window gives its room to the transactions; the chart keeps its width.
+    spCategoriesBottom->setStretchFactor(0, 1);
+    spCategoriesBottom->setStretchFactor(1, 0);
+    // What the user sets is kept with the window.
+    connect(spCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
+    return paCategoriesBottom;
+}
+
+void TfmMain::SetupCategoriesGrids()
+{
+    TCategoryStore& categories = dm->Categories();
+    grCategories->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
+    grCategories->SetDataSet(&categories.quCategories);
+    grCategories->AddColumn(QueryColumns::ctypeid, QStringLiteral("Type"), 76, Qt::AlignLeft | Qt::AlignVCenter);
+    grCategories->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 164);
+    grCategories->AddColumn(QueryColumns::tcount, QStringLiteral("Qty"), 44);
+    grCategories->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 57);
+    grCategories->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 53);
+    grCategories->AddColumn(QueryColumns::inflowYTD, QStringLiteral("YTD In"), 50);
+    grCategories->AddColumn(QueryColumns::outflowYTD, QStringLiteral("YTD Out"), 54);
+    grCategories->AddColumn(QueryColumns::YTDNet, QStringLiteral("YTD Net"), 64);
+    grCategories->SetSortMode(TDataGrid::TSortMode::ByGrid);
+    grCategories->horizontalHeader()->setStretchLastSection(true);
+    grCategories->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grCategoriesGetCellParams(params); });
+    connect(grCategories, &QAbstractItemView::doubleClicked, this,
+            Action([this](const QModelIndex& index) { grCategoriesDblClick(index); }));
+    connect(grCategories, &TDataGrid::EnterPressed, this, Action(&TfmMain::btCategoryEditClick));
+
+    grTransCat->SetDataSet(&categories.quTransCat);
+    const int dateWidth =
+        grTransCat->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
+    grTransCat->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(54, dateWidth));
+    grTransCat->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 54);
+    grTransCat->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 56);
+    grTransCat->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 115);
+    grTransCat->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
+    grTransCat->SetMultiSelect(true);
+    grTransCat->horizontalHeader()->setStretchLastSection(true);
+    connect(grTransCat, &TDataGrid::RowDoubleClicked, this, Action(&TfmMain::sbEditTransCatClick));
+    connect(grTransCat, &TDataGrid::EnterPressed, this, Action(&TfmMain::sbEditTransCatClick));
+    connect(grTransCat, &TDataGrid::DeleteKeyReleased, this, Action([this] {
+                if (dm->Connection().IsConnected())
+                    DeleteSelectedTransactions(*grTransCat);
+            }));
+
+    // The chart follows the current category. It only reads: a failure is
+    // reported, and the views are not reloaded, which would draw it again.
+    connect(&categories.quCategories, &TDataSet::CurrentChanged, this,
+            Guarded(this, [this] { CategoriesCurrentChanged(); }));
+    for (TDataSet* dataSet :
+         {static_cast<TDataSet*>(&categories.quCategories), static_cast<TDataSet*>(&categories.quTransCat)}) {
+        connect(dataSet, &TDataSet::CurrentChanged, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
+        connect(dataSet, &TDataSet::DataReset, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
+    }
+    // An amount column is widened to the largest amount it shows: none is ever cut.
+    connect(&categories.quCategories, &TDataSet::DataReset, this, [this] {
+        for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow, QueryColumns::inflowYTD,
+                                     QueryColumns::outflowYTD, QueryColumns::YTDNet})
+            grCategories->WidenToFit(grCategories->ColumnOfField(field));
+    });
+    connect(&categories.quTransCat, &TDataSet::DataReset, this, [this] {
+        for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow})
+            grTransCat->WidenToFit(grTransCat->ColumnOfField(field));
+    });
+    UpdateCategoryCommands();
+}
+
+void TfmMain::ApplyCategoriesLayout()
+{
+    const int bottom = std::max(m_categoriesBottomHeight, paCategoriesBottom->minimumSizeHint().height());
+    spCategories->setSizes({std::max(spCategories->height() - bottom, 1), bottom});
+    const int chart = std::max(m_chart1Width, ChartMinimumWidth);
+    spCategoriesBottom->setSizes({std::max(spCategoriesBottom->width() - chart, 1), chart});
+}
+
+int TfmMain::CurrentCategoryRow() const
+{
+    const TQuery& totals = dm->Categories().quCategories;
+    if (!totals.Active() || totals.IsEmpty())
+        return 0;
+    return static_cast<int>(totals.AsInteger(CategoryColumns::catid));
+}
+
+void TfmMain::UpdateCategoryCommands()
+{
+    const bool connected = dm->Connection().IsConnected();
+    const bool categoryRow = connected && CurrentCategoryRow() != 0;
+    sbEditCategory->setEnabled(connected && !dm->Categories().quCategories.IsEmpty());
+    sbDeleteCategory->setEnabled(categoryRow);
+    sbMergeCategory->setEnabled(categoryRow && dm->Categories().FindCategory(0, CurrentCategoryRow()));
+    const bool transactionRow = connected && !dm->Categories().quTransCat.IsEmpty();
+    sbEditTransCat->setEnabled(transactionRow);
+    sbSetCategory->setEnabled(transactionRow);
+    sbDeleteTransCat->setEnabled(transactionRow);
+}
+
+void TfmMain::grCategoriesGetCellParams(TDataGrid::TCellParams& params)
+{
+    const TField* field = dm->Categories().quCategories.FindField(params.FieldName);
+    if (field && field->Tag == YearToDateTag && !params.Highlighted)
+        params.Background = Colors::clBtnFace;
+}
+
+void TfmMain::CategoriesCurrentChanged()
+{
+    TQuery& totals = dm->Categories().quCategories;
+    if (!dm->Connection().IsConnected() || !totals.Active() || totals.IsEmpty()) {
+        Chart1->Clear();
+        return;
+    }
+    const int catid = CurrentCategoryRow();
+    DrawCategoryChart(catid);
+
+    // The quick add offers the category the user looks at.
+    if (pcMain->currentIndex() != 2)
+        return;
+    const int kind = SelectedKind();
+    if (kind != totals.AsInteger(QueryColumns::ctypeid))
+        return;
+    const int index = dm->Categories().IndexOfCategory(kind, catid);
+    if (index >= 0 && index < cbCategory->count() && index != cbCategory->currentIndex())
+        cbCategory->setCurrentIndex(index);
+}
+
+void TfmMain::DrawCategoryChart(int catid)
+{
+    Chart1->Clear();
+    if (!dm->Connection().IsConnected())
+        return;
+    // Money spent shows above the line: an expense category's amounts turn round.
+    const bool expense = dm->Categories().CategoryType(0, catid) == TransactionType::Expense;
+    const QDate shownMonth(ShownDate().year(), ShownDate().month(), 1);
+    const QDate firstMonth = shownMonth.addMonths(1 - ChartMonths);
+    TTotals& totals = dm->Totals();
+    totals.OpenCategoriesReport(catid, firstMonth, shownMonth.addMonths(1));
+    TQuery& report = totals.quCategoriesReport;
+    const TDataSet::TControlsDisabled disabled(report);
+    report.First();
+
+    QStringList labels;
+    QList<double> values;
+    for (QDate month = firstMonth; month <= shownMonth; month = month.addMonths(1)) {
+        double amount = 0;
+        if (!report.Eof() && report.AsInteger(QueryColumns::ym) == MonthNumber(month)) {
+            amount = report.AsFloat(QueryColumns::amount);
+            report.Next();
+        }
+        if (expense && amount != 0)
+            amount = -amount;
+        values.append(amount);
+        labels.append(DisplayFormat::FormatDate(QStringLiteral("mmm,yy"), month));
+    }
+    const TColor back = dm->Categories().CategoryBackColor(0, catid);
+    const QColor color = back == Colors::clWindow ? QColor(0, 0, 255) : ColorConvert::ToQColor(back, palette());
+    Chart1->ShowMonths(labels, values, color);
+}
+
+// Commands on categories ------------------------------------------------------
+
+void TfmMain::sbNewCategoryClick(int kind)
+{
+    EnsureDatabaseOpen();
+    if (!dm->Connection().IsConnected())
+        return;
+    const int catid = dm->Categories().AddCategory(kind);
+    if (catid <= 0)
+        return;
+    RefreshCategoryCombo(nullptr, 0);
+    MarkStale(StaleCategories, true);
+    dm->Categories().LocateCategory(catid);
+}
+
+void TfmMain::btCategoryEditClick()
+{
+    if (!dm->Connection().IsConnected() || dm->Categories().quCategories.IsEmpty())
+        return;
+    const TCategory* category = dm->Categories().FindCategory(0, CurrentCategoryRow());
+    if (!category) {
+        TPrompt::Message(
+            this,
+            QStringLiteral("This category does not exist.\n\rTry to set existing category for transactions below"));
+        return;
+    }
+    // The editor works on a copy: the lists keep what the database holds until it is stored.
+    TCategory edited = *category;
+    if (!dm->Categories().EditCategoryDialog(edited, dm->Categories().AllCategories))
+        return;
+    dm->Categories().UpdateCategory(edited);
+    RefreshCategoryCombo(nullptr, 0);
+    // The totals keep their row: the category edited.
+    dm->Transactions().SetLastChange(0, -1);
+    MarkStale(StaleAll, true);
+}
+
+void TfmMain::btCategoryDeleteClick()
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    const int catid = CurrentCategoryRow();
+    if (catid <= 0)
+        return;
+    const QString refusal = dm->Categories().DeleteRefusal(catid);
+    if (!refusal.isEmpty()) {
+        TPrompt::Message(this, refusal);
+        return;
+    }
+    TQuery& totals = dm->Categories().quCategories;
+    if (!TPrompt::YesNo(this, QStringLiteral("Delete \"%1\" category?").arg(totals.AsString(CategoryColumns::name))))
+        return;
+
+    const TDataSet::TControlsDisabled disabled(totals);
+    const int neighbour = dm->Transactions().NeighbourKey(totals, CategoryColumns::catid);
+    dm->Categories().DeleteCategory(catid);
+    RefreshCategoryCombo(nullptr, 0);
+    dm->Transactions().SetLastChange(0, -1);
+    MarkStale(StaleCategories, true);
+    if (neighbour > 0)
+        dm->Categories().LocateCategory(neighbour);
+}
+
+void TfmMain::MergeCategoryInto(int intoCatid)
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    const int fromCatid = CurrentCategoryRow();
+    const TCategory* from = dm->Categories().FindCategory(0, fromCatid);
+    const TCategory* into = dm->Categories().FindCategory(0, intoCatid);
+    if (!from || !into || from == into)
+        return;
+    // Loading the lists again frees these records: the names are kept.
+    const QString fromName = from->name;
+    const QString intoName = into->name;
+    const TCategoryStore::TCategoryUse use = dm->Categories().CategoryUse(fromCatid);
+    const QString rows =
+        QStringLiteral("%1, %2 and %3")
+            .arg(Counted(use.transactions, QStringLiteral("transaction"), QStringLiteral("transactions")),
+                 Counted(use.schedules, QStringLiteral("recurring transaction"),
+                         QStringLiteral("recurring transactions")),
+                 Counted(use.patterns, QStringLiteral("import pattern"), QStringLiteral("import patterns")));
+    if (!TPrompt::YesNo(this, QStringLiteral("Merge \"%1\" into \"%2\"?\n\n%3 move to \"%2\", then \"%1\" is deleted.")
+                                  .arg(fromName, intoName, rows)))
+        return;
+
+    dm->Categories().MergeCategory(fromCatid, intoCatid);
+    RefreshCategoryCombo(nullptr, 0);
+    dm->Transactions().SetLastChange(0, -1);
+    MarkStale(StaleAll, true);
+    dm->Categories().LocateCategory(intoCatid);
+}
+
+void TfmMain::grCategoriesDblClick(const QModelIndex& index)
+{
+    if (!dm->Connection().IsConnected() || !index.isValid())
+        return;
+    TQuery& totals = dm->Categories().quCategories;
+    totals.SetRecNo(index.row());
+    const QString fieldName = grCategories->ColumnFieldName(index.column());
+    const TField* field = totals.FindField(fieldName);
+    if (field && field->Tag == YearToDateTag)
+        TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeYearToDate, CurrentCategoryRow(),
+                                                     ShownDate());
+    else if (fieldName.compare(CategoryColumns::name, Qt::CaseInsensitive) != 0)
+        TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeMonth, CurrentCategoryRow(),
+                                                     ShownDate());
+    else
+        btCategoryEditClick();
+}
+
+// The category's transactions ---------------------------------------------------
+
+void TfmMain::sbEditTransCatClick()
+{
+    if (!dm->Connection().IsConnected() || dm->Categories().quTransCat.IsEmpty())
+        return;
+    if (EditTransaction(dm->Categories().quTransCat))
+        MarkStale(StaleAll, true);
+}
+
+void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen)
+{
+    menu->clear();
+    if (!dm->Connection().IsConnected())
+        return;
+    const TQuery& totals = dm->Categories().quCategories;
+    int kind = totals.IsEmpty() ? 0 : static_cast<int>(totals.AsInteger(QueryColumns::ctypeid));
+    if (kind != TransactionType::Expense && kind != TransactionType::Income)
+        kind = TransactionType::Expense;
+    const int current = CurrentCategoryRow();
+    const TUniStringList<TCategory>& list = *dm->Categories().CategoryList(kind);
+    // The first and last entries are "Unknown" and "Add new...".
+    for (int i = 1; i + 1 < list.Count(); ++i) {
+        const TCategory& category = *list.Objects(i);
+        if (category.catid == current)
+            continue;
+        QAction* item = menu->addAction(CategoryGlyph(category), MenuCaption(category.name));
+        item->setData(category.catid);
+        const int catid = category.catid;
+        connect(item, &QAction::triggered, this, Action([chosen, catid] { chosen(catid); }));
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("No other category of this kind"))->setEnabled(false);
+}
+
+void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)
+{
+    TDataSet* dataSet = grid.DataSet();
+    if (!dm->Connection().IsConnected() || !dataSet || catid <= 0 || dataSet->IsEmpty())
+        return;
+    QList<int> tids;
+    for (int record : grid.SelectedRecords())
+        tids.append(dataSet->RecordValue(record, TransactionColumns::tid).toInt());
+    const int current = static_cast<int>(dataSet->AsInteger(TransactionColumns::tid));
+    if (tids.isEmpty() && current <= 0)
+        return;
+    if (tids.isEmpty())
+        tids.append(current);
+
+    const TDataSet::TControlsDisabled disabled(*dataSet);
+    // The moved transactions leave the list; the row after them is shown.
+    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, TransactionColumns::tid);
+    dm->Transactions().SetTransactionsCategory(tids, catid);
+    grid.ClearSelection();
+    // The totals keep their row: the category the transactions left.
+    dm->Transactions().SetLastChange(0, -1);
+    MarkStale(StaleAll, true);
+    if (neighbour > 0)
+        dataSet->Locate(TransactionColumns::tid, neighbour);
+}
