@@ -36,7 +36,7 @@ struct TBudgetFile;
 /// calendar, refresh cycle, side-bar totals, keyboard and wheel),
 /// TfmMainTransactions.cpp (the Transactions page), TfmMainQuickAdd.cpp (the
 /// quick add and the category combos), TfmMainState.cpp (what the window keeps
-/// in the settings file).
+/// in the settings file), TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -161,6 +161,7 @@ private:
 
     // Building the window.
     void CreateMenus();
+    void CreateHelpMenu(); // TfmMainHelp.cpp
     QWidget* CreateSideBar();
     QWidget* CreateQuickAdd();
     QWidget* CreateTotals();
