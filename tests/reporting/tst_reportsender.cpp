@@ -87,7 +87,8 @@ void TestReportSender::sendsTheFourFieldsInOrder_data()
 
     QTest::newRow("error of several lines, notes in many scripts")
         << TReportKind::Error << QStringLiteral("Disk full\nwhile saving")
-        << QStringLiteral("Zürich café — 予算 ✓\nsecond line") << QStringLiteral("OS: Testix 1\r\nError Message: Disk full\r\nwhile saving");
+        << QStringLiteral("Zürich café — 予算 ✓\nsecond line")
+        << QStringLiteral("OS: Testix 1\r\nError Message: Disk full\r\nwhile saving");
     QTest::newRow("suggestion: empty message line")
         << TReportKind::Suggestion << QString() << QStringLiteral("Please add a yearly view.")
         << QStringLiteral("OS: Testix 1\r\nError Message: ");
@@ -145,12 +146,13 @@ void TestReportSender::failuresNameTheSupportAddress_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("timeoutSeconds");
+    // A path the server must not see: the request ends before it.
     QTest::addColumn<QString>("notReached");
 
     QTest::newRow("HTTP 500") << QStringLiteral("fail") << 20 << QString();
     QTest::newRow("time-out") << QStringLiteral("slow") << 1 << QString();
-    QTest::newRow("redirect to plain HTTP") << QStringLiteral("redirect") << 20
-                                            << QStringLiteral("/echo/lib/bugreport.php");
+    QTest::newRow("redirect to plain HTTP")
+        << QStringLiteral("redirect") << 20 << QStringLiteral("/echo/redirected/lib/bugreport.php");
     QTest::newRow("connection refused") << QString() << 20 << QString();
 }
 
@@ -175,8 +177,10 @@ void TestReportSender::failuresNameTheSupportAddress()
     QCOMPARE(outcome.message, QStringLiteral("Quillpurse was unable to send the report.\nPlease send it manually to "
                                              "help@budget.test (copy and paste error into the email message)"));
     QVERIFY(clock.elapsed() < 9000); // the slow server answers after 10 s: the time-out ended it
-    if (!notReached.isEmpty())
+    if (!notReached.isEmpty()) {
+        QVERIFY(m_server->Requests().contains(QStringLiteral("/") + mode + QStringLiteral("/lib/bugreport.php")));
         QVERIFY(!m_server->Requests().contains(notReached));
+    }
 }
 
 void TestReportSender::plainHttpIsRefusedBeforeSending_data()
@@ -184,8 +188,8 @@ void TestReportSender::plainHttpIsRefusedBeforeSending_data()
     QTest::addColumn<QString>("site");
     QTest::addColumn<TReportSender::TTransport>("transport");
 
-    QTest::newRow("loopback, HTTPS only") << QStringLiteral("http://127.0.0.1:%1/echo/")
-                                          << TReportSender::TTransport::HttpsOnly;
+    QTest::newRow("loopback, HTTPS only")
+        << QStringLiteral("http://127.0.0.1:%1/echo/") << TReportSender::TTransport::HttpsOnly;
     QTest::newRow("another host, even in test mode")
         << QStringLiteral("http://127.0.0.2.nip.invalid:%1/echo/") << TReportSender::TTransport::AllowLoopbackHttp;
     QTest::newRow("no host") << QStringLiteral("file:///tmp/%1/") << TReportSender::TTransport::AllowLoopbackHttp;
@@ -214,7 +218,8 @@ void TestReportSender::reportTextKeepsTheMessageLines_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("one line") << QStringLiteral("Out of range") << QStringLiteral("OS: S\r\nError Message: Out of range");
+    QTest::newRow("one line") << QStringLiteral("Out of range")
+                              << QStringLiteral("OS: S\r\nError Message: Out of range");
     QTest::newRow("LF lines") << QStringLiteral("a\nb") << QStringLiteral("OS: S\r\nError Message: a\r\nb");
     QTest::newRow("CR LF lines") << QStringLiteral("a\r\nb") << QStringLiteral("OS: S\r\nError Message: a\r\nb");
     QTest::newRow("empty") << QString() << QStringLiteral("OS: S\r\nError Message: ");
@@ -235,15 +240,16 @@ void TestReportSender::addressesCarryTheVersion_data()
     QTest::addColumn<QString>("support");
     QTest::addColumn<QString>("home");
 
-    QTest::newRow("root") << QStringLiteral("https://maker.test") << QStringLiteral("https://maker.test/lib/bugreport.php")
+    QTest::newRow("root") << QStringLiteral("https://maker.test")
+                          << QStringLiteral("https://maker.test/lib/bugreport.php")
                           << QStringLiteral("https://maker.test/download?version=2.0")
                           << QStringLiteral("https://maker.test/support?version=2.0")
                           << QStringLiteral("https://maker.test/?version=2.0");
-    QTest::newRow("folder, query dropped")
-        << QStringLiteral("https://maker.test/budget?x=1") << QStringLiteral("https://maker.test/budget/lib/bugreport.php")
-        << QStringLiteral("https://maker.test/budget/download?version=2.0")
-        << QStringLiteral("https://maker.test/budget/support?version=2.0")
-        << QStringLiteral("https://maker.test/budget/?version=2.0");
+    QTest::newRow("folder, query dropped") << QStringLiteral("https://maker.test/budget?x=1")
+                                           << QStringLiteral("https://maker.test/budget/lib/bugreport.php")
+                                           << QStringLiteral("https://maker.test/budget/download?version=2.0")
+                                           << QStringLiteral("https://maker.test/budget/support?version=2.0")
+                                           << QStringLiteral("https://maker.test/budget/?version=2.0");
 }
 
 void TestReportSender::addressesCarryTheVersion()

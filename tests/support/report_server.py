@@ -9,7 +9,7 @@ answer:
   /empty/...     200 with an empty body
   /fail/...      500
   /slow/...      answers only after 10 seconds
-  /redirect/...  307 to the same path under /echo/ over plain HTTP
+  /redirect/...  307 to the same path under /echo/redirected/ over plain HTTP
 """
 import email.parser
 import email.policy
@@ -70,7 +70,7 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(10)
             self.answer(200, b"late")
         elif mode == "redirect":
-            target = "http://127.0.0.1:%d/echo/%s" % (self.server.server_port, self.path.split("/", 2)[2])
+            target = "http://127.0.0.1:%d/echo/redirected/%s" % (self.server.server_port, self.path.split("/", 2)[2])
             self.answer(307, b"", [("Location", target)])
         else:
             self.answer(404)

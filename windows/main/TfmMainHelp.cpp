@@ -1,16 +1,15 @@
 // The main window's Help menu: documentation, the maker's pages, the problem
 // report and the About window.
 
-#include "TfmMain.h"
-
 #include "OpenAddress.h"
 #include "ProgramVersion.h"
 #include "SupportSettings.h"
 #include "SystemText.h"
-#include "TfmAbout.h"
-#include "TfmException.h"
 #include "THelpViewer.h"
 #include "Tdm.h"
+#include "TfmAbout.h"
+#include "TfmException.h"
+#include "TfmMain.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -31,9 +30,8 @@ void TfmMain::CreateHelpMenu()
     QAction* onlineHelp = help->addAction(QStringLiteral("Online Help..."));
     onlineHelp->setObjectName(QStringLiteral("OnlineHelp1"));
     help->setDefaultAction(onlineHelp);
-    connect(onlineHelp, &QAction::triggered, this, Action([] {
-                OpenAddress(SupportAddresses::Support(SupportSettings().site, ProgramVersion()));
-            }));
+    connect(onlineHelp, &QAction::triggered, this,
+            Action([] { OpenAddress(SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
 
     QAction* documentation = help->addAction(QStringLiteral("Documentation"));
     documentation->setObjectName(QStringLiteral("Documentation1"));
@@ -52,9 +50,8 @@ void TfmMain::CreateHelpMenu()
 
     QAction* updates = help->addAction(QStringLiteral("Check for updates..."));
     updates->setObjectName(QStringLiteral("Checkforupdates1"));
-    connect(updates, &QAction::triggered, this, Action([] {
-                OpenAddress(SupportAddresses::Download(SupportSettings().site, ProgramVersion()));
-            }));
+    connect(updates, &QAction::triggered, this,
+            Action([] { OpenAddress(SupportAddresses::Download(SupportSettings().site, ProgramVersion())); }));
 
     help->addSeparator();
     QAction* about = help->addAction(QStringLiteral("About Quillpurse"));

@@ -71,9 +71,8 @@ THelpViewer::THelpViewer(QWidget* parent)
     connect(m_contents, &QListWidget::itemClicked, this, Guarded(this, open));
     connect(m_index, &QListWidget::itemActivated, this, Guarded(this, open));
     connect(m_index, &QListWidget::itemClicked, this, Guarded(this, open));
-    connect(m_indexFilter, &QLineEdit::textChanged, this, Guarded(this, [this](const QString& text) {
-                FillIndex(text);
-            }));
+    connect(m_indexFilter, &QLineEdit::textChanged, this,
+            Guarded(this, [this](const QString& text) { FillIndex(text); }));
     connect(m_indexFilter, &QLineEdit::returnPressed, this, Guarded(this, [this, open] {
                 if (m_index->count() > 0)
                     open(m_index->item(0));
@@ -87,9 +86,8 @@ void THelpViewer::FillIndex(const QString& filter)
         for (const QString& keyword : page.keywords)
             if (keyword.startsWith(filter.trimmed(), Qt::CaseInsensitive))
                 entries.append({keyword, page.file});
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     m_index->clear();
     for (const auto& [keyword, topic] : entries)
         TopicItem(keyword, topic, m_index);

@@ -71,9 +71,8 @@ TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(
     auto* info = new QWidget(this);
     info->setObjectName(QStringLiteral("tsInfo"));
     auto* icon = new QLabel(info);
-    const QIcon programIcon = QApplication::windowIcon().isNull()
-                                  ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                                  : QApplication::windowIcon();
+    const QIcon programIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
+                                                                  : QApplication::windowIcon();
     icon->setPixmap(programIcon.pixmap(48, 48));
     auto* productName = new QLabel(QStringLiteral("Quillpurse"), info);
     productName->setObjectName(QStringLiteral("ProductName"));

@@ -57,7 +57,8 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     setObjectName(QStringLiteral("fmException"));
     setSizeGripEnabled(true);
     const bool error = kind == TReportKind::Error;
-    setWindowTitle(error ? QStringLiteral("An Error has occured...") : QStringLiteral("Submit a Bug/Suggestion Report"));
+    setWindowTitle(error ? QStringLiteral("An Error has occured...")
+                         : QStringLiteral("Submit a Bug/Suggestion Report"));
 
     Memo1->setReadOnly(true);
     Memo1->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
