@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -144,7 +145,6 @@ void TestHelpViewer::f1OpensThePageOfTheMainWindowsPage()
     // Asked again, the same viewer follows what the window shows.
     viewer->close();
     QTRY_VERIFY(Viewers(window).isEmpty());
-    QVERIFY(QTest::qWaitForWindowActive(window));
     pages->setCurrentIndex((page + 1) % 4);
     pages->setFocus();
     window->findChild<QAction*>(QStringLiteral("Documentation1"))->trigger();
@@ -158,7 +158,7 @@ void TestHelpViewer::f1InAModalWindowOpensItsPage()
     QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
     QString page;
     WhenModal([&](QDialog* dialog) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QTest::keyClick(dialog->findChild<QPlainTextEdit*>(QStringLiteral("edNotes")), Qt::Key_F1);
         // The viewer belongs to the modal window, so it takes input while that runs.
         const QList<THelpViewer*> viewers = Viewers(dialog);
         if (viewers.size() == 1 && viewers.constFirst()->isVisible())

@@ -118,6 +118,9 @@ THelpViewer* THelpViewer::ShowContextHelp(QWidget* widget)
         window = widget ? widget->window() : QApplication::activeWindow();
     if (!widget)
         widget = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    // While a modal window runs, it is what the user sees.
+    if (widget && window && widget->window() != window)
+        widget = window;
     // Help about the help window is its contents; its owner stays the window it was opened for.
     if (auto* viewer = qobject_cast<THelpViewer*>(window)) {
         viewer->ShowTopic(HelpTopics::TopicFor(viewer));
