@@ -1,5 +1,7 @@
 #include "ErrorReport.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // Every line break as CR LF, the form the report is sent in.
@@ -10,6 +12,19 @@ QString WithCrLf(QString text)
     return text;
 }
 
+// Error messages often name the budget file or a backup; the report names
+// none: each absolute or home-relative path becomes "<file>".
+QString WithoutPaths(const QString& text)
+{
+    // A quoted path may hold spaces; an unquoted one ends at the first.
+    static const QRegularExpression quoted(QStringLiteral(R"("~?/[^"]*")"));
+    static const QRegularExpression bare(QStringLiteral(R"((^|[\s'(\[=:])~?/[^\s"')\]]+)"));
+    QString result = text;
+    result.replace(quoted, QStringLiteral("\"<file>\""));
+    result.replace(bare, QStringLiteral("\\1<file>"));
+    return result;
+}
+
 } // namespace
 
 namespace ErrorReport {
@@ -17,7 +32,8 @@ namespace ErrorReport {
 QString ReportText(const QString& systemText, const QString& errorMessage)
 {
     // A message of several lines keeps them.
-    return QStringLiteral("OS: ") + systemText + QStringLiteral("\r\nError Message: ") + WithCrLf(errorMessage);
+    return QStringLiteral("OS: ") + systemText + QStringLiteral("\r\nError Message: ") +
+           WithCrLf(WithoutPaths(errorMessage));
 }
 
 QList<QPair<QString, QString>> FormFields(TReportKind kind, const QString& version, const QString& report,

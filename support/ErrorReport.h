@@ -12,7 +12,9 @@ enum class TReportKind { Suggestion = 0, Error = 1 };
 namespace ErrorReport {
 
 /// The report as the window shows it: the "OS: " line and the
-/// "Error Message: " line, separated by a carriage return and line feed.
+/// "Error Message: " line, separated by a carriage return and line feed. File
+/// and folder paths in the message are replaced by "<file>", so that the
+/// report never names the user's files.
 QString ReportText(const QString& systemText, const QString& errorMessage);
 
 /// The form fields sent, in their order: type, version, report, notes. The

@@ -223,6 +223,12 @@ void TestReportSender::reportTextKeepsTheMessageLines_data()
     QTest::newRow("LF lines") << QStringLiteral("a\nb") << QStringLiteral("OS: S\r\nError Message: a\r\nb");
     QTest::newRow("CR LF lines") << QStringLiteral("a\r\nb") << QStringLiteral("OS: S\r\nError Message: a\r\nb");
     QTest::newRow("empty") << QString() << QStringLiteral("OS: S\r\nError Message: ");
+    QTest::newRow("file names")
+        << QStringLiteral("Cannot open \"/home/ann/Budgets/Family 2026.qpdt\": read-only\nBackup ~/bak/x.qpdt failed")
+        << QStringLiteral("OS: S\r\nError Message: Cannot open \"<file>\": read-only\r\nBackup <file> failed");
+    QTest::newRow("fractions and dates stay")
+        << QStringLiteral("Amount 1/2 on 2026/03/18 and/or more")
+        << QStringLiteral("OS: S\r\nError Message: Amount 1/2 on 2026/03/18 and/or more");
 }
 
 void TestReportSender::reportTextKeepsTheMessageLines()
