@@ -10,7 +10,7 @@
 
 /// The local web site of report_server.py, started for one test and stopped
 /// with it. Its first path part chooses the answer (echo, empty, fail, slow,
-/// redirect); Requests() lists the paths posted to it so far.
+/// redirect); Requests() lists the paths asked for so far (posted or fetched).
 class TReportServer
 {
 public:
@@ -60,6 +60,8 @@ private:
                 m_port = line.mid(5).toInt();
             else if (line.startsWith(QStringLiteral("POST ")))
                 m_requests.append(line.mid(5));
+            else if (line.startsWith(QStringLiteral("GET ")))
+                m_requests.append(line.mid(4));
         }
     }
 

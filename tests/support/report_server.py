@@ -9,7 +9,8 @@ answer:
   /empty/...     200 with an empty body
   /fail/...      500
   /slow/...      answers only after 10 seconds
-  /redirect/...  307 to the same path under /echo/redirected/ over plain HTTP
+  /redirect/...  302 to the same path under /echo/redirected/ over plain HTTP
+A GET is logged as "GET <path>" and answered 200 with "fetched".
 """
 import email.parser
 import email.policy
@@ -48,6 +49,10 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def do_GET(self):
+        print("GET " + self.path, flush=True)
+        self.answer(200, b"fetched")
+
     def do_POST(self):
         print("POST " + self.path, flush=True)
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -71,7 +76,7 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, b"late")
         elif mode == "redirect":
             target = "http://127.0.0.1:%d/echo/redirected/%s" % (self.server.server_port, self.path.split("/", 2)[2])
-            self.answer(307, b"", [("Location", target)])
+            self.answer(302, b"", [("Location", target)])
         else:
             self.answer(404)
 
