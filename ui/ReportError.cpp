@@ -1,5 +1,6 @@
 #include "ReportError.h"
 
+#include "TAmountError.h"
 #include "TPrompt.h"
 
 namespace {
@@ -37,7 +38,14 @@ void ReportError(QWidget* parent, const QString& text) noexcept
 void ReportError(QWidget* parent, const std::exception& error) noexcept
 {
     try {
-        ReportError(parent, QString::fromUtf8(error.what()));
+        const QString text = QString::fromUtf8(error.what());
+        // An amount refused before anything was stored is the user's input,
+        // not a fault of the program: it is told in the plain message box.
+        if (dynamic_cast<const TAmountError*>(&error)) {
+            TPrompt::Error(parent, text);
+            return;
+        }
+        ReportError(parent, text);
     } catch (...) {
     }
 }

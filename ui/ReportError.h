@@ -15,7 +15,8 @@ void ReportError(QWidget* parent, const std::exception& error) noexcept;
 void ReportError(QWidget* parent, const QString& text) noexcept;
 
 /// What ReportError shows an error in: the program installs its error report
-/// window at start-up. Without one (or an empty one) the error is shown in a
+/// window at start-up. A refused amount (TAmountError) is the user's input,
+/// not a fault, and always gets the plain message box. Without one (or an empty one) the error is shown in a
 /// critical message box through TPrompt. A handler that throws falls back to
 /// that message box too.
 using TErrorReportHandler = std::function<void(QWidget* parent, const QString& text)>;

@@ -2,6 +2,8 @@
 #include "ProgramVersion.h"
 #include "ReportError.h"
 #include "SystemText.h"
+#include "TAmountError.h"
+#include "TCalcEdit.h"
 #include "TPrompt.h"
 #include "TReportServer.h"
 #include "TWindowFixture.h"
@@ -67,6 +69,7 @@ private slots:
     void windowStaysUsableWhileSending();
     void errorPathOpensTheReportWindow();
     void withoutTheWindowTheMessageBoxServes();
+    void refusedInputIsToldPlainly();
     void helpMenuSubmitsASuggestion();
     void helpMenuOpensTheMakersPages_data();
     void helpMenuOpensTheMakersPages();
@@ -247,6 +250,24 @@ void TestErrorReport::withoutTheWindowTheMessageBoxServes()
     TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
     ReportError(nullptr, QStringLiteral("Second"));
     QCOMPARE(TPrompt::Shown(), QStringList({"First", "Second"}));
+}
+
+void TestErrorReport::refusedInputIsToldPlainly()
+{
+    // With the report window installed, an error of the user's input still
+    // gets the plain message box: any report window would fail the test here.
+    SetErrorReportHandler(
+        [](QWidget*, const QString& text) { QFAIL(qPrintable(QStringLiteral("report window for: ") + text)); });
+    TWindowFixture fixture;
+    auto* amount = fixture.window->findChild<TCalcEdit*>(QStringLiteral("edAmount"));
+    QVERIFY(amount);
+    amount->setText(QStringLiteral("12+"));
+    TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+    QVERIFY(!amount->TakeValue().has_value());
+    TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+    QVERIFY(!RunReporting(fixture.window.get(), [] { throw TAmountError(QStringLiteral("Too large.")); }));
+    QCOMPARE(TPrompt::Shown().size(), 2);
+    QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Too large."));
 }
 
 void TestErrorReport::helpMenuSubmitsASuggestion()
