@@ -2,6 +2,7 @@
 #include "TSingleInstance.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
+#include "TfmException.h"
 #include "TfmMain.h"
 
 #include <memory>
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    // From here on an error that reaches the user opens the error report window.
+    InstallErrorReportWindow();
 
     // The data module comes first: it chooses and opens the budget file,
     // asking through the start-up dialogs until the main window exists. A

@@ -1,11 +1,34 @@
 #include "ReportError.h"
 
+#include "TAmountError.h"
 #include "TPrompt.h"
+
+namespace {
+
+TErrorReportHandler& Handler()
+{
+    static TErrorReportHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void SetErrorReportHandler(TErrorReportHandler handler)
+{
+    Handler() = std::move(handler);
+}
 
 void ReportError(QWidget* parent, const QString& text) noexcept
 {
     // Showing the error is the last thing that can go wrong: a failure here
-    // has nowhere left to go.
+    // has nowhere left to go but the plain message box.
+    try {
+        if (const TErrorReportHandler& handler = Handler()) {
+            handler(parent, text);
+            return;
+        }
+    } catch (...) {
+    }
     try {
         TPrompt::Error(parent, text);
     } catch (...) {
@@ -15,7 +38,14 @@ void ReportError(QWidget* parent, const QString& text) noexcept
 void ReportError(QWidget* parent, const std::exception& error) noexcept
 {
     try {
-        ReportError(parent, QString::fromUtf8(error.what()));
+        const QString text = QString::fromUtf8(error.what());
+        // An amount refused before anything was stored is the user's input,
+        // not a fault of the program: it is told in the plain message box.
+        if (dynamic_cast<const TAmountError*>(&error)) {
+            TPrompt::Error(parent, text);
+            return;
+        }
+        ReportError(parent, text);
     } catch (...) {
     }
 }

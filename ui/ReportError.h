@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -12,6 +13,14 @@ class QWidget;
 /// ends there; the window stays usable. Never throws.
 void ReportError(QWidget* parent, const std::exception& error) noexcept;
 void ReportError(QWidget* parent, const QString& text) noexcept;
+
+/// What ReportError shows an error in: the program installs its error report
+/// window at start-up. A refused amount (TAmountError) is the user's input,
+/// not a fault, and always gets the plain message box. Without one (or an empty one) the error is shown in a
+/// critical message box through TPrompt. A handler that throws falls back to
+/// that message box too.
+using TErrorReportHandler = std::function<void(QWidget* parent, const QString& text)>;
+void SetErrorReportHandler(TErrorReportHandler handler);
 
 /// Runs `action` and reports what it throws: nothing thrown in a handler may
 /// reach Qt's event loop. Gives whether the action ran to its end.

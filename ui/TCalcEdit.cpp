@@ -2,8 +2,8 @@
 
 #include "Amounts.h"
 #include "DisplayFormat.h"
-#include "ReportError.h"
 #include "StoredValues.h"
+#include "TPrompt.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -246,7 +246,8 @@ std::optional<double> TCalcEdit::TakeValue()
         return value;
     }
     SetProblem(ProblemText(reading, value));
-    ReportError(this, m_problem);
+    // Input refused is told plainly; it is not a fault to report to the maker.
+    TPrompt::Error(this, m_problem);
     setFocus(Qt::OtherFocusReason);
     return std::nullopt;
 }

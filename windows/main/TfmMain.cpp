@@ -160,15 +160,7 @@ void TfmMain::CreateMenus()
     settings->addSeparator();
     settings->addAction(QStringLiteral("Backup Settings..."))->setEnabled(false);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("Online Help..."))->setEnabled(false);
-    QAction* documentation = help->addAction(QStringLiteral("Documentation"));
-    documentation->setShortcut(QKeySequence::HelpContents);
-    documentation->setEnabled(false);
-    help->addAction(QStringLiteral("Submit Bug/Suggestion..."))->setEnabled(false);
-    help->addAction(QStringLiteral("Check for updates..."))->setEnabled(false);
-    help->addSeparator();
-    help->addAction(QStringLiteral("About Quillpurse"))->setEnabled(false);
+    CreateHelpMenu();
 
     // F10 opens the menu bar, as on other desktop programs; Alt and the
     // menus' access keys reach it too.

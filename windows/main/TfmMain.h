@@ -43,7 +43,8 @@ struct TTransaction;
 /// Recurring page, the schedule editor's commands and the approval of due
 /// schedules at the first activation), TfmMainCategories.cpp (the Categories
 /// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
-/// TfmMainState.cpp (what the window keeps in the settings file).
+/// TfmMainState.cpp (what the window keeps in the settings file),
+/// TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -193,6 +194,7 @@ private:
 
     // Building the window.
     void CreateMenus();
+    void CreateHelpMenu(); // TfmMainHelp.cpp
     QWidget* CreateSideBar();
     QWidget* CreateQuickAdd();
     QWidget* CreateTotals();

@@ -1,0 +1,60 @@
+// The main window's Help menu: documentation, the maker's pages, the problem
+// report and the About window.
+
+#include "OpenAddress.h"
+#include "ProgramVersion.h"
+#include "SupportSettings.h"
+#include "SystemText.h"
+#include "THelpViewer.h"
+#include "Tdm.h"
+#include "TfmAbout.h"
+#include "TfmException.h"
+#include "TfmMain.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+namespace {
+
+TSupportSettings SupportSettings()
+{
+    return dm ? TSupportSettings::Read(dm->Storage()) : TSupportSettings::Defaults();
+}
+
+} // namespace
+
+void TfmMain::CreateHelpMenu()
+{
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    QAction* onlineHelp = help->addAction(QStringLiteral("Online Help..."));
+    onlineHelp->setObjectName(QStringLiteral("OnlineHelp1"));
+    help->setDefaultAction(onlineHelp);
+    connect(onlineHelp, &QAction::triggered, this,
+            Action([] { OpenAddress(SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
+
+    QAction* documentation = help->addAction(QStringLiteral("Documentation"));
+    documentation->setObjectName(QStringLiteral("Documentation1"));
+    documentation->setShortcut(QKeySequence::HelpContents);
+    connect(documentation, &QAction::triggered, this, Action([this] {
+                QWidget* focus = QApplication::focusWidget();
+                THelpViewer::ShowContextHelp(focus && focus->window() == this ? focus : this);
+            }));
+    // F1 in the other windows, where this window's shortcut does not reach.
+    new THelpKey(this);
+
+    QAction* submit = help->addAction(QStringLiteral("Submit Bug/Suggestion..."));
+    submit->setObjectName(QStringLiteral("SubmitBugReport1"));
+    connect(submit, &QAction::triggered, this,
+            Action([this] { ShowErrorReport(this, TReportKind::Suggestion, QString(), SystemVersionText()); }));
+
+    QAction* updates = help->addAction(QStringLiteral("Check for updates..."));
+    updates->setObjectName(QStringLiteral("Checkforupdates1"));
+    connect(updates, &QAction::triggered, this,
+            Action([] { OpenAddress(SupportAddresses::Download(SupportSettings().site, ProgramVersion())); }));
+
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("About Quillpurse"));
+    about->setObjectName(QStringLiteral("About1"));
+    connect(about, &QAction::triggered, this, Action([this] { TfmAbout::Execute(this); }));
+}

@@ -1,0 +1,8 @@
+#include "OpenAddress.h"
+
+#include <QDesktopServices>
+
+void OpenAddress(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,145 @@
+#include "TfmException.h"
+
+#include "OpenAddress.h"
+#include "ProgramVersion.h"
+#include "ReportError.h"
+#include "SystemText.h"
+#include "TPrompt.h"
+#include "Tdm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ErrorExplanation()
+{
+    return QStringLiteral(
+        "We are sorry to admit, but something went wrong in Quillpurse.\n\n"
+        "Quillpurse may continue to work fine after, however, we'd like to investigate this issue and fix the "
+        "problem. To accomplish this task, we need your help. May Quillpurse submit the report below to our web "
+        "site on your behalf? Also, could you please describe briefly what steps we should take to reproduce this "
+        "issue?\n\n"
+        "The report is confidential, and only the information below is included in the report.");
+}
+
+QString SuggestionExplanation()
+{
+    return QStringLiteral("If you believe there is something wrong with Quillpurse or you have a suggestion that "
+                          "will improve Quillpurse, please fill the form below.\n\n"
+                          "Please use the \"Error Report\" field to describe the issue.\n"
+                          "This field is prefilled with information about your operating system.\n\n"
+                          "The second field you can use to describe how to reproduce the issue.");
+}
+
+QPlainTextEdit* Memo(const QString& name, QWidget* parent)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return memo;
+}
+
+} // namespace
+
+TfmException::TfmException(TReportKind kind, const QString& errorMessage, const QString& systemText,
+                           const TSupportSettings& settings, QWidget* parent, TReportSender::TTransport transport)
+    : QDialog(parent), m_kind(kind), m_settings(settings), m_sender(new TReportSender(settings, transport, this)),
+      Memo1(Memo(QStringLiteral("Memo1"), this)), edReport(Memo(QStringLiteral("edReport"), this)),
+      edNotes(Memo(QStringLiteral("edNotes"), this)),
+      Button1(new QPushButton(QStringLiteral("Send error report"), this)),
+      Button2(new QPushButton(QStringLiteral("Check for updates..."), this))
+{
+    setObjectName(QStringLiteral("fmException"));
+    setSizeGripEnabled(true);
+    const bool error = kind == TReportKind::Error;
+    setWindowTitle(error ? QStringLiteral("An Error has occured...")
+                         : QStringLiteral("Submit a Bug/Suggestion Report"));
+
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
+    edReport->setReadOnly(true);
+    edReport->setBackgroundRole(QPalette::Button);
+    QPalette face = edReport->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    edReport->setPalette(face);
+    edReport->setPlainText(ErrorReport::ReportText(systemText, errorMessage));
+
+    auto* Label1 = new QLabel(QStringLiteral("Error Report:"), this);
+    Label1->setBuddy(edReport);
+    auto* Label2 = new QLabel(QStringLiteral("Additional notes (how to reproduce the issue):"), this);
+    Label2->setBuddy(edNotes);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1, 3);
+    layout->addWidget(Label1);
+    layout->addWidget(edReport, 2);
+    layout->addWidget(Label2);
+    layout->addWidget(edNotes, 3);
+    layout->addLayout(buttons);
+    resize(520, 480);
+    edNotes->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, [this] { Button2Click(); }));
+    connect(m_sender, &TReportSender::Finished, this,
+            Guarded(this, [this](bool received, const QString& message) { SendFinished(received, message); }));
+}
+
+void TfmException::Button1Click()
+{
+    if (m_sender->IsSending())
+        return;
+    // Only what the window shows is sent, as it is at this moment.
+    const auto fields =
+        ErrorReport::FormFields(m_kind, ProgramVersion(), edReport->toPlainText(), edNotes->toPlainText());
+    Button1->setEnabled(false);
+    m_sender->Send(fields);
+}
+
+void TfmException::Button2Click()
+{
+    OpenAddress(SupportAddresses::Download(m_settings.site, ProgramVersion()));
+}
+
+void TfmException::SendFinished(bool received, const QString& message)
+{
+    Button1->setEnabled(true);
+    if (!isVisible())
+        return; // the user closed the window meanwhile: the report was abandoned
+    if (received) {
+        TPrompt::Message(this, message);
+        accept();
+    } else {
+        // The window stays open so that the user can copy the report.
+        TPrompt::Error(this, message);
+    }
+}
+
+void ShowErrorReport(QWidget* parent, TReportKind kind, const QString& errorMessage, const QString& systemText)
+{
+    const TSupportSettings settings = dm ? TSupportSettings::Read(dm->Storage()) : TSupportSettings::Defaults();
+    if (!parent)
+        parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    TfmException window(kind, errorMessage, systemText, settings, parent);
+    window.exec();
+}
+
+void InstallErrorReportWindow()
+{
+    SetErrorReportHandler([](QWidget* parent, const QString& text) {
+        ShowErrorReport(parent, TReportKind::Error, text, SystemVersionText());
+    });
+}
