@@ -1,6 +1,6 @@
 // Times a backup copy and a compaction of a budget file written by
 // qp_generate_budget:
-//   qp_bench_backup <file> [--runs 5]
+//   qp_bench_backup <file> [--runs 9]
 // Each runs next to its floor, a bare export of the same file into a new
 // one through the engine alone (open, ATTACH ... KEY, sqlcipher_export,
 // DETACH, close), in turns, on a copy of the file in a temporary folder.
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -86,11 +87,20 @@ bool IntegrityCheck(const QString& path)
     }
 }
 
-template <class F> double TimeMs(F&& work, bool& ok)
+/// The wall-clock and the processor time of one piece of work.
+struct TTime {
+    double wallMs = 0;
+    double cpuMs = 0;
+    TTime operator-(const TTime& other) const { return {wallMs - other.wallMs, cpuMs - other.cpuMs}; }
+};
+
+template <class F> TTime TimeOf(F&& work, bool& ok)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     ok = work() && ok;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC};
 }
 
 } // namespace
@@ -128,62 +138,96 @@ int main(int argc, char* argv[])
     QDateTime clock(QDate(2026, 1, 1), QTime(0, 0));
     module.Backups().SetClock([&clock] { return clock = clock.addSecs(1); });
 
-    std::vector<double> floorTimes, backupTimes, compactTimes, exportTimes, checkTimes;
+    // Each operation of the module is timed next to a floor of its own, the
+    // two in turns (each first every other run), and compared run by run:
+    // other work on the machine weighs on both sides of a ratio alike.
+    struct TSeries {
+        std::vector<double> times, floors, ratios, cpu, cpuFloors;
+    };
+    TSeries backup, compaction, exportAlone, check;
     bool ok = true;
     const QString bare = dir.filePath(QStringLiteral("bare.qpdt"));
     const QString exported = dir.filePath(QStringLiteral("exported.qpdt"));
-    for (int run = -WarmUpRuns; run < runs; ++run) {
+    const auto floor = [&] {
         QFile::remove(bare);
-        QFile::remove(exported);
-        module.Connection().OpenBudgetDatabase();
-        const double floorMs = TimeMs([&] { return BareExport(budget, bare); }, ok);
-        const double backupMs = TimeMs([&] { return module.Backups().BackupDatabase(true); }, ok);
-        module.Connection().OpenBudgetDatabase();
-        const double compactMs = TimeMs([&] { return module.Maintenance().CompactCurrentDatabase(); }, ok);
-        const double exportMs = TimeMs(
-            [&] {
-                try {
-                    TDbConnection::CompactDatabase(budget, exported, {});
-                } catch (const TDbError& error) {
-                    std::fprintf(stderr, "export: %s\n", qPrintable(error.Message()));
-                    return false;
-                }
-                return true;
-            },
-            ok);
-        const double checkMs = TimeMs([&] { return IntegrityCheck(exported); }, ok);
+        return TimeOf([&] { return BareExport(budget, bare); }, ok);
+    };
+    const auto measure = [&](TSeries& series, int run, const std::function<TTime()>& work) {
+        TTime floorTime;
+        TTime workTime;
+        if (run % 2 == 0) {
+            floorTime = floor();
+            workTime = work();
+        } else {
+            workTime = work();
+            floorTime = floor();
+        }
         if (run < 0)
-            continue;
-        floorTimes.push_back(floorMs);
-        backupTimes.push_back(backupMs);
-        compactTimes.push_back(compactMs);
-        // The export alone is the compaction into a new file less its check.
-        exportTimes.push_back(exportMs - checkMs);
-        checkTimes.push_back(checkMs);
+            return;
+        series.times.push_back(workTime.wallMs);
+        series.floors.push_back(floorTime.wallMs);
+        series.ratios.push_back(workTime.wallMs / floorTime.wallMs);
+        series.cpu.push_back(workTime.cpuMs);
+        series.cpuFloors.push_back(floorTime.cpuMs);
+    };
+    const auto exportCopy = [&] {
+        QFile::remove(exported);
+        try {
+            TDbConnection::CompactDatabase(budget, exported, {});
+        } catch (const TDbError& error) {
+            std::fprintf(stderr, "export: %s\n", qPrintable(error.Message()));
+            return false;
+        }
+        return true;
+    };
+    for (int run = -WarmUpRuns; run < runs; ++run) {
+        measure(backup, run, [&] {
+            module.Connection().OpenBudgetDatabase();
+            return TimeOf([&] { return module.Backups().BackupDatabase(true); }, ok);
+        });
+        measure(compaction, run, [&] {
+            module.Connection().OpenBudgetDatabase();
+            return TimeOf([&] { return module.Maintenance().CompactCurrentDatabase(); }, ok);
+        });
+        // The parts: the check of a copy, and the module's export (a checked copy less its check).
+        TTime checkTime;
+        measure(check, run, [&] {
+            exportCopy();
+            checkTime = TimeOf([&] { return IntegrityCheck(exported); }, ok);
+            return checkTime;
+        });
+        measure(exportAlone, run, [&] { return TimeOf(exportCopy, ok) - checkTime; });
     }
     if (!ok) {
         std::fprintf(stderr, "A run failed.\n");
         return 2;
     }
 
-    const double floorMs = Median(floorTimes);
-    std::printf("Backup benchmark on %s: %.1f MB; median of %d runs after %d warm-up run.\n\n", qPrintable(original),
-                double(QFileInfo(original).size()) / 1e6, runs, WarmUpRuns);
-    std::printf("%-44s %10s %8s %9s %7s %s\n", "Operation", "ms", "Ratio", "Target", "Result", "Progress window");
-    std::printf("%s\n", QByteArray(98, '-').constData());
+    std::printf("Backup benchmark on %s: %.1f MB; %d runs after %d warm-up run, each operation next to a bare\n"
+                "sqlcipher_export of the same file (the floor). Medians; the ratio is the median of the runs'\n"
+                "ratios of wall-clock time, with their range; cpu is the processor time of the same runs.\n\n",
+                qPrintable(original), double(QFileInfo(original).size()) / 1e6, runs, WarmUpRuns);
+    std::printf("%-36s %8s %8s %6s %13s %7s %8s %6s %8s %6s %s\n", "Operation", "ms", "floor", "ratio", "(range)",
+                "cpu ms", "floor", "ratio", "target", "result", "progress window");
+    std::printf("%s\n", QByteArray(128, '-').constData());
     bool met = true;
-    const auto row = [&](const char* name, double ms, bool targeted) {
-        const double ratio = ms / floorMs;
+    const auto row = [&](const char* name, const TSeries& series, bool targeted) {
+        const double ratio = Median(series.ratios);
         const bool pass = !targeted || ratio <= RatioTarget;
         met = met && pass;
-        std::printf("%-44s %10.1f %7.2fx %9s %7s %s\n", name, ms, ratio, targeted ? "<= 1.3x" : "",
-                    targeted ? (pass ? "PASS" : "FAIL") : "", ms > ProgressShownAfterMs ? "shown" : "not shown");
+        const auto [low, high] = std::minmax_element(series.ratios.begin(), series.ratios.end());
+        const double ms = Median(series.times);
+        const double cpu = Median(series.cpu);
+        const double cpuFloor = Median(series.cpuFloors);
+        std::printf("%-36s %8.1f %8.1f %5.2fx %13s %7.1f %8.1f %5.2fx %8s %6s %s\n", name, ms, Median(series.floors),
+                    ratio, qPrintable(QStringLiteral("(%1-%2)").arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2)), cpu,
+                    cpuFloor, cpu / cpuFloor, targeted ? "<= 1.3x" : "", targeted ? (pass ? "PASS" : "FAIL") : "",
+                    ms > ProgressShownAfterMs ? "shown" : "not shown");
     };
-    row("Bare sqlcipher_export (floor)", floorMs, false);
-    row("Backup (BackupDatabase)", Median(backupTimes), true);
-    row("Compaction (CompactCurrentDatabase)", Median(compactTimes), true);
-    row("  the module's export alone", Median(exportTimes), false);
-    row("  PRAGMA integrity_check of the copy", Median(checkTimes), false);
+    row("Backup (BackupDatabase)", backup, true);
+    row("Compaction (CompactCurrentDatabase)", compaction, true);
+    row("  part: the module's export", exportAlone, false);
+    row("  part: PRAGMA integrity_check", check, false);
     std::printf("\n%s\n", met ? "All targets met." : "Some targets missed.");
     dm = nullptr;
     return met ? 0 : 1;

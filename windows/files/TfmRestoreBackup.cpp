@@ -3,6 +3,7 @@
 #include "ReportError.h"
 #include "TProgressDialog.h"
 #include "TPrompt.h"
+#include "TWaitCursor.h"
 #include "Tdm.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
 
 void TfmRestoreBackup::ReadCopies()
 {
+    const TWaitCursor wait;
     const std::unique_ptr<TProgress> progress =
         StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
     const QString password = m_module.Connection().DatabasePassword();
@@ -157,9 +159,12 @@ void TfmRestoreBackup::btCheckClick()
     QString password;
     if (!m_module.Connection().AskDatabasePassword(password))
         return;
-    const std::unique_ptr<TProgress> progress =
-        StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
-    TBackups::InspectCopy(m_copies[row], password, progress.get());
+    {
+        const TWaitCursor wait;
+        const std::unique_ptr<TProgress> progress =
+            StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
+        TBackups::InspectCopy(m_copies[row], password, progress.get());
+    }
     ShowCopy(row);
     UpdateButtons();
     if (m_copies.at(row).Check == TBackupCopy::TCheck::NeedsPassword)
