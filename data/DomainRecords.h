@@ -14,9 +14,7 @@
 /// Transaction and schedule kinds, the column `typeid` (in the records `typeId`,
 /// since `typeid` is a C++ keyword).
 namespace TransactionType {
-constexpr int Expense = 1;
-constexpr int Income = 2;
-constexpr int Refund = 3;
+enum Value : int { Expense = 1, Income = 2, Refund = 3 };
 
 /// "Expense" for 1, "Income" for 2, nothing for any other kind.
 inline QString TypeText(const QVariant& typeId)
@@ -31,6 +29,16 @@ inline QString TypeText(const QVariant& typeId)
     }
 }
 } // namespace TransactionType
+
+/// The kind of account a statement line came from.
+namespace StatementKind {
+enum Value : int { Other = 0, BankAccount = 1, CreditCard = 2 };
+} // namespace StatementKind
+
+/// Where a statement line stands against the budget.
+namespace ImportState {
+enum Value : int { NotImported = 0, AlreadyImported = 1, New = 2 };
+} // namespace ImportState
 
 /// One row of table `categories`.
 struct TCategory {
@@ -66,8 +74,8 @@ struct TTransaction : TBaseTransaction {
     int stype = 0;         ///< kind of that schedule; not stored
     QString reference;     ///< statement line identifier of an imported transaction
     QString account;       ///< account of the statement it came from; not stored
-    int statementkind = 0; ///< 1 bank account, 2 credit card, 0 otherwise
-    int importstate = 0;   ///< 0 not from a statement, 1 already imported, 2 new
+    int statementkind = 0; ///< a StatementKind
+    int importstate = 0;   ///< an ImportState
 };
 
 /// A recurring transaction; `date` is its next due date.

@@ -1,5 +1,7 @@
 #include "TApplicationSchema.h"
 
+#include "BudgetColumns.h"
+
 #include <QStringList>
 
 namespace {
@@ -16,52 +18,52 @@ std::unique_ptr<TTableStructure> NewTable(const QString& name)
 TApplicationSchema::TApplicationSchema()
 {
     // No column is NOT NULL or has a default; the program writes every value itself.
-    auto categories = NewTable(QStringLiteral("categories"));
-    categories->AddField(QStringLiteral("catid"), fkCounter);
-    categories->AddField(QStringLiteral("name"), fkText, 31);
-    categories->AddField(QStringLiteral("typeid"), fkTinyInt);
-    categories->AddField(QStringLiteral("color"), fkText, 15);
-    categories->AddField(QStringLiteral("backcolor"), fkText, 15);
+    auto categories = NewTable(CategoryColumns::Table);
+    categories->AddField(CategoryColumns::catid, fkCounter);
+    categories->AddField(CategoryColumns::name, fkText, 31);
+    categories->AddField(CategoryColumns::typeId, fkTinyInt);
+    categories->AddField(CategoryColumns::color, fkText, 15);
+    categories->AddField(CategoryColumns::backcolor, fkText, 15);
     AddTable(std::move(categories));
 
-    auto schedule = NewTable(QStringLiteral("schedule"));
-    schedule->AddField(QStringLiteral("atid"), fkCounter);
-    schedule->AddField(QStringLiteral("tnext"), fkDateTime);
-    schedule->AddField(QStringLiteral("tend"), fkDateTime);
-    schedule->AddField(QStringLiteral("stype"), fkTinyInt);
-    schedule->AddField(QStringLiteral("inflow"), fkMoney);
-    schedule->AddField(QStringLiteral("outflow"), fkMoney);
-    schedule->AddField(QStringLiteral("catid"), fkInteger);
-    schedule->AddField(QStringLiteral("typeid"), fkTinyInt);
-    schedule->AddField(QStringLiteral("notes"), fkText, 50);
-    schedule->AddField(QStringLiteral("hold"), fkTinyInt);
+    auto schedule = NewTable(ScheduleColumns::Table);
+    schedule->AddField(ScheduleColumns::atid, fkCounter);
+    schedule->AddField(ScheduleColumns::tnext, fkDateTime);
+    schedule->AddField(ScheduleColumns::tend, fkDateTime);
+    schedule->AddField(ScheduleColumns::stype, fkTinyInt);
+    schedule->AddField(ScheduleColumns::inflow, fkMoney);
+    schedule->AddField(ScheduleColumns::outflow, fkMoney);
+    schedule->AddField(ScheduleColumns::catid, fkInteger);
+    schedule->AddField(ScheduleColumns::typeId, fkTinyInt);
+    schedule->AddField(ScheduleColumns::notes, fkText, 50);
+    schedule->AddField(ScheduleColumns::hold, fkTinyInt);
     AddTable(std::move(schedule));
 
-    auto transactions = NewTable(QStringLiteral("transactions"));
-    transactions->AddField(QStringLiteral("tid"), fkCounter);
-    transactions->AddField(QStringLiteral("tdate"), fkDateTime);
-    transactions->AddField(QStringLiteral("inflow"), fkMoney);
-    transactions->AddField(QStringLiteral("outflow"), fkMoney);
-    transactions->AddField(QStringLiteral("catid"), fkInteger);
-    transactions->AddField(QStringLiteral("typeid"), fkTinyInt);
-    transactions->AddField(QStringLiteral("atid"), fkInteger);
-    transactions->AddField(QStringLiteral("notes"), fkText, 51);
-    transactions->AddField(QStringLiteral("reference"), fkText, 63);
-    transactions->AddField(QStringLiteral("account"), fkText, 24);
-    transactions->AddIndex(QStringLiteral("tdate"), QStringLiteral("tdate"));
-    transactions->AddIndex(QStringLiteral("catid"), QStringLiteral("catid"));
-    transactions->AddIndex(QStringLiteral("typeid"), QStringLiteral("typeid"));
-    transactions->AddIndex(QStringLiteral("atid"), QStringLiteral("atid"));
-    transactions->AddIndex(QStringLiteral("reference"), QStringLiteral("reference"));
+    auto transactions = NewTable(TransactionColumns::Table);
+    transactions->AddField(TransactionColumns::tid, fkCounter);
+    transactions->AddField(TransactionColumns::tdate, fkDateTime);
+    transactions->AddField(TransactionColumns::inflow, fkMoney);
+    transactions->AddField(TransactionColumns::outflow, fkMoney);
+    transactions->AddField(TransactionColumns::catid, fkInteger);
+    transactions->AddField(TransactionColumns::typeId, fkTinyInt);
+    transactions->AddField(TransactionColumns::atid, fkInteger);
+    transactions->AddField(TransactionColumns::notes, fkText, 51);
+    transactions->AddField(TransactionColumns::reference, fkText, 63);
+    transactions->AddField(TransactionColumns::account, fkText, 24);
+    transactions->AddIndex(TransactionColumns::tdate, TransactionColumns::tdate);
+    transactions->AddIndex(TransactionColumns::catid, TransactionColumns::catid);
+    transactions->AddIndex(TransactionColumns::typeId, TransactionColumns::typeId);
+    transactions->AddIndex(TransactionColumns::atid, TransactionColumns::atid);
+    transactions->AddIndex(TransactionColumns::reference, TransactionColumns::reference);
     AddTable(std::move(transactions));
 
-    auto catimle = NewTable(QStringLiteral("catimle"));
-    catimle->AddField(QStringLiteral("cilid"), fkCounter);
-    catimle->AddField(QStringLiteral("patterntype"), fkTinyInt);
-    catimle->AddField(QStringLiteral("pattern"), fkText, 51);
-    catimle->AddField(QStringLiteral("catid"), fkInteger);
-    catimle->AddField(QStringLiteral("vorder"), fkInteger);
-    catimle->AddIndex(QStringLiteral("vorder"), QStringLiteral("vorder"));
+    auto catimle = NewTable(ImportPatternColumns::Table);
+    catimle->AddField(ImportPatternColumns::cilid, fkCounter);
+    catimle->AddField(ImportPatternColumns::patterntype, fkTinyInt);
+    catimle->AddField(ImportPatternColumns::pattern, fkText, 51);
+    catimle->AddField(ImportPatternColumns::catid, fkInteger);
+    catimle->AddField(ImportPatternColumns::vorder, fkInteger);
+    catimle->AddIndex(ImportPatternColumns::vorder, ImportPatternColumns::vorder);
     AddTable(std::move(catimle));
 }
 
@@ -70,16 +72,16 @@ QStringList TApplicationSchema::KeyColumns(const QString& table)
     // The later additions (transactions.reference and account, the table
     // catimle) are what older files lack; these were there from the start.
     const QString name = table.toLower();
-    if (name == QLatin1String("categories"))
-        return {QStringLiteral("catid"), QStringLiteral("name"), QStringLiteral("typeid")};
-    if (name == QLatin1String("schedule"))
-        return {QStringLiteral("atid"),    QStringLiteral("tnext"), QStringLiteral("stype"), QStringLiteral("inflow"),
-                QStringLiteral("outflow"), QStringLiteral("catid"), QStringLiteral("typeid")};
-    if (name == QLatin1String("transactions"))
-        return {QStringLiteral("tid"),     QStringLiteral("tdate"), QStringLiteral("inflow"),
-                QStringLiteral("outflow"), QStringLiteral("catid"), QStringLiteral("typeid")};
-    if (name == QLatin1String("catimle"))
-        return {QStringLiteral("cilid"), QStringLiteral("pattern"), QStringLiteral("catid")};
+    if (name == CategoryColumns::Table)
+        return {CategoryColumns::catid, CategoryColumns::name, CategoryColumns::typeId};
+    if (name == ScheduleColumns::Table)
+        return {ScheduleColumns::atid,    ScheduleColumns::tnext, ScheduleColumns::stype, ScheduleColumns::inflow,
+                ScheduleColumns::outflow, ScheduleColumns::catid, ScheduleColumns::typeId};
+    if (name == TransactionColumns::Table)
+        return {TransactionColumns::tid,     TransactionColumns::tdate, TransactionColumns::inflow,
+                TransactionColumns::outflow, TransactionColumns::catid, TransactionColumns::typeId};
+    if (name == ImportPatternColumns::Table)
+        return {ImportPatternColumns::cilid, ImportPatternColumns::pattern, ImportPatternColumns::catid};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "TCategoryStore.h"
 
+#include "BudgetColumns.h"
 #include "ColorText.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
@@ -57,40 +58,40 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
 
     quCategories.SetConnection(dbConnection);
     quCategories.SetSQL(CategoriesSql());
-    AddHiddenField(quCategories, QStringLiteral("catid"), TFieldType::Integer);
-    TField& ctypeid = quCategories.AddField(QStringLiteral("ctypeid"), TFieldType::Integer);
+    AddHiddenField(quCategories, CategoryColumns::catid, TFieldType::Integer);
+    TField& ctypeid = quCategories.AddField(QueryColumns::ctypeid, TFieldType::Integer);
     ctypeid.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("ctypeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, QueryColumns::ctypeid));
     };
-    TField& name = quCategories.AddField(QStringLiteral("name"), TFieldType::Text);
+    TField& name = quCategories.AddField(CategoryColumns::name, TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
     name.Size = 255;
     name.DisplayWidth = 50;
-    TField& tcount = quCategories.AddField(QStringLiteral("tcount"), TFieldType::Integer);
+    TField& tcount = quCategories.AddField(QueryColumns::tcount, TFieldType::Integer);
     tcount.DisplayLabel = QStringLiteral("Count");
     tcount.DisplayFormat = QStringLiteral("0;-0; ");
-    AddMoneyField(quCategories, QStringLiteral("inflow"), QStringLiteral("In"));
-    AddMoneyField(quCategories, QStringLiteral("outflow"), QStringLiteral("Out"));
-    AddMoneyField(quCategories, QStringLiteral("inflowYTD"), QStringLiteral("YTD In")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QStringLiteral("outflowYTD"), QStringLiteral("YTD Out")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QStringLiteral("YTDNet"), QStringLiteral("YTD Net")).Tag = YearToDateTag;
-    m_search.Attach(quCategories, QStringLiteral("name"), QString());
+    AddMoneyField(quCategories, TransactionColumns::inflow, QStringLiteral("In"));
+    AddMoneyField(quCategories, TransactionColumns::outflow, QStringLiteral("Out"));
+    AddMoneyField(quCategories, QueryColumns::inflowYTD, QStringLiteral("YTD In")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::outflowYTD, QStringLiteral("YTD Out")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::YTDNet, QStringLiteral("YTD Net")).Tag = YearToDateTag;
+    m_search.Attach(quCategories, CategoryColumns::name, QString());
 
     quTransCat.SetConnection(dbConnection);
     quTransCat.SetSQL(QStringLiteral("select * from transactions where catid= :catid and tdate >= :from_date and tdate "
                                      "< :to_date\r\norder by tdate"));
-    AddHiddenField(quTransCat, QStringLiteral("tid"), TFieldType::Integer);
-    TField& tdate = quTransCat.AddField(QStringLiteral("tdate"), TFieldType::Date);
+    AddHiddenField(quTransCat, TransactionColumns::tid, TFieldType::Integer);
+    TField& tdate = quTransCat.AddField(TransactionColumns::tdate, TFieldType::Date);
     tdate.DisplayLabel = QStringLiteral("Date");
-    TField& notes = quTransCat.AddField(QStringLiteral("notes"), TFieldType::Text);
+    TField& notes = quTransCat.AddField(TransactionColumns::notes, TFieldType::Text);
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
-    AddMoneyField(quTransCat, QStringLiteral("inflow"), QStringLiteral("In"));
-    AddMoneyField(quTransCat, QStringLiteral("outflow"), QStringLiteral("Out"));
-    AddHiddenField(quTransCat, QStringLiteral("atid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("catid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("typeid"), TFieldType::Integer);
-    AddHiddenField(quTransCat, QStringLiteral("reference"), TFieldType::Text).Size = 51;
+    AddMoneyField(quTransCat, TransactionColumns::inflow, QStringLiteral("In"));
+    AddMoneyField(quTransCat, TransactionColumns::outflow, QStringLiteral("Out"));
+    AddHiddenField(quTransCat, TransactionColumns::atid, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::catid, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::typeId, TFieldType::Integer);
+    AddHiddenField(quTransCat, TransactionColumns::reference, TFieldType::Text).Size = 51;
 
     // quTransCat follows the current row of quCategories, as a detail its master.
     connect(&quCategories, &TDataSet::CurrentChanged, this, &TCategoryStore::CategoriesCurrentChanged);
@@ -109,11 +110,11 @@ void TCategoryStore::Close()
 
 void TCategoryStore::CategoriesCurrentChanged()
 {
-    const QVariant catid = quCategories.IsEmpty() ? QVariant() : quCategories.Value(QStringLiteral("catid"));
-    const QVariant current = quTransCat.ParamValue(QStringLiteral("catid"));
+    const QVariant catid = quCategories.IsEmpty() ? QVariant() : quCategories.Value(CategoryColumns::catid);
+    const QVariant current = quTransCat.ParamValue(CategoryColumns::catid);
     if (current.isNull() == catid.isNull() && current.toLongLong() == catid.toLongLong())
         return;
-    quTransCat.SetParam(QStringLiteral("catid"), catid);
+    quTransCat.SetParam(CategoryColumns::catid, catid);
     if (quTransCat.Active() && m_connection.IsConnected())
         quTransCat.Requery();
 }
@@ -167,15 +168,15 @@ void TCategoryStore::LoadCategories()
             else
                 tbCategories.Open();
             for (tbCategories.First(); !tbCategories.Eof(); tbCategories.Next()) {
-                const int typeId = static_cast<int>(tbCategories.AsInteger(QStringLiteral("typeid")));
+                const int typeId = static_cast<int>(tbCategories.AsInteger(CategoryColumns::typeId));
                 TUniStringList<TCategory>* list = CategoryList(typeId);
                 if (!list)
                     continue;
-                const QString name = tbCategories.AsString(QStringLiteral("name"));
+                const QString name = tbCategories.AsString(CategoryColumns::name);
                 auto category = MakeCategory(
-                    static_cast<int>(tbCategories.AsInteger(QStringLiteral("catid"))), name, typeId,
-                    ColorText::TextToColor(tbCategories.AsString(QStringLiteral("color")), Colors::clWindowText),
-                    ColorText::TextToColor(tbCategories.AsString(QStringLiteral("backcolor")), Colors::clWindow));
+                    static_cast<int>(tbCategories.AsInteger(CategoryColumns::catid)), name, typeId,
+                    ColorText::TextToColor(tbCategories.AsString(CategoryColumns::color), Colors::clWindowText),
+                    ColorText::TextToColor(tbCategories.AsString(CategoryColumns::backcolor), Colors::clWindow));
                 TCategory* owned = AllCategories.Add(name, std::move(category));
                 if (list != &AllCategories)
                     list->AddRef(name, owned);
@@ -200,9 +201,9 @@ int TCategoryStore::AddCategory(int typeId)
         return -1;
     m_connection.dbConnection.Execute(
         QStringLiteral("INSERT INTO categories (name, typeid, backcolor) VALUES (:name, :typeid, :backcolor)"),
-        {{QStringLiteral("name"), category->name},
-         {QStringLiteral("typeid"), category->typeId},
-         {QStringLiteral("backcolor"), ColorText::ColorToText(category->backcolor)}});
+        {{CategoryColumns::name, category->name},
+         {CategoryColumns::typeId, category->typeId},
+         {CategoryColumns::backcolor, ColorText::ColorToText(category->backcolor)}});
     m_connection.SetModified(true);
     const int catid = static_cast<int>(m_connection.dbConnection.LastInsertId());
     LoadCategories();
@@ -218,9 +219,9 @@ void TCategoryStore::UpdateCategory(const TCategory& category)
     const int rows = m_connection.dbConnection.Execute(
         QStringLiteral("UPDATE categories SET name=:name, typeid=:typeid, backcolor=:backcolor WHERE catid=%1")
             .arg(category.catid),
-        {{QStringLiteral("name"), category.name},
-         {QStringLiteral("typeid"), category.typeId},
-         {QStringLiteral("backcolor"), ColorText::ColorToText(category.backcolor)}});
+        {{CategoryColumns::name, category.name},
+         {CategoryColumns::typeId, category.typeId},
+         {CategoryColumns::backcolor, ColorText::ColorToText(category.backcolor)}});
     if (rows > 0)
         m_connection.SetModified(true);
 }
@@ -239,7 +240,7 @@ bool TCategoryStore::CategoryHasTransactions(int catid)
         return false;
     return m_connection
                .QueryValue(QStringLiteral("SELECT count(*) as count1 from transactions where catid=%1").arg(catid),
-                           QStringLiteral("count1"))
+                           QueryColumns::count1)
                .toLongLong() > 0;
 }
 
@@ -260,8 +261,8 @@ void TCategoryStore::LoadCategoryTotals(int catid)
     {
         const TDataSet::TControlsDisabled disabled(quCategories);
         if (quCategories.Active()) {
-            if (catid == -1 && !quCategories.IsEmpty() && !quCategories.IsNull(QStringLiteral("catid")))
-                catid = static_cast<int>(quCategories.AsInteger(QStringLiteral("catid")));
+            if (catid == -1 && !quCategories.IsEmpty() && !quCategories.IsNull(CategoryColumns::catid))
+                catid = static_cast<int>(quCategories.AsInteger(CategoryColumns::catid));
             quCategories.Requery();
         } else {
             quCategories.Open();
@@ -276,7 +277,7 @@ void TCategoryStore::LoadCategoryTotals(int catid)
 void TCategoryStore::LocateCategory(int catid)
 {
     if (m_connection.IsConnected() && catid >= 0)
-        quCategories.Locate(QStringLiteral("catid"), catid);
+        quCategories.Locate(CategoryColumns::catid, catid);
 }
 
 void TCategoryStore::RefreshCategoryTransactions(int tid)
@@ -289,7 +290,7 @@ void TCategoryStore::RefreshCategoryTransactions(int tid)
     else
         quTransCat.Open();
     if (tid > 0)
-        quTransCat.Locate(QStringLiteral("tid"), tid);
+        quTransCat.Locate(TransactionColumns::tid, tid);
 }
 
 bool TCategoryStore::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& allCategories)

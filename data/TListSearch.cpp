@@ -1,13 +1,15 @@
 #include "TListSearch.h"
 
+#include "BudgetColumns.h"
+
 void TListSearch::Attach(TDataSet& dataSet, const QString& nameField, const QString& notesField)
 {
     m_dataSet = &dataSet;
     // Looked up once among the persistent fields; -1 for a missing one.
     m_name = dataSet.FieldIndex(nameField);
     m_notes = notesField.isEmpty() ? -1 : dataSet.FieldIndex(notesField);
-    m_inflow = dataSet.FieldIndex(QStringLiteral("inflow"));
-    m_outflow = dataSet.FieldIndex(QStringLiteral("outflow"));
+    m_inflow = dataSet.FieldIndex(TransactionColumns::inflow);
+    m_outflow = dataSet.FieldIndex(TransactionColumns::outflow);
     dataSet.SetOnFilterRecord([this](const TDataSet& filtered, int record) { return Matches(filtered, record); });
 }
 

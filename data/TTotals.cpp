@@ -1,5 +1,6 @@
 #include "TTotals.h"
 
+#include "BudgetColumns.h"
 #include "TBudgetConnection.h"
 #include "TCategoryStore.h"
 #include "TPeriod.h"
@@ -40,10 +41,10 @@ TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCa
     quNetIncome.SetSQL(QStringLiteral("SELECT tdate, catid, total(inflow) as inflow, total(outflow) as outflow FROM "
                                       "transactions where tdate >= :from_date and tdate < :to_date group by tdate, "
                                       "catid"));
-    quNetIncome.AddField(QStringLiteral("tdate"), TFieldType::Date);
-    quNetIncome.AddField(QStringLiteral("catid"), TFieldType::Integer);
-    quNetIncome.AddField(QStringLiteral("inflow"), TFieldType::Money);
-    quNetIncome.AddField(QStringLiteral("outflow"), TFieldType::Money);
+    quNetIncome.AddField(TransactionColumns::tdate, TFieldType::Date);
+    quNetIncome.AddField(TransactionColumns::catid, TFieldType::Integer);
+    quNetIncome.AddField(TransactionColumns::inflow, TFieldType::Money);
+    quNetIncome.AddField(TransactionColumns::outflow, TFieldType::Money);
 
     // A balance reads nearly every transaction: "+tdate" keeps the engine from
     // walking the tdate index, which would look each of those rows up one by
@@ -51,27 +52,27 @@ TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCa
     quRunningTotal.SetConnection(dbConnection);
     quRunningTotal.SetSQL(
         QStringLiteral("SELECT total(inflow-outflow) AS amount FROM transactions where +tdate < :to_date"));
-    quRunningTotal.AddField(QStringLiteral("amount"), TFieldType::Money);
+    quRunningTotal.AddField(QueryColumns::amount, TFieldType::Money);
 
     quInitialRunning.SetConnection(dbConnection);
     quInitialRunning.SetSQL(
         QStringLiteral("SELECT total(inflow-outflow) as amount FROM transactions where +tdate < :from_date"));
-    quInitialRunning.AddField(QStringLiteral("amount"), TFieldType::Money);
+    quInitialRunning.AddField(QueryColumns::amount, TFieldType::Money);
 
     quCategoriesReport.SetConnection(dbConnection);
     quCategoriesReport.SetSQL(QStringLiteral(
         "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow-outflow) AS amount FROM transactions where catid= "
         ":catid and tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
-    quCategoriesReport.AddField(QStringLiteral("ym"), TFieldType::Integer);
-    quCategoriesReport.AddField(QStringLiteral("amount"), TFieldType::Money);
+    quCategoriesReport.AddField(QueryColumns::ym, TFieldType::Integer);
+    quCategoriesReport.AddField(QueryColumns::amount, TFieldType::Money);
 
     quRunTotalReport.SetConnection(dbConnection);
     quRunTotalReport.SetSQL(QStringLiteral(
         "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow) AS inflow, total(outflow) as outflow FROM "
         "transactions where tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
-    quRunTotalReport.AddField(QStringLiteral("ym"), TFieldType::Integer);
-    quRunTotalReport.AddField(QStringLiteral("inflow"), TFieldType::Money);
-    quRunTotalReport.AddField(QStringLiteral("outflow"), TFieldType::Money);
+    quRunTotalReport.AddField(QueryColumns::ym, TFieldType::Integer);
+    quRunTotalReport.AddField(TransactionColumns::inflow, TFieldType::Money);
+    quRunTotalReport.AddField(TransactionColumns::outflow, TFieldType::Money);
 
     connection.OnClosing([this] {
         for (TQuery* query : {&quNetIncome, &quRunningTotal, &quInitialRunning, &quCategoriesReport, &quRunTotalReport})
@@ -97,10 +98,10 @@ void TTotals::ComputeMonthTotals()
 
     // One row per date and category; the query has no sort or filter, so its
     // stored records are its rows and the cursor need not move.
-    const int dateField = quNetIncome.FieldIndex(QStringLiteral("tdate"));
-    const int catidField = quNetIncome.FieldIndex(QStringLiteral("catid"));
-    const int inflowField = quNetIncome.FieldIndex(QStringLiteral("inflow"));
-    const int outflowField = quNetIncome.FieldIndex(QStringLiteral("outflow"));
+    const int dateField = quNetIncome.FieldIndex(TransactionColumns::tdate);
+    const int catidField = quNetIncome.FieldIndex(TransactionColumns::catid);
+    const int inflowField = quNetIncome.FieldIndex(TransactionColumns::inflow);
+    const int outflowField = quNetIncome.FieldIndex(TransactionColumns::outflow);
     const int rows = quNetIncome.StoredRecordCount();
     for (int record = 0; record < rows; ++record) {
         const int day = quNetIncome.RecordValue(record, dateField).toDate().day();
@@ -124,7 +125,7 @@ void TTotals::ComputeMonthTotals()
 
     TPeriod::SetQueryPeriod(quRunningTotal, month.first, dayAfter);
     Refresh(quRunningTotal);
-    m_runningTotal = FirstAmount(quRunningTotal, QStringLiteral("amount"));
+    m_runningTotal = FirstAmount(quRunningTotal, QueryColumns::amount);
 }
 
 double TTotals::InitialRunningTotal(const QDate& date)
@@ -133,7 +134,7 @@ double TTotals::InitialRunningTotal(const QDate& date)
         return 0;
     TPeriod::SetParamValue(quInitialRunning, QStringLiteral("from_date"), date);
     Refresh(quInitialRunning);
-    const double amount = FirstAmount(quInitialRunning, QStringLiteral("amount"));
+    const double amount = FirstAmount(quInitialRunning, QueryColumns::amount);
     quInitialRunning.Close();
     return amount;
 }
@@ -143,10 +144,10 @@ void TTotals::OpenCategoriesReport(int catid, const QDate& from, const QDate& to
     if (!m_connection.IsConnected())
         return;
     const TDataSet::TControlsDisabled disabled(quCategoriesReport);
-    quCategoriesReport.SetParam(QStringLiteral("catid"), catid);
+    quCategoriesReport.SetParam(TransactionColumns::catid, catid);
     TPeriod::SetQueryPeriod(quCategoriesReport, from, to);
     quCategoriesReport.Open();
-    quCategoriesReport.Sort(QStringLiteral("ym"), false);
+    quCategoriesReport.Sort(QueryColumns::ym, false);
 }
 
 void TTotals::OpenRunTotalReport(const QDate& from, const QDate& to)
@@ -156,5 +157,5 @@ void TTotals::OpenRunTotalReport(const QDate& from, const QDate& to)
     const TDataSet::TControlsDisabled disabled(quRunTotalReport);
     TPeriod::SetQueryPeriod(quRunTotalReport, from, to);
     quRunTotalReport.Open();
-    quRunTotalReport.Sort(QStringLiteral("ym"), false);
+    quRunTotalReport.Sort(QueryColumns::ym, false);
 }

@@ -1,6 +1,7 @@
 #include "TTransactionStore.h"
 
 #include "Amounts.h"
+#include "BudgetColumns.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
 #include "TBudgetConnection.h"
@@ -15,17 +16,17 @@ namespace {
 /// holds transactions, any other one schedules.
 bool HoldsTransactions(const TDataSet& dataSet)
 {
-    return dataSet.FieldIndex(QStringLiteral("tid")) >= 0;
+    return dataSet.FieldIndex(TransactionColumns::tid) >= 0;
 }
 
 QString KeyFieldName(const TDataSet& dataSet)
 {
-    return HoldsTransactions(dataSet) ? QStringLiteral("tid") : QStringLiteral("atid");
+    return HoldsTransactions(dataSet) ? TransactionColumns::tid : ScheduleColumns::atid;
 }
 
 QString DateFieldName(const TDataSet& dataSet)
 {
-    return HoldsTransactions(dataSet) ? QStringLiteral("tdate") : QStringLiteral("tnext");
+    return HoldsTransactions(dataSet) ? TransactionColumns::tdate : ScheduleColumns::tnext;
 }
 
 /// Hands every base field of `record` to `put` (field name, value), the
@@ -35,34 +36,34 @@ void PutBaseValues(const TCategoryStore& categories, const TBaseTransaction& rec
                    bool withName, Put&& put)
 {
     put(dateField, record.date);
-    put(QStringLiteral("inflow"), record.inflow);
-    put(QStringLiteral("outflow"), record.outflow);
-    put(QStringLiteral("catid"), record.catid);
-    put(QStringLiteral("notes"), record.notes);
-    put(QStringLiteral("typeid"), record.typeId);
+    put(TransactionColumns::inflow, record.inflow);
+    put(TransactionColumns::outflow, record.outflow);
+    put(TransactionColumns::catid, record.catid);
+    put(TransactionColumns::notes, record.notes);
+    put(TransactionColumns::typeId, record.typeId);
     if (withName)
-        put(QStringLiteral("name"), categories.CategoryName(0, record.catid));
+        put(CategoryColumns::name, categories.CategoryName(0, record.catid));
 }
 
 template <typename Put>
 void PutTransactionValues(const TCategoryStore& categories, const TTransaction& record, bool withName, Put&& put)
 {
-    PutBaseValues(categories, record, QStringLiteral("tdate"), withName, put);
-    put(QStringLiteral("atid"), record.atid);
-    put(QStringLiteral("reference"), record.reference);
+    PutBaseValues(categories, record, TransactionColumns::tdate, withName, put);
+    put(TransactionColumns::atid, record.atid);
+    put(TransactionColumns::reference, record.reference);
 }
 
 /// The bound values of a row of table `transactions`, money in its stored form.
 TDbParams TransactionParams(const TTransaction& record)
 {
-    return {{QStringLiteral("tdate"), record.date},
-            {QStringLiteral("inflow"), StoredValues::MoneyToStored(record.inflow)},
-            {QStringLiteral("outflow"), StoredValues::MoneyToStored(record.outflow)},
-            {QStringLiteral("catid"), record.catid},
-            {QStringLiteral("typeid"), record.typeId},
-            {QStringLiteral("atid"), record.atid},
-            {QStringLiteral("notes"), record.notes},
-            {QStringLiteral("reference"), record.reference}};
+    return {{TransactionColumns::tdate, record.date},
+            {TransactionColumns::inflow, StoredValues::MoneyToStored(record.inflow)},
+            {TransactionColumns::outflow, StoredValues::MoneyToStored(record.outflow)},
+            {TransactionColumns::catid, record.catid},
+            {TransactionColumns::typeId, record.typeId},
+            {TransactionColumns::atid, record.atid},
+            {TransactionColumns::notes, record.notes},
+            {TransactionColumns::reference, record.reference}};
 }
 
 } // namespace
@@ -76,31 +77,31 @@ TTransactionStore::TTransactionStore(TBudgetConnection& connection, const TPerio
         QStringLiteral("select t.*, c.name from transactions t left join categories c on c.catid=t.catid "
                        "where tdate >= :from_date and tdate < :to_date\r\norder by tdate"));
 
-    tmTransactions.AddField(QStringLiteral("tid"), TFieldType::Integer).Visible = false;
-    TField& tdate = tmTransactions.AddField(QStringLiteral("tdate"), TFieldType::Date);
+    tmTransactions.AddField(TransactionColumns::tid, TFieldType::Integer).Visible = false;
+    TField& tdate = tmTransactions.AddField(TransactionColumns::tdate, TFieldType::Date);
     tdate.DisplayLabel = QStringLiteral("Date");
     tdate.DisplayWidth = 10;
-    TField& name = tmTransactions.AddField(QStringLiteral("name"), TFieldType::Text);
+    TField& name = tmTransactions.AddField(CategoryColumns::name, TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
     name.Size = 31;
     name.DisplayWidth = 15;
-    TField& notes = tmTransactions.AddField(QStringLiteral("notes"), TFieldType::Text);
+    TField& notes = tmTransactions.AddField(TransactionColumns::notes, TFieldType::Text);
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
     notes.DisplayWidth = 20;
-    FieldSetup::AddMoneyField(tmTransactions, QStringLiteral("inflow"), QStringLiteral("In")).DisplayWidth = 10;
-    FieldSetup::AddMoneyField(tmTransactions, QStringLiteral("outflow"), QStringLiteral("Out")).DisplayWidth = 10;
-    FieldSetup::AddHiddenField(tmTransactions, QStringLiteral("atid"), TFieldType::Integer);
-    FieldSetup::AddHiddenField(tmTransactions, QStringLiteral("catid"), TFieldType::Integer);
-    TField& typeId = tmTransactions.AddField(QStringLiteral("typeid"), TFieldType::Integer);
+    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::inflow, QStringLiteral("In")).DisplayWidth = 10;
+    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::outflow, QStringLiteral("Out")).DisplayWidth = 10;
+    FieldSetup::AddHiddenField(tmTransactions, TransactionColumns::atid, TFieldType::Integer);
+    FieldSetup::AddHiddenField(tmTransactions, TransactionColumns::catid, TFieldType::Integer);
+    TField& typeId = tmTransactions.AddField(TransactionColumns::typeId, TFieldType::Integer);
     typeId.Visible = false;
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, TransactionColumns::typeId));
     };
-    TField& reference = tmTransactions.AddField(QStringLiteral("reference"), TFieldType::Text);
+    TField& reference = tmTransactions.AddField(TransactionColumns::reference, TFieldType::Text);
     reference.Visible = false;
     reference.Size = 51;
-    m_search.Attach(tmTransactions, QStringLiteral("name"), QStringLiteral("notes"));
+    m_search.Attach(tmTransactions, CategoryColumns::name, TransactionColumns::notes);
 
     // The period query declares the month table's fields, in its order and
     // types, so that the month table can take its rows as they are.
@@ -133,7 +134,7 @@ void TTransactionStore::FillMonthTable(int tid)
 
     const TDataSet::TControlsDisabled tableDisabled(tmTransactions);
     if (tid == 0 && !tmTransactions.IsEmpty())
-        tid = static_cast<int>(tmTransactions.AsInteger(QStringLiteral("tid")));
+        tid = static_cast<int>(tmTransactions.AsInteger(TransactionColumns::tid));
 
     // The query's fields begin with the month table's, in its order and types
     // (see SetupTransactionComponents), and it has no sort or filter: the month
@@ -146,7 +147,7 @@ void TTransactionStore::FillMonthTable(int tid)
         (tmTransactions.SortFields() != m_sortFields || tmTransactions.SortDescending() != m_sortDescending))
         tmTransactions.Sort(m_sortFields, m_sortDescending);
     if (tid > 0)
-        tmTransactions.Locate(QStringLiteral("tid"), tid);
+        tmTransactions.Locate(TransactionColumns::tid, tid);
 }
 
 bool TTransactionStore::ReadTransaction(TTransaction& record, const TDataSet* dataSet) const
@@ -154,8 +155,8 @@ bool TTransactionStore::ReadTransaction(TTransaction& record, const TDataSet* da
     const TDataSet& source = dataSet ? *dataSet : tmTransactions;
     if (!ReadBaseTransaction(record, &source))
         return false;
-    record.atid = static_cast<int>(source.AsInteger(QStringLiteral("atid")));
-    record.reference = source.AsString(QStringLiteral("reference"));
+    record.atid = static_cast<int>(source.AsInteger(TransactionColumns::atid));
+    record.reference = source.AsString(TransactionColumns::reference);
     return true;
 }
 
@@ -166,23 +167,23 @@ bool TTransactionStore::ReadBaseTransaction(TBaseTransaction& record, const TDat
         return false;
     record.id = static_cast<int>(source.AsInteger(KeyFieldName(source)));
     record.date = source.AsDate(DateFieldName(source));
-    record.typeId = static_cast<int>(source.AsInteger(QStringLiteral("typeid")));
+    record.typeId = static_cast<int>(source.AsInteger(TransactionColumns::typeId));
     // Only the amount the kind uses is read; a null amount of an old file reads as 0.
     record.inflow = 0;
     record.outflow = 0;
     switch (record.typeId) {
     case TransactionType::Expense:
-        record.outflow = source.AsFloat(QStringLiteral("outflow"));
+        record.outflow = source.AsFloat(TransactionColumns::outflow);
         break;
     case TransactionType::Income:
     case TransactionType::Refund:
-        record.inflow = source.AsFloat(QStringLiteral("inflow"));
+        record.inflow = source.AsFloat(TransactionColumns::inflow);
         break;
     default:
         break;
     }
-    record.catid = static_cast<int>(source.AsInteger(QStringLiteral("catid")));
-    record.notes = source.AsString(QStringLiteral("notes"));
+    record.catid = static_cast<int>(source.AsInteger(TransactionColumns::catid));
+    record.notes = source.AsString(TransactionColumns::notes);
     return true;
 }
 
@@ -190,8 +191,8 @@ bool TTransactionStore::WriteTransactionFields(const TTransaction& record, TData
 {
     if (!WriteBaseTransactionFields(record, dataSet, withName))
         return false;
-    dataSet->SetValue(QStringLiteral("atid"), record.atid);
-    dataSet->SetValue(QStringLiteral("reference"), record.reference);
+    dataSet->SetValue(TransactionColumns::atid, record.atid);
+    dataSet->SetValue(TransactionColumns::reference, record.reference);
     return true;
 }
 
@@ -240,7 +241,7 @@ void TTransactionStore::AppendMonthRow(const TTransaction& record)
         if (index >= 0)
             values[index] = value;
     };
-    put(QStringLiteral("tid"), record.id);
+    put(TransactionColumns::tid, record.id);
     PutTransactionValues(m_categories, record, true, put);
     tmTransactions.AppendRecord(values);
     m_connection.SetModified(true);
@@ -340,7 +341,7 @@ std::unique_ptr<TQuery> TTransactionStore::OpenTransactionList(int catid, const 
     query->SetParam(QStringLiteral("from_date"), from);
     query->SetParam(QStringLiteral("to_date"), to.addDays(1));
     query->Open();
-    for (const QString& name : {QStringLiteral("inflow"), QStringLiteral("outflow")}) {
+    for (const QString& name : {TransactionColumns::inflow, TransactionColumns::outflow}) {
         if (TField* field = query->FindField(name))
             field->DisplayFormat = DisplayFormat::MoneyFormat;
     }
@@ -353,7 +354,7 @@ void TTransactionStore::LocateTransactionDate(const QDate& date)
         return;
     // Locate compares dates as days and stays put when no row matches.
     const TDataSet::TControlsDisabled disabled(tmTransactions);
-    tmTransactions.Locate(QStringLiteral("tdate"), date);
+    tmTransactions.Locate(TransactionColumns::tdate, date);
 }
 
 void TTransactionStore::SortTransactions(const QString& fieldNames, bool descending)

@@ -1,5 +1,6 @@
 #include "TFileMaintenance.h"
 
+#include "BudgetColumns.h"
 #include "FileOps.h"
 #include "TApplicationSchema.h"
 #include "TBackups.h"
@@ -67,7 +68,7 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
         TUniStringList<TTableStructure> present;
         TSQLiteDBSchema(copy).ReadSchema(present);
         QString foreign = TApplicationSchema().ForeignReason(present);
-        for (const QString& table : {QStringLiteral("categories"), QStringLiteral("transactions")}) {
+        for (const QString& table : {CategoryColumns::Table, TransactionColumns::Table}) {
             if (foreign.isEmpty() && !present.Find(table))
                 foreign = QStringLiteral("it has no table \"%1\".").arg(table);
         }

@@ -175,9 +175,9 @@ public:
     {
         while (ReadLine()) {
             if (m_tag == TTag::Stmtrs)
-                ReadStatement(1);
+                ReadStatement(StatementKind::BankAccount);
             else if (m_tag == TTag::CcStmtrs)
-                ReadStatement(2);
+                ReadStatement(StatementKind::CreditCard);
         }
     }
 

@@ -8,18 +8,20 @@ namespace ScheduleRules {
 
 /// The kinds (`stype`), as stored in the column.
 namespace ScheduleKind {
-constexpr int Daily = 0;
-constexpr int Weekly = 1;
-constexpr int BiWeekly = 2;
-constexpr int SemiMonthly = 3;
-constexpr int Monthly = 4;
-constexpr int Yearly = 5;
-constexpr int Random = 6;
-constexpr int EveryTwoMonths = 7;
-constexpr int EveryThreeMonths = 8;
-constexpr int EveryFourMonths = 9;
-constexpr int EveryHalfYear = 10;
-constexpr int EveryFourWeeks = 11;
+enum Value : int {
+    Daily = 0,
+    Weekly = 1,
+    BiWeekly = 2,
+    SemiMonthly = 3,
+    Monthly = 4,
+    Yearly = 5,
+    Random = 6,
+    EveryTwoMonths = 7,
+    EveryThreeMonths = 8,
+    EveryFourMonths = 9,
+    EveryHalfYear = 10,
+    EveryFourWeeks = 11,
+};
 } // namespace ScheduleKind
 
 /// The twelve kind names in the order the user sees them.

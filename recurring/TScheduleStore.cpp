@@ -1,6 +1,7 @@
 #include "TScheduleStore.h"
 
 #include "Amounts.h"
+#include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "FieldSetup.h"
 #include "ScheduleRules.h"
@@ -22,15 +23,15 @@ using namespace ScheduleRules;
 /// The bound values of a row of table `schedule`, money in its stored form.
 TDbParams ScheduleParams(const TSchedule& record)
 {
-    return {{QStringLiteral("tnext"), StoredValues::DateToStored(record.date)},
-            {QStringLiteral("tend"), StoredValues::DateToStored(record.tend)},
-            {QStringLiteral("stype"), record.stype},
-            {QStringLiteral("inflow"), StoredValues::MoneyToStored(record.inflow)},
-            {QStringLiteral("outflow"), StoredValues::MoneyToStored(record.outflow)},
-            {QStringLiteral("catid"), record.catid},
-            {QStringLiteral("typeid"), record.typeId},
-            {QStringLiteral("notes"), record.notes},
-            {QStringLiteral("hold"), record.hold ? 1 : 0}};
+    return {{ScheduleColumns::tnext, StoredValues::DateToStored(record.date)},
+            {ScheduleColumns::tend, StoredValues::DateToStored(record.tend)},
+            {ScheduleColumns::stype, record.stype},
+            {ScheduleColumns::inflow, StoredValues::MoneyToStored(record.inflow)},
+            {ScheduleColumns::outflow, StoredValues::MoneyToStored(record.outflow)},
+            {ScheduleColumns::catid, record.catid},
+            {ScheduleColumns::typeId, record.typeId},
+            {ScheduleColumns::notes, record.notes},
+            {ScheduleColumns::hold, record.hold ? 1 : 0}};
 }
 
 /// Holds the schedule table's display updates for the span of an expansion
@@ -68,54 +69,54 @@ TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& per
     quSchedule.SetSQL(QStringLiteral("select s.*, c.name from schedule s left join categories c on c.catid=s.catid"));
 
     // The visible fields come in the order of the Recurring page's columns.
-    TField& hold = quSchedule.AddField(QStringLiteral("hold"), TFieldType::Integer);
+    TField& hold = quSchedule.AddField(ScheduleColumns::hold, TFieldType::Integer);
     hold.DisplayLabel = QStringLiteral("Hold");
     hold.OnGetText = [](const TDataSet& dataSet, int record) {
-        return dataSet.RecordValue(record, QStringLiteral("hold")).toLongLong() > 0 ? QStringLiteral("\u2713")
-                                                                                    : QString();
+        return dataSet.RecordValue(record, ScheduleColumns::hold).toLongLong() > 0 ? QStringLiteral("\u2713")
+                                                                                   : QString();
     };
-    TField& typeId = quSchedule.AddField(QStringLiteral("typeid"), TFieldType::Integer);
+    TField& typeId = quSchedule.AddField(ScheduleColumns::typeId, TFieldType::Integer);
     typeId.DisplayLabel = QStringLiteral("Type");
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TransactionType::TypeText(dataSet.RecordValue(record, QStringLiteral("typeid")));
+        return TransactionType::TypeText(dataSet.RecordValue(record, ScheduleColumns::typeId));
     };
-    TField& name = quSchedule.AddField(QStringLiteral("name"), TFieldType::Text);
+    TField& name = quSchedule.AddField(CategoryColumns::name, TFieldType::Text);
     name.DisplayLabel = QStringLiteral("Category");
     name.Size = 31;
-    TField& stype = quSchedule.AddField(QStringLiteral("stype"), TFieldType::Integer);
+    TField& stype = quSchedule.AddField(ScheduleColumns::stype, TFieldType::Integer);
     stype.DisplayLabel = QStringLiteral("Schedule");
     stype.OnGetText = [this](const TDataSet& dataSet, int record) {
-        const qint64 atid = dataSet.RecordValue(record, QStringLiteral("atid")).toLongLong();
-        const int kind = static_cast<int>(dataSet.RecordValue(record, QStringLiteral("stype")).toLongLong());
+        const qint64 atid = dataSet.RecordValue(record, ScheduleColumns::atid).toLongLong();
+        const int kind = static_cast<int>(dataSet.RecordValue(record, ScheduleColumns::stype).toLongLong());
         if (atid <= 0 || kind < 0)
             return QString();
         if (ScheduleKindIndex(kind) < 0)
             return QStringLiteral("Type #%1").arg(kind);
         return ScheduleKindName(kind);
     };
-    TField& tnext = quSchedule.AddField(QStringLiteral("tnext"), TFieldType::Date);
+    TField& tnext = quSchedule.AddField(ScheduleColumns::tnext, TFieldType::Date);
     tnext.DisplayLabel = QStringLiteral("Next Date");
     tnext.OnGetText = [](const TDataSet& dataSet, int record) {
-        const QDate next = dataSet.RecordValue(record, QStringLiteral("tnext")).toDate();
-        const QDate end = dataSet.RecordValue(record, QStringLiteral("tend")).toDate();
-        const int kind = static_cast<int>(dataSet.RecordValue(record, QStringLiteral("stype")).toLongLong());
+        const QDate next = dataSet.RecordValue(record, ScheduleColumns::tnext).toDate();
+        const QDate end = dataSet.RecordValue(record, ScheduleColumns::tend).toDate();
+        const int kind = static_cast<int>(dataSet.RecordValue(record, ScheduleColumns::stype).toLongLong());
         if (kind == ScheduleKind::Random || HasEnded(next, end))
             return QString();
         return DisplayFormat::ShortDate(next);
     };
-    TField& tend = quSchedule.AddField(QStringLiteral("tend"), TFieldType::Date);
+    TField& tend = quSchedule.AddField(ScheduleColumns::tend, TFieldType::Date);
     tend.DisplayLabel = QStringLiteral("End Date");
     tend.OnGetText = [](const TDataSet& dataSet, int record) {
-        return DisplayFormat::ShortDate(dataSet.RecordValue(record, QStringLiteral("tend")).toDate());
+        return DisplayFormat::ShortDate(dataSet.RecordValue(record, ScheduleColumns::tend).toDate());
     };
-    FieldSetup::AddMoneyField(quSchedule, QStringLiteral("inflow"), QStringLiteral("In"));
-    FieldSetup::AddMoneyField(quSchedule, QStringLiteral("outflow"), QStringLiteral("Out"));
-    TField& notes = quSchedule.AddField(QStringLiteral("notes"), TFieldType::Text);
+    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::inflow, QStringLiteral("In"));
+    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::outflow, QStringLiteral("Out"));
+    TField& notes = quSchedule.AddField(ScheduleColumns::notes, TFieldType::Text);
     notes.DisplayLabel = QStringLiteral("Notes");
     notes.Size = 50;
-    FieldSetup::AddHiddenField(quSchedule, QStringLiteral("atid"), TFieldType::Integer);
-    FieldSetup::AddHiddenField(quSchedule, QStringLiteral("catid"), TFieldType::Integer);
-    m_search.Attach(quSchedule, QStringLiteral("name"), QStringLiteral("notes"));
+    FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::atid, TFieldType::Integer);
+    FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::catid, TFieldType::Integer);
+    m_search.Attach(quSchedule, CategoryColumns::name, ScheduleColumns::notes);
 
     connection.OnOpened([this] { LoadScheduleKindNames(); });
     connection.OnClosing([this] {
@@ -143,11 +144,11 @@ int TScheduleStore::CollectDueOccurrences(int atid, const TOccurrenceSink& sink)
         return 0;
     const TScheduleTableRun run(tbSchedule);
     tbSchedule.First();
-    if (atid > 0 && !tbSchedule.Locate(QStringLiteral("atid"), atid))
+    if (atid > 0 && !tbSchedule.Locate(ScheduleColumns::atid, atid))
         return 0;
     int count = 0;
     for (; !tbSchedule.Eof(); tbSchedule.Next()) {
-        count += ProcessSchedule(tbSchedule, static_cast<int>(tbSchedule.AsInteger(QStringLiteral("atid"))), sink);
+        count += ProcessSchedule(tbSchedule, static_cast<int>(tbSchedule.AsInteger(ScheduleColumns::atid)), sink);
         if (atid != 0)
             break;
     }
@@ -156,8 +157,8 @@ int TScheduleStore::CollectDueOccurrences(int atid, const TOccurrenceSink& sink)
 
 int TScheduleStore::ProcessSchedule(TDataSet& table, int atid, const TOccurrenceSink& sink)
 {
-    if ((table.RecNo() < 0 || table.AsInteger(QStringLiteral("atid")) != atid) &&
-        !table.Locate(QStringLiteral("atid"), atid))
+    if ((table.RecNo() < 0 || table.AsInteger(ScheduleColumns::atid) != atid) &&
+        !table.Locate(ScheduleColumns::atid, atid))
         return 0;
     TSchedule schedule;
     if (!ReadSchedule(schedule, &table) || schedule.stype == ScheduleKind::Random || schedule.hold)
@@ -200,7 +201,7 @@ void TScheduleStore::ApproveOccurrence(TTransaction& occurrence)
         // "tnext<" keeps a schedule's next date from ever moving back.
         m_connection.dbConnection.Execute(
             QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(occurrence.atid),
-            {{QStringLiteral("tnext"), next}});
+            {{ScheduleColumns::tnext, next}});
     }
     transaction.commit();
     occurrence.id = tid;
@@ -214,9 +215,9 @@ bool TScheduleStore::ReadSchedule(TSchedule& record, const TDataSet* dataSet) co
     const TDataSet& source = dataSet ? *dataSet : quSchedule;
     if (!m_transactions.ReadBaseTransaction(record, &source))
         return false;
-    record.stype = static_cast<int>(source.AsInteger(QStringLiteral("stype")));
-    record.hold = source.AsInteger(QStringLiteral("hold")) > 0;
-    record.tend = source.AsDate(QStringLiteral("tend"));
+    record.stype = static_cast<int>(source.AsInteger(ScheduleColumns::stype));
+    record.hold = source.AsInteger(ScheduleColumns::hold) > 0;
+    record.tend = source.AsDate(ScheduleColumns::tend);
     return true;
 }
 
@@ -224,9 +225,9 @@ bool TScheduleStore::WriteScheduleFields(const TSchedule& record, TDataSet& data
 {
     if (!m_transactions.WriteBaseTransactionFields(record, &dataSet, false))
         return false;
-    dataSet.SetValue(QStringLiteral("stype"), record.stype);
-    dataSet.SetValue(QStringLiteral("hold"), record.hold ? 1 : 0);
-    dataSet.SetValue(QStringLiteral("tend"), record.tend.isValid() ? QVariant(record.tend) : QVariant());
+    dataSet.SetValue(ScheduleColumns::stype, record.stype);
+    dataSet.SetValue(ScheduleColumns::hold, record.hold ? 1 : 0);
+    dataSet.SetValue(ScheduleColumns::tend, record.tend.isValid() ? QVariant(record.tend) : QVariant());
     return true;
 }
 
@@ -286,10 +287,10 @@ void TScheduleStore::ReloadSchedules(int atid)
         return;
     }
     if (atid == 0 && !quSchedule.IsEmpty())
-        atid = static_cast<int>(quSchedule.AsInteger(QStringLiteral("atid")));
+        atid = static_cast<int>(quSchedule.AsInteger(ScheduleColumns::atid));
     quSchedule.Requery();
     if (atid >= 0)
-        quSchedule.Locate(QStringLiteral("atid"), atid);
+        quSchedule.Locate(ScheduleColumns::atid, atid);
 }
 
 void TScheduleStore::DeleteSchedule(int atid)
@@ -317,11 +318,11 @@ void TScheduleStore::ComputeExpectedTotals()
     // Every schedule counts, whatever the Recurring page's search hides: the
     // walk reads the stored records, so the page's filter, sort and current row
     // stay as they are, also when it fails.
-    const int tnextField = quSchedule.FieldIndex(QStringLiteral("tnext"));
-    const int tendField = quSchedule.FieldIndex(QStringLiteral("tend"));
-    const int stypeField = quSchedule.FieldIndex(QStringLiteral("stype"));
-    const int inflowField = quSchedule.FieldIndex(QStringLiteral("inflow"));
-    const int outflowField = quSchedule.FieldIndex(QStringLiteral("outflow"));
+    const int tnextField = quSchedule.FieldIndex(ScheduleColumns::tnext);
+    const int tendField = quSchedule.FieldIndex(ScheduleColumns::tend);
+    const int stypeField = quSchedule.FieldIndex(ScheduleColumns::stype);
+    const int inflowField = quSchedule.FieldIndex(ScheduleColumns::inflow);
+    const int outflowField = quSchedule.FieldIndex(ScheduleColumns::outflow);
     const int schedules = quSchedule.StoredRecordCount();
     for (int record = 0; record < schedules; ++record) {
         const int stype = quSchedule.RecordValue(record, stypeField).toInt();

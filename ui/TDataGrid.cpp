@@ -1,5 +1,6 @@
 #include "TDataGrid.h"
 
+#include "BudgetColumns.h"
 #include "ColorConvert.h"
 #include "DomainRecords.h"
 #include "ReportError.h"
@@ -215,9 +216,9 @@ const TCategory* TDataGrid::SwatchCategory(const QModelIndex& index) const
 {
     const TDataSet* dataSet = DataSet();
     if (!m_categoryLookup || dataSet == nullptr || !index.isValid() ||
-        ColumnFieldName(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) != 0)
+        ColumnFieldName(index.column()).compare(CategoryColumns::name, Qt::CaseInsensitive) != 0)
         return nullptr;
-    const int catid = dataSet->RecordValue(dataSet->RecordOfRow(index.row()), QStringLiteral("catid")).toInt();
+    const int catid = dataSet->RecordValue(dataSet->RecordOfRow(index.row()), TransactionColumns::catid).toInt();
     if (catid <= 0)
         return nullptr;
     const TCategory* category = m_categoryLookup(catid);

@@ -236,8 +236,8 @@ private Q_SLOTS:
         const QDate first(2026, 3, 1);
         const QDate last(2026, 3, 31);
         auto row = [&](const char* name, int stype, const QDate& tnext, const QDate& tend, double expense) {
-            QTest::newRow(name) << stype << tnext << tend << TransactionType::Expense << false << first << last << 0.0
-                                << expense;
+            QTest::newRow(name) << stype << tnext << tend << int(TransactionType::Expense) << false << first << last
+                                << 0.0 << expense;
         };
         row("monthly, overdue from the 15th before", Monthly, QDate(2026, 2, 15), QDate(), 10);
         row("weekly, ends on its second occurrence in the month", Weekly, QDate(2026, 2, 20), QDate(2026, 3, 13), 20);
@@ -251,12 +251,12 @@ private Q_SLOTS:
         row("ended: next date after the end", Monthly, QDate(2026, 3, 10), QDate(2026, 3, 5), 0);
         row("end on the next date", Daily, QDate(2026, 3, 10), QDate(2026, 3, 10), 10);
         row("last day of the month", Monthly, QDate(2026, 1, 31), QDate(), 10);
-        QTest::newRow("held schedules count") << Monthly << QDate(2026, 3, 3) << QDate() << TransactionType::Income
+        QTest::newRow("held schedules count") << Monthly << QDate(2026, 3, 3) << QDate() << int(TransactionType::Income)
                                               << true << first << last << 10.0 << 0.0;
         QTest::newRow("daily, from before the month")
-            << Daily << QDate(2026, 2, 20) << QDate() << TransactionType::Income << false << first << last << 310.0
+            << Daily << QDate(2026, 2, 20) << QDate() << int(TransactionType::Income) << false << first << last << 310.0
             << 0.0;
-        QTest::newRow("daily, single-day period") << Daily << first << QDate() << TransactionType::Income << false
+        QTest::newRow("daily, single-day period") << Daily << first << QDate() << int(TransactionType::Income) << false
                                                   << QDate(2026, 3, 10) << QDate() << 310.0 << 0.0;
     }
 

@@ -1,5 +1,6 @@
 #include "TfmMain.h"
 
+#include "BudgetColumns.h"
 #include "ColorConvert.h"
 #include "DisplayFormat.h"
 #include "ReportError.h"
@@ -621,8 +622,8 @@ void TfmMain::UpdateDayTotals()
     if (m_dayMode && m_selectedDay.isValid())
         day = m_selectedDay;
     else if (!dm->Transactions().tmTransactions.IsEmpty() &&
-             dm->Transactions().tmTransactions.AsDate(QStringLiteral("tdate")).isValid())
-        day = dm->Transactions().tmTransactions.AsDate(QStringLiteral("tdate"));
+             dm->Transactions().tmTransactions.AsDate(TransactionColumns::tdate).isValid())
+        day = dm->Transactions().tmTransactions.AsDate(TransactionColumns::tdate);
     else
         day = ShownDate();
 

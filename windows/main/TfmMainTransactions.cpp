@@ -1,6 +1,7 @@
 // The Transactions page of the main window: its toolbar, the grid over the
 // month table, the search box and the day summary bar.
 
+#include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "TCategoryCombo.h"
 #include "TPrompt.h"
@@ -76,11 +77,11 @@ void TfmMain::SetupTransactionsGrid()
     // The design width fits a numeric date; a longer local form gets the room it needs.
     const int dateWidth =
         grTransactions->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransactions->AddColumn(QStringLiteral("tdate"), QStringLiteral("Date"), std::max(71, dateWidth));
-    grTransactions->AddColumn(QStringLiteral("name"), QStringLiteral("Category"), 168);
-    grTransactions->AddColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55);
-    grTransactions->AddColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56);
-    grTransactions->AddColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109);
+    grTransactions->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(71, dateWidth));
+    grTransactions->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 168);
+    grTransactions->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 55);
+    grTransactions->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 56);
+    grTransactions->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 109);
     grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
     // Ctrl, Shift and Shift+arrows select several rows; Delete acts on all of them.
     grTransactions->SetMultiSelect(true);
@@ -117,7 +118,7 @@ void TfmMain::UpdateTransactionCommands()
 
 void TfmMain::FitAmountColumns()
 {
-    for (const QString& field : {QStringLiteral("inflow"), QStringLiteral("outflow")})
+    for (const QString& field : {TransactionColumns::inflow, TransactionColumns::outflow})
         grTransactions->WidenToFit(grTransactions->ColumnOfField(field));
 }
 
@@ -127,10 +128,10 @@ void TfmMain::grTransactionsGetCellParams(TDataGrid::TCellParams& params)
     const int record = month.RecordOfRow(params.Row);
     if (record < 0)
         return;
-    if (month.RecordValue(record, QStringLiteral("atid")).toLongLong() > 0)
+    if (month.RecordValue(record, TransactionColumns::atid).toLongLong() > 0)
         params.Italic = true;
-    if (params.FieldName == QStringLiteral("name") &&
-        month.RecordValue(record, QStringLiteral("name")).toString() == cbCategory->currentText()) {
+    if (params.FieldName == CategoryColumns::name &&
+        month.RecordValue(record, CategoryColumns::name).toString() == cbCategory->currentText()) {
         if (params.Highlighted)
             params.FontColor = Colors::clYellow;
         else
@@ -161,8 +162,8 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
     QList<qint64> tids;
     const QList<int> records = grid.SelectedRecords();
     for (int record : records)
-        tids.append(dataSet->RecordValue(record, QStringLiteral("tid")).toLongLong());
-    const qint64 current = dataSet->AsInteger(QStringLiteral("tid"));
+        tids.append(dataSet->RecordValue(record, TransactionColumns::tid).toLongLong());
+    const qint64 current = dataSet->AsInteger(TransactionColumns::tid);
     if (tids.isEmpty() && current <= 0)
         return false;
     if (!TPrompt::YesNo(this, QStringLiteral("Delete selected transaction(s)?")))
@@ -170,7 +171,7 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
 
     const TDataSet::TControlsDisabled disabled(*dataSet);
     // The neighbour is noted before anything is deleted: it is shown afterwards.
-    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, QStringLiteral("tid"));
+    const int neighbour = dm->Transactions().NeighbourKey(*dataSet, TransactionColumns::tid);
     if (tids.isEmpty())
         tids.append(current);
     QList<int> keys;
@@ -181,7 +182,7 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
     dm->Transactions().DeleteTransactions(keys);
     MarkStale(StaleAll, true);
     if (neighbour > 0)
-        dataSet->Locate(QStringLiteral("tid"), neighbour);
+        dataSet->Locate(TransactionColumns::tid, neighbour);
     return true;
 }
 
