@@ -7,9 +7,10 @@
 // Target: the data module's backup (TBackups::BackupDatabase) and
 // compaction (TFileMaintenance::CompactCurrentDatabase) each within 1.3
 // times the floor. Also shows the parts of the module's work (its export,
-// and the integrity check of the copy) and whether an operation takes long
-// enough for the progress window (half a second). Prints the medians and
-// exits with 1 when a target is missed.
+// and the integrity check of the copy), a quick check for comparison, and
+// whether an operation takes long enough for the progress window (half a
+// second). Prints the medians (see docs/bench-backup.md) and exits with 1
+// when a target is missed.
 
 #include "TDialogs.h"
 #include "Tdm.h"
@@ -74,6 +75,16 @@ bool BareExport(const QString& source, const QString& destination)
            Exec(db, "DETACH DATABASE copy");
     sqlite3_close(db);
     return done;
+}
+
+/// PRAGMA quick_check: every page read and its structure checked, but not
+/// every row looked up in every index. Shown for comparison only.
+bool QuickCheck(const QString& path)
+{
+    TDbConnection connection;
+    connection.Open(path, {});
+    TDbStatement check = connection.Prepare(QStringLiteral("PRAGMA quick_check"));
+    return check.Next() && check.Text(0) == QLatin1String("ok");
 }
 
 bool IntegrityCheck(const QString& path)
@@ -144,7 +155,7 @@ int main(int argc, char* argv[])
     struct TSeries {
         std::vector<double> times, floors, ratios, cpu, cpuFloors;
     };
-    TSeries backup, compaction, exportAlone, check;
+    TSeries backup, compaction, exportAlone, check, quickCheck;
     bool ok = true;
     const QString bare = dir.filePath(QStringLiteral("bare.qpdt"));
     const QString exported = dir.filePath(QStringLiteral("exported.qpdt"));
@@ -197,6 +208,7 @@ int main(int argc, char* argv[])
             return checkTime;
         });
         measure(exportAlone, run, [&] { return TimeOf(exportCopy, ok) - checkTime; });
+        measure(quickCheck, run, [&] { return TimeOf([&] { return QuickCheck(exported); }, ok); });
     }
     if (!ok) {
         std::fprintf(stderr, "A run failed.\n");
@@ -228,6 +240,7 @@ int main(int argc, char* argv[])
     row("Compaction (CompactCurrentDatabase)", compaction, true);
     row("  part: the module's export", exportAlone, false);
     row("  part: PRAGMA integrity_check", check, false);
+    row("  for comparison: PRAGMA quick_check", quickCheck, false);
     std::printf("\n%s\n", met ? "All targets met." : "Some targets missed.");
     dm = nullptr;
     return met ? 0 : 1;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -96,7 +97,11 @@ private Q_SLOTS:
             QCOMPARE(setup->edLocation->FileName(), f.budget.dir.path());
             QCOMPARE(setup->edSuffix->text(), QStringLiteral("_backup"));
             QCOMPARE(setup->edNumber->value(), 0);
-            setup->edLocation->SetFileName(copies);
+            // The browse button asks for a folder.
+            TPrompt::setNextFileName(copies);
+            setup->edLocation->Button()->click();
+            QCOMPARE(TPrompt::FileRequests().constLast().kind, TPrompt::TFileDialogKind::Folder);
+            QCOMPARE(setup->edLocation->FileName(), copies);
             setup->edSuffix->setText(QStringLiteral("_copy"));
             setup->edNumber->setValue(2);
             Child<QPushButton>(dialog, save ? "Button1" : "Button2")->click();
