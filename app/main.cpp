@@ -53,6 +53,13 @@ int main(int argc, char* argv[])
     });
     mainWindow->show();
     const int result = TApplication::exec();
+    // A changed database is backed up while the main window can still tell
+    // of a failure.
+    try {
+        dataModule.DataModuleDestroy();
+    } catch (const std::exception& error) {
+        TApplication::ShowError(error);
+    }
     mainWindow.reset();
     fmMain = nullptr;
     return result;

@@ -220,9 +220,14 @@ bool TBudgetConnection::LoadOpenedDatabase()
 
 void TBudgetConnection::CloseDatabase()
 {
+    const bool wasOpen = IsConnected();
     for (const auto& close : m_closingHandlers)
         close();
     dbConnection.Close();
+    if (wasOpen) {
+        for (const auto& closed : m_closedHandlers)
+            closed();
+    }
 }
 
 bool TBudgetConnection::CreateDatabaseFile(const QString& path)

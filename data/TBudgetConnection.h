@@ -48,6 +48,9 @@ public:
     void OnOpened(std::function<void()> load) { m_openedHandlers.push_back(std::move(load)); }
     /// Runs `close` before the database closes.
     void OnClosing(std::function<void()> close) { m_closingHandlers.push_back(std::move(close)); }
+    /// Runs `closed` each time an open database has been closed, while the
+    /// file it was is still the current file.
+    void OnClosed(std::function<void()> closed) { m_closedHandlers.push_back(std::move(closed)); }
 
     /// Opens CurrentFile with the password prompt, then synchronises the
     /// schema. A file that cannot be used (missing, read-only, not a budget
@@ -121,6 +124,7 @@ private:
     TDialogs& m_dialogs;
     std::vector<std::function<void()>> m_openedHandlers;
     std::vector<std::function<void()>> m_closingHandlers;
+    std::vector<std::function<void()>> m_closedHandlers;
     std::optional<TBudgetFile> m_currentFile;
     QString m_databasePassword;
     bool m_modified = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBackups.h"
 #include "TBudgetConnection.h"
 #include "TBudgetFileRegistry.h"
 #include "TBudgetFiles.h"
@@ -37,6 +38,10 @@ public:
     /// (TBudgetFiles::ChooseStartupFile) and opens it. False when no file was
     /// chosen; the program then ends without having written anything.
     bool DataModuleCreate();
+    /// The end of the module's work at shutdown, while the windows can still
+    /// tell the user of a failure: closes the database, which backs it up
+    /// when it was changed.
+    void DataModuleDestroy();
 
     TIniStorage& Storage() { return m_storage; }
     TDialogs& Dialogs() { return m_dialogs; }
@@ -48,6 +53,7 @@ public:
     TScheduleStore& Schedules() { return m_schedules; }
     TBudgetFileRegistry& FileRegistry() { return m_registry; }
     TBudgetFiles& Files() { return m_files; }
+    TBackups& Backups() { return m_backups; }
     TFileMaintenance& Maintenance() { return m_maintenance; }
 
     const TIniStorage& Storage() const { return m_storage; }
@@ -74,6 +80,7 @@ private:
     TTotals m_totals;
     TScheduleStore m_schedules;
     TBudgetFileRegistry m_registry;
+    TBackups m_backups;
     TFileMaintenance m_maintenance;
     TBudgetFiles m_files;
 };

@@ -7,11 +7,13 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,24 @@ QStringList HiddenSideNames(const QString& fileName, const QString& suffix)
         paths.append(folder.filePath(name));
     return paths;
 }
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor on every way out.
+struct TFileDescriptor {
+    int fd;
+    explicit TFileDescriptor(int descriptor) : fd(descriptor) {}
+    ~TFileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+};
 
 void RemoveWithJournal(const QString& path)
 {
@@ -96,6 +116,56 @@ bool Copy(const QString& source, const QString& target, bool overwrite)
     const auto options =
         overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
     return std::filesystem::copy_file(NativePath(source), NativePath(destination), options, error) && !error;
+}
+
+bool CopyContents(const QString& source, const QString& target, QString& error,
+                  const std::function<bool(qint64 done, qint64 total)>& advance)
+{
+    error.clear();
+    const TFileDescriptor in(::open(Encoded(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    const TFileDescriptor out(::open(Encoded(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    struct stat info {
+    };
+    const qint64 total = ::fstat(in.fd, &info) == 0 ? qint64(info.st_size) : 0;
+    std::vector<char> buffer(1 << 20);
+    qint64 done = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = SystemError(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out.fd, buffer.data() + written, std::size_t(got - written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0) {
+                error = SystemError(errno);
+                return false;
+            }
+            written += put;
+        }
+        done += got;
+        if (advance && !advance(done, total))
+            return false;
+    }
+    if (::fsync(out.fd) != 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    return true;
 }
 
 bool MoveToTrash(const QString& fileName)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 /// File helpers shared by restoring, compacting, saving under a new name and
 /// changing the password, which all put a new database file in the place of
@@ -21,6 +22,15 @@ bool Move(const QString& source, const QString& target, bool replace);
 /// `overwrite` is set. When `target` is a folder the copy keeps the source's
 /// name inside it.
 bool Copy(const QString& source, const QString& target, bool overwrite);
+
+/// Copies the bytes of `source` into `target` (made, or emptied first) and
+/// flushes them to the disk. `advance` (when given) hears
+/// of the bytes copied of the whole after each part and stops the copy by
+/// giving false. False when the copy did not finish, with the system's
+/// reason in `error` (empty when `advance` stopped it); `target` then holds
+/// a part of the file.
+bool CopyContents(const QString& source, const QString& target, QString& error,
+                  const std::function<bool(qint64 done, qint64 total)>& advance = {});
 
 /// Sends the file to the desktop's trash, from where the user can bring it
 /// back. Shows nothing; gives whether it went.

@@ -3,12 +3,15 @@
 #include "EngineErrors.h"
 #include "FileOps.h"
 #include "SqlFunctions.h"
+#include "TProgress.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -85,6 +88,65 @@ QString ReserveCopyName(const QString& path)
         throw TDbError(
             0, QStringLiteral("A temporary file cannot be created beside \"%1\".").arg(QDir::toNativeSeparators(path)));
     return name;
+}
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Lets a TProgress follow the engine's work on a connection and stop it: the
+// engine calls back every few thousand instructions, and the user hears of
+// it a few times a second. The engine ends a stopped statement with
+// SQLITE_INTERRUPT.
+class TEngineWatch
+{
+public:
+    TEngineWatch(sqlite3* db, TProgress* progress, std::function<qint64()> done, qint64 total)
+        : m_db(db), m_progress(progress), m_done(std::move(done)), m_total(total)
+    {
+        if (m_progress)
+            sqlite3_progress_handler(m_db, 20000, &TEngineWatch::Callback, this);
+    }
+    ~TEngineWatch()
+    {
+        if (m_progress)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    TEngineWatch(const TEngineWatch&) = delete;
+    TEngineWatch& operator=(const TEngineWatch&) = delete;
+
+    /// The error to throw for `error`, raised while watched: the user's stop
+    /// when it was one.
+    TDbError Translate(const TDbError& error) const
+    {
+        return m_stopped ? TDbError(SQLITE_INTERRUPT, QStringLiteral("The operation was stopped.")) : error;
+    }
+
+private:
+    static int Callback(void* context)
+    {
+        // The first call is heard at once, later ones a few times a second.
+        auto* watch = static_cast<TEngineWatch*>(context);
+        if (watch->m_timer.isValid() && watch->m_timer.elapsed() < 40)
+            return 0;
+        watch->m_timer.start();
+        watch->m_stopped = !watch->m_progress->Advance(watch->m_done ? watch->m_done() : 0, watch->m_total);
+        return watch->m_stopped ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    TProgress* m_progress;
+    std::function<qint64()> m_done;
+    qint64 m_total;
+    QElapsedTimer m_timer;
+    bool m_stopped = false;
+};
+
+void BeginStep(TProgress* progress, const QString& text, bool cancellable)
+{
+    if (progress)
+        progress->Step(text, cancellable);
 }
 
 } // namespace
@@ -344,10 +406,11 @@ void TDbConnection::CreateDatabase(const QString& path)
     sqlite3_close_v2(db);
 }
 
-void TDbConnection::CompactDatabase(const QString& source, const QString& destination, const QByteArray& password)
+void TDbConnection::CompactDatabase(const QString& source, const QString& destination, const QByteArray& password,
+                                    TProgress* progress)
 {
     if (QFileInfo::exists(destination))
-        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(destination)));
+        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(Native(destination)));
     TDbConnection connection;
     connection.Open(source, password);
     // Connections open existing files only, so ATTACH cannot create the copy:
@@ -358,12 +421,14 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
     FileOps::RemoveIncomingCopies(destination);
     const QString copy = ReserveCopyName(destination);
     try {
-        connection.ExportTo(copy, password);
+        BeginStep(progress, QStringLiteral("Writing a compacted copy of \"%1\"...").arg(Native(source)), true);
+        connection.ExportTo(copy, password, progress, QFileInfo(source).size());
         connection.Close();
-        CheckCopy(copy, password);
+        BeginStep(progress, QStringLiteral("Checking the copy..."), true);
+        CheckDatabase(copy, password, progress);
+        BeginStep(progress, QStringLiteral("Saving the copy..."), false);
         if (!FileOps::SyncFile(copy) || !FileOps::RenameNoReplace(copy, destination))
-            throw TDbError(
-                0, QStringLiteral("The file \"%1\" cannot be written.").arg(QDir::toNativeSeparators(destination)));
+            throw TDbError(0, QStringLiteral("The file \"%1\" cannot be written.").arg(Native(destination)));
     } catch (const TDbError&) {
         connection.Close();
         RemoveDatabaseFile(copy);
@@ -371,7 +436,19 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
     }
 }
 
-void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
+void TDbConnection::CompactInPlace(const QString& path, const QByteArray& password, TProgress* progress)
+{
+    Rewrite(path, password, password, progress);
+}
+
+void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
+                                   TProgress* progress)
+{
+    Rewrite(path, oldPassword, newPassword, progress);
+}
+
+void TDbConnection::Rewrite(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
+                            TProgress* progress)
 {
     // The exclusive lock keeps other programs from writing to the file while
     // it is copied and replaced.
@@ -379,14 +456,16 @@ void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPas
     connection.Open(path, oldPassword, TOpenMode::Exclusive);
     const QString copy = ReserveCopyName(path);
     try {
-        connection.ExportTo(copy, newPassword);
-        CheckCopy(copy, newPassword);
+        BeginStep(progress, QStringLiteral("Writing a compacted copy of \"%1\"...").arg(Native(path)), true);
+        connection.ExportTo(copy, newPassword, progress, QFileInfo(path).size());
+        BeginStep(progress, QStringLiteral("Checking the copy..."), true);
+        CheckDatabase(copy, newPassword, progress);
         QFile::setPermissions(copy, QFile::permissions(path));
         // One rename puts the checked copy in place: the name holds the old
         // file or the new one at every moment, never nothing.
+        BeginStep(progress, QStringLiteral("Putting the copy in place..."), false);
         if (!FileOps::ReplaceAtomically(copy, path))
-            throw TDbError(0,
-                           QStringLiteral("The file \"%1\" cannot be replaced.").arg(QDir::toNativeSeparators(path)));
+            throw TDbError(0, QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(path)));
         connection.Close();
     } catch (const TDbError&) {
         connection.Close();
@@ -395,14 +474,30 @@ void TDbConnection::ChangePassword(const QString& path, const QByteArray& oldPas
     }
 }
 
-void TDbConnection::ExportTo(const QString& destination, const QByteArray& key)
+void TDbConnection::ExportTo(const QString& destination, const QByteArray& key, TProgress* progress,
+                             qint64 expectedSize)
 {
     // The key is always given: an ATTACH without one right after keying writes
     // an unencrypted copy of an encrypted file. An empty key makes a plain copy.
     Execute(QStringLiteral("ATTACH DATABASE :path AS compacted KEY :key"),
             {{QStringLiteral("path"), QString::fromUtf8(EnginePath(destination))}, {QStringLiteral("key"), key}});
     try {
-        Run("SELECT sqlcipher_export('compacted')");
+        // The copy has a hidden name until it is whole, checked and flushed by
+        // the caller: a journal and flushes along the way would protect
+        // nothing, since a copy cut short is thrown away. One transaction
+        // writes it all.
+        Run("PRAGMA compacted.journal_mode = OFF");
+        Run("PRAGMA compacted.synchronous = OFF");
+        Run("BEGIN");
+        {
+            TEngineWatch watch(
+                m_db, progress, [destination] { return QFileInfo(destination).size(); }, expectedSize);
+            try {
+                Run("SELECT sqlcipher_export('compacted')");
+            } catch (const TDbError& error) {
+                throw watch.Translate(error);
+            }
+        }
         // The export copies tables and indexes but not the header's version
         // fields; the program's own integers may stand in the text.
         for (const char* field : {"user_version", "application_id"}) {
@@ -411,25 +506,43 @@ void TDbConnection::ExportTo(const QString& destination, const QByteArray& key)
             const qint64 value = read.Next() ? read.Int64(0) : 0;
             Execute(QStringLiteral("PRAGMA compacted.%1 = %2").arg(name).arg(value));
         }
-    } catch (const TDbError&) {
+        Run("COMMIT");
+    } catch (const TDbError& error) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, "DETACH DATABASE compacted", nullptr, nullptr, nullptr);
+        // The engine names the file it reads; a write that failed was the copy's.
+        if (error.Code() == SQLITE_FULL || error.Code() == SQLITE_IOERR)
+            throw TDbError(error.Code(),
+                           QStringLiteral("A copy cannot be written to the folder \"%1\": the disk is full or "
+                                          "cannot be written to.")
+                               .arg(Native(QFileInfo(destination).absolutePath())));
         throw;
     }
     Run("DETACH DATABASE compacted");
 }
 
-void TDbConnection::CheckCopy(const QString& path, const QByteArray& password)
+void TDbConnection::CheckDatabase(const QString& path, const QByteArray& password, TProgress* progress)
 {
     // A copy with a password must not show the plain header, nor one without
     // a password lack it.
     if ((FileHeader(path) == PlainHeader) != password.isEmpty())
-        throw TDbError(0, QStringLiteral("The copy \"%1\" was not written with the expected password.")
-                              .arg(QDir::toNativeSeparators(path)));
+        throw TDbError(0,
+                       QStringLiteral("The copy \"%1\" was not written with the expected password.").arg(Native(path)));
     TDbConnection copy;
     copy.Open(path, password);
-    TDbStatement check = copy.Prepare(QStringLiteral("PRAGMA integrity_check"));
-    if (!check.Next() || check.Text(0) != QLatin1String("ok"))
-        throw TDbError(SQLITE_CORRUPT, DamagedMessage(path));
+    TEngineWatch watch(copy.m_db, progress, {}, 0);
+    try {
+        TDbStatement check = copy.Prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!check.Next() || check.Text(0) != QLatin1String("ok"))
+            throw TDbError(SQLITE_CORRUPT, DamagedMessage(path));
+    } catch (const TDbError& error) {
+        throw watch.Translate(error);
+    }
+}
+
+bool TDbConnection::IsCancelled(const TDbError& error)
+{
+    return error.Code() == SQLITE_INTERRUPT;
 }
 
 void TDbConnection::Run(const char* sql)

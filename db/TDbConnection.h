@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class TProgress;
 struct sqlite3;
 
 /// One column of a table as the file declares it.
@@ -104,8 +105,16 @@ public:
     /// `password`) to the new file `destination`, which keeps the password.
     /// The copy is written under a hidden name beside `destination`, checked,
     /// and renamed into place only when whole. Throws TDbError; a failed copy
-    /// leaves no file at `destination`.
-    static void CompactDatabase(const QString& source, const QString& destination, const QByteArray& password);
+    /// leaves no file at `destination`. `progress`, when given, hears of each
+    /// step and may stop the copy (IsCancelled).
+    static void CompactDatabase(const QString& source, const QString& destination, const QByteArray& password,
+                                TProgress* progress = nullptr);
+
+    /// Rewrites the closed database at `path` compacted, with its password,
+    /// by exporting it into a new file beside it, checking that and renaming
+    /// it over the old one in one step. Throws TDbError; on failure the file
+    /// at `path` is as it was.
+    static void CompactInPlace(const QString& path, const QByteArray& password, TProgress* progress = nullptr);
 
     /// Changes the password of the closed database at `path` from
     /// `oldPassword` to `newPassword` (either may be empty: set or remove a
@@ -113,7 +122,17 @@ public:
     /// renaming it over the old one in one step, so that the name never
     /// holds anything but a whole database. Throws TDbError; on failure the
     /// file at `path` is as it was.
-    static void ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
+    static void ChangePassword(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
+                               TProgress* progress = nullptr);
+
+    /// Checks that the file at `path` opens with `password` (and only with a
+    /// password when it has one) and passes the engine's integrity check,
+    /// which reads every page. Throws TDbError naming the file when not.
+    static void CheckDatabase(const QString& path, const QByteArray& password, TProgress* progress = nullptr);
+
+    /// Whether `error` tells that the user stopped the operation through its
+    /// TProgress; nothing was changed then.
+    static bool IsCancelled(const TDbError& error);
 
 Q_SIGNALS:
     /// After every Execute outside a transaction, with the number of rows it
@@ -122,12 +141,17 @@ Q_SIGNALS:
 
 private:
     void ValidateKey(const QByteArray& password);
-    void ExportTo(const QString& destination, const QByteArray& key);
+    /// Exports the open database into the reserved empty file `destination`
+    /// with `key`; `progress` follows the copy's growth towards `expectedSize`.
+    void ExportTo(const QString& destination, const QByteArray& key, TProgress* progress, qint64 expectedSize);
+    /// Compacts the closed database at `path` into a copy with `newPassword`
+    /// and puts the checked copy in its place.
+    static void Rewrite(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
+                        TProgress* progress);
     void Run(const char* sql);
     void Check(int rc);
     [[noreturn]] void ThrowEngineError(int rc);
     static bool OpensWithoutPassword(const QString& path);
-    static void CheckCopy(const QString& path, const QByteArray& password);
     static QString QuoteIdentifier(const QString& name);
 
     sqlite3* m_db = nullptr;

@@ -1,5 +1,6 @@
 #include "TBudgetFiles.h"
 
+#include "FileOps.h"
 #include "TBudgetConnection.h"
 #include "TBudgetFileRegistry.h"
 #include "TFileMaintenance.h"
@@ -126,6 +127,67 @@ bool TBudgetFiles::SwitchBudgetFile(const TBudgetFile* file)
         m_connection.SetCurrentFile(previous ? &*previous : nullptr);
         m_connection.SetDatabasePassword(previousPassword);
         m_connection.OpenBudgetDatabase();
+    }
+    return false;
+}
+
+bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
+{
+    if (!m_connection.IsConnected() || !m_connection.CurrentFile() || newFileName.trimmed().isEmpty())
+        return false;
+    const QString target = QFileInfo(newFileName).absoluteFilePath();
+    const QString current = m_connection.CurrentFileName();
+    const QString notSaved = QStringLiteral("The database was not saved to \"%1\": ").arg(Native(target));
+    if (QFileInfo(target) == QFileInfo(current) || FileOps::SameFile(target, current)) {
+        m_connection.Dialogs().ShowError(notSaved + QStringLiteral("it is the open budget file itself."));
+        return false;
+    }
+    // Two entries sharing one file would each take the other's changes.
+    TBudgetFile* entry = m_registry.FindFileByName(current);
+    for (int i = 0; i < m_registry.BudgetFiles.Count(); ++i) {
+        const TBudgetFile* other = m_registry.BudgetFiles.Objects(i);
+        if (other != entry &&
+            (QFileInfo(other->FileName) == QFileInfo(target) || FileOps::SameFile(other->FileName, target))) {
+            m_connection.Dialogs().ShowError(
+                notSaved + QStringLiteral("it is the budget file \"%1\" of the list of budget files. Choose another "
+                                          "name, or remove \"%1\" from the list in the file manager first.")
+                               .arg(other->Alias));
+            return false;
+        }
+    }
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isFile()) {
+        m_connection.Dialogs().ShowError(notSaved + QStringLiteral("it is a folder."));
+        return false;
+    }
+    if (existing.exists() &&
+        !m_connection.Dialogs().AskYesNo(QStringLiteral("The file \"%1\" already exists. Replace it with a copy of "
+                                                        "the open budget?\n\nThe file replaced goes to the trash.")
+                                             .arg(Native(target))))
+        return false;
+
+    m_connection.CloseDatabase();
+    QString reason;
+    if (!m_maintenance.CopyDatabaseFile(target, reason)) {
+        if (!reason.isEmpty())
+            m_connection.Dialogs().ShowError(notSaved + reason);
+        return false;
+    }
+
+    // The entry goes on with the copy; the old file stays, no longer registered.
+    TBudgetFile moved = *m_connection.CurrentFile();
+    moved.FileName = target;
+    const TBudgetFile* next = &moved;
+    if (entry) {
+        entry->FileName = target;
+        next = entry;
+    }
+    if (SwitchBudgetFile(next))
+        return true;
+    // The copy did not open (the user was told why): the entry keeps the old file.
+    if (entry) {
+        entry->FileName = current;
+        m_registry.SaveBudgetFiles();
     }
     return false;
 }

@@ -26,6 +26,14 @@ public:
     /// registry. True when `file` is open afterwards; false, with the user told
     /// why and the file that was open still open, when it cannot be opened.
     bool SwitchBudgetFile(const TBudgetFile* file);
+    /// Copies the open database to `newFileName` and goes on with the copy:
+    /// the current file's registry entry takes the new name and the copy is
+    /// opened (asking for its password when it has one); the old file stays
+    /// on the disk, unregistered. An existing file is replaced only when the
+    /// user agrees (it goes to the trash), and never the file of another
+    /// registry entry. False, with the user told why (or the user having
+    /// declined), when it was not done; the old file is then still current.
+    bool SaveDatabaseAs(const QString& newFileName);
     /// The file manager with `select`'s row selected; the entry to open, or nullptr.
     TBudgetFile* ShowFileManager(const TBudgetFile* select);
     /// The welcome dialog in `mode` on `file`, then what the user chose:

@@ -3,7 +3,9 @@
 #include "BudgetColumns.h"
 #include "FileOps.h"
 #include "TApplicationSchema.h"
+#include "TBackups.h"
 #include "TBudgetConnection.h"
+#include "TProgressDialog.h"
 #include "TSQLiteDBSchema.h"
 
 #include <QDir>
@@ -15,6 +17,14 @@ namespace {
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// A byte copy's progress for `progress`, which may be none.
+std::function<bool(qint64, qint64)> Advancer(TProgress* progress)
+{
+    if (!progress)
+        return {};
+    return [progress](qint64 done, qint64 total) { return progress->Advance(done, total); };
 }
 
 } // namespace
@@ -32,6 +42,16 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
         return false;
     }
     TDbConnection copy;
+    if (!password.isEmpty()) {
+        // A password the caller knows is only tried: a plain copy, or one
+        // with another password, asks as any other.
+        try {
+            copy.Open(backupFile, TBudgetConnection::BuildConnectionString(backupFile, password).password);
+        } catch (const TDbError&) {
+            password.clear();
+        }
+        copy.Close();
+    }
     switch (m_connection.OpenKeyed(copy, backupFile, password, reason)) {
     case TBudgetConnection::TOpenResult::Opened:
         break;
@@ -70,7 +90,8 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
     return true;
 }
 
-bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason)
+bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason,
+                                       const QString& knownPassword)
 {
     const auto fail = [reason](const QString& why) {
         if (reason)
@@ -79,7 +100,7 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
     };
 
     // Nothing is given up for a copy that could not be used.
-    QString password;
+    QString password = knownPassword;
     QString why;
     if (!CheckBackupCopy(backupFile, password, why))
         return fail(why);
@@ -93,50 +114,176 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
                 .arg(Native(databaseFile), Native(backupFile))))
         return fail(QString());
 
+    const QString incomingName = FileOps::TildeName(databaseFile) + QLatin1Char('_');
+    if (databaseExists)
+        FileOps::CleanSideFiles(databaseFile);
+    QFile::remove(incomingName);
+    // The copy is taken before the open file closes: closing backs a changed
+    // file up, which may let older copies go, this one among them.
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Restore"));
+    if (progress)
+        progress->Step(QStringLiteral("Copying \"%1\"...").arg(Native(backupFile)), true);
+    QString copyError;
+    if (!FileOps::CopyContents(backupFile, incomingName, copyError, Advancer(progress.get()))) {
+        QFile::remove(incomingName);
+        if (copyError.isEmpty())
+            return fail(QString());
+        return fail(
+            QStringLiteral("The backup copy cannot be copied to \"%1\": %2").arg(Native(incomingName), copyError));
+    }
+
     // Only a connection to the file being replaced has to go; restoring into
     // another file (from the file manager) leaves the open database alone.
     const bool replacesCurrentFile = QFileInfo(databaseFile) == QFileInfo(m_connection.CurrentFileName());
     if (m_connection.IsConnected() && replacesCurrentFile)
         m_connection.CloseDatabase();
 
-    const QString sideName = FileOps::TildeName(databaseFile);
-    const QString incomingName = sideName + QLatin1Char('_');
-    if (databaseExists)
-        FileOps::CleanSideFiles(databaseFile);
-    QFile::remove(incomingName);
-    if (QFileInfo::exists(sideName))
-        FileOps::MoveToTrash(sideName);
-
-    if (!FileOps::Copy(backupFile, incomingName, false)) {
+    if (progress)
+        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+    if (!PutInPlace(incomingName, databaseFile, why)) {
         QFile::remove(incomingName);
-        return fail(QStringLiteral("The backup copy cannot be copied to \"%1\".").arg(Native(incomingName)));
+        return fail(why);
     }
+    // The restored file has the copy's password; it opens with the one given.
+    if (replacesCurrentFile || !m_connection.CurrentFile())
+        m_connection.SetDatabasePassword(password);
+    return true;
+}
 
+bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target, QString& reason)
+{
+    const QString sideName = FileOps::TildeName(target);
+    const bool targetExists = QFileInfo::exists(target);
+    if (targetExists && QFileInfo::exists(sideName))
+        FileOps::MoveToTrash(sideName);
     // The replaced file keeps a second name, so that it can go to the trash
     // once the copy is in place; its name is never without a whole file.
-    if (databaseExists && !FileOps::HardLink(databaseFile, sideName) && !FileOps::Copy(databaseFile, sideName, false)) {
-        QFile::remove(incomingName);
-        return fail(
-            QStringLiteral("The file \"%1\" cannot be kept as \"%2\".").arg(Native(databaseFile), Native(sideName)));
+    if (targetExists && !FileOps::HardLink(target, sideName) && !FileOps::Copy(target, sideName, false)) {
+        reason = QStringLiteral("The file \"%1\" cannot be kept as \"%2\".").arg(Native(target), Native(sideName));
+        return false;
     }
     // A journal left beside the file by a crash belongs to the file replaced;
-    // the engine would play it back into the restored one.
-    const QString journal = databaseFile + QStringLiteral("-journal");
+    // the engine would play it back into the new one.
+    const QString journal = target + QStringLiteral("-journal");
     if (QFileInfo::exists(journal))
         FileOps::Move(journal, sideName + QStringLiteral("-journal"), true);
 
-    if (!FileOps::ReplaceAtomically(incomingName, databaseFile)) {
-        QFile::remove(incomingName);
-        if (FileOps::SameFile(sideName, databaseFile))
+    if (!FileOps::ReplaceAtomically(incoming, target)) {
+        if (FileOps::SameFile(sideName, target))
             QFile::remove(sideName);
-        return fail(QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(databaseFile)));
+        reason = QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(target));
+        return false;
     }
     for (const QString& replaced : {sideName, sideName + QStringLiteral("-journal")}) {
         if (QFileInfo::exists(replaced))
             FileOps::MoveToTrash(replaced);
     }
-    // The restored file has the copy's password; it opens with the one given.
-    if (replacesCurrentFile || !m_connection.CurrentFile())
-        m_connection.SetDatabasePassword(password);
+    return true;
+}
+
+bool TFileMaintenance::CompactCurrentDatabase()
+{
+    if (!m_connection.IsConnected())
+        return false;
+    const QString path = m_connection.CurrentFileName();
+    const QByteArray password =
+        TBudgetConnection::BuildConnectionString(path, m_connection.DatabasePassword()).password;
+    m_connection.CloseDatabase();
+    // What an earlier operation cut short left beside the file goes first.
+    if (QFileInfo(path).isFile())
+        FileOps::CleanSideFiles(path);
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Compact"));
+    try {
+        TDbConnection::CompactInPlace(path, password, progress.get());
+        return true;
+    } catch (const TDbError& error) {
+        if (!TDbConnection::IsCancelled(error))
+            m_connection.Dialogs().ShowError(QStringLiteral("The database was not compacted. ") + error.Message());
+    }
+    return false;
+}
+
+bool TFileMaintenance::ChangeDatabasePassword(const QString& newPassword)
+{
+    if (!m_connection.IsConnected())
+        return false;
+    const QString oldPassword = m_connection.DatabasePassword();
+    if (newPassword.isEmpty() && oldPassword.isEmpty())
+        return true;
+    const QString path = m_connection.CurrentFileName();
+
+    // A copy that opens with the old password comes first, changed or not.
+    QString reason;
+    if (!m_backups.BackupDatabase(true, reason)) {
+        if (!reason.isEmpty())
+            m_connection.Dialogs().ShowError(
+                QStringLiteral("The password was not changed, as the backup copy that comes first could not be "
+                               "made. ") +
+                reason);
+        return false;
+    }
+    m_connection.CloseDatabase();
+    if (QFileInfo(path).isFile())
+        FileOps::CleanSideFiles(path);
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Set Password"));
+    try {
+        TDbConnection::ChangePassword(path, TBudgetConnection::BuildConnectionString(path, oldPassword).password,
+                                      TBudgetConnection::BuildConnectionString(path, newPassword).password,
+                                      progress.get());
+    } catch (const TDbError& error) {
+        if (!TDbConnection::IsCancelled(error))
+            m_connection.Dialogs().ShowError(QStringLiteral("The password was not changed. ") + error.Message());
+        return false;
+    }
+    m_connection.SetDatabasePassword(newPassword);
+    m_connection.SetModified(false);
+    return true;
+}
+
+bool TFileMaintenance::CopyDatabaseFile(const QString& target, QString& reason)
+{
+    reason.clear();
+    const QString source = m_connection.CurrentFileName();
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir()) {
+        reason = QStringLiteral("The folder \"%1\" does not exist.").arg(Native(folder.filePath()));
+        return false;
+    }
+    // Copies an earlier attempt left beside the target go first.
+    FileOps::RemoveIncomingCopies(target);
+    const QString copy = FileOps::ReserveSideName(target, QStringLiteral(".new"));
+    if (copy.isEmpty()) {
+        reason = QStringLiteral("The folder \"%1\" cannot be written to.").arg(Native(folder.filePath()));
+        return false;
+    }
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Save As"));
+    if (progress)
+        progress->Step(QStringLiteral("Copying \"%1\" to \"%2\"...").arg(Native(source), Native(target)), true);
+    QString copyError;
+    if (!FileOps::CopyContents(source, copy, copyError, Advancer(progress.get()))) {
+        QFile::remove(copy);
+        if (!copyError.isEmpty())
+            reason = QStringLiteral("The copy \"%1\" cannot be written: %2").arg(Native(target), copyError);
+        return false;
+    }
+    try {
+        if (progress)
+            progress->Step(QStringLiteral("Checking the copy..."), true);
+        TDbConnection::CheckDatabase(
+            copy, TBudgetConnection::BuildConnectionString(copy, m_connection.DatabasePassword()).password,
+            progress.get());
+    } catch (const TDbError& error) {
+        QFile::remove(copy);
+        if (!TDbConnection::IsCancelled(error))
+            reason = QStringLiteral("The copy \"%1\" is not whole: %2").arg(Native(target), error.Message());
+        return false;
+    }
+    QFile::setPermissions(copy, QFile::permissions(source));
+    if (progress)
+        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+    if (!PutInPlace(copy, target, reason)) {
+        QFile::remove(copy);
+        return false;
+    }
     return true;
 }

@@ -2,13 +2,40 @@
 
 #include <QString>
 
+class TBackups;
 class TBudgetConnection;
 
-/// Work on whole budget files: putting a backup copy in the place of one.
+/// Work on whole budget files: putting a backup copy in the place of one,
+/// compacting the open one, copying it to another name and changing its
+/// password. Each closes the connection while it works (which backs up a
+/// changed database) and leaves it closed: the caller reopens. A file is only
+/// ever replaced by one rename of a checked copy written beside it, so its
+/// name holds the old file or the whole new one at every moment.
 class TFileMaintenance
 {
 public:
-    explicit TFileMaintenance(TBudgetConnection& connection) : m_connection(connection) {}
+    TFileMaintenance(TBudgetConnection& connection, TBackups& backups) : m_connection(connection), m_backups(backups) {}
+
+    /// Rewrites the open database file compacted, with its password. False,
+    /// with the user told why (not when the user stopped it), when it failed;
+    /// the file is then as it was.
+    bool CompactCurrentDatabase();
+
+    /// Gives the open database the password `newPassword` (empty: none).
+    /// A backup copy with the old password is made first, changed or not,
+    /// and the password is not changed without it. False, with the user told
+    /// why, when that or the change failed; the file and its password are
+    /// then as they were. Nothing is done, and true given, for no password
+    /// on a file that has none.
+    bool ChangeDatabasePassword(const QString& newPassword);
+
+    /// Copies the closed current database file to `target`, replacing a file
+    /// there (which goes to the trash). The copy is written beside `target`
+    /// and must open with the current password and pass the engine's
+    /// integrity check before it takes the name. False, with the reason in
+    /// `reason` (empty when the user stopped it), when it failed; `target`
+    /// is then as it was.
+    bool CopyDatabaseFile(const QString& target, QString& reason);
 
     /// Puts a copy of `backupFile` in the place of `databaseFile`. The copy
     /// must open as a budget database (its password is asked for when it has
@@ -19,13 +46,21 @@ public:
     /// file goes to the trash. False, with the database file left in its
     /// place and the reason in `reason` (empty when the user declined), when
     /// a step fails.
-    bool RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason = nullptr);
+    /// `knownPassword`, when it opens the copy, spares the question.
+    bool RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason = nullptr,
+                         const QString& knownPassword = QString());
 
 private:
     /// Whether `backupFile` opens as a budget database (asking for its
     /// password when it has one) and passes the engine's integrity check;
-    /// `password` is the one that opened it, `reason` why it failed.
+    /// `password` is tried first and is the one that opened it, `reason` why
+    /// it failed.
     bool CheckBackupCopy(const QString& backupFile, QString& password, QString& reason);
+    /// Puts the whole, checked file `incoming`, written beside `target`, in
+    /// its place in one rename; a file replaced goes to the trash. False,
+    /// with `target` as it was and `incoming` left to the caller, on failure.
+    bool PutInPlace(const QString& incoming, const QString& target, QString& reason);
 
     TBudgetConnection& m_connection;
+    TBackups& m_backups;
 };

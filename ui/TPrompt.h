@@ -20,7 +20,7 @@ class TPrompt
 {
 public:
     enum class TAnswer { Ok, Yes, No };
-    enum class TFileDialogKind { Open, Save };
+    enum class TFileDialogKind { Open, Save, Folder };
 
     /// What a file dialog is asked to show.
     struct TFileRequest {

@@ -3,6 +3,7 @@
 #include "TBudgetFileDialogs.h"
 #include "TCategoryEditorDialog.h"
 #include "TDialogs.h"
+#include "TProgressDialog.h"
 #include "TTransactionEditorDialog.h"
 #include "Tdm.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 /// Every dialog of the data module, for tests: answers come from queues set
 /// beforehand, and every question asked is recorded. A message, question or
@@ -22,7 +24,8 @@ class TScriptedDialogs : public TMessageDialogs,
                          public TCategoryEditorDialog,
                          public TTransactionEditorDialog,
                          public TFileManagerDialog,
-                         public TWelcomeDialog
+                         public TWelcomeDialog,
+                         public TProgressDialog
 {
 public:
     ~TScriptedDialogs() override
@@ -42,6 +45,7 @@ public:
         dialogs.Register<TTransactionEditorDialog>(this);
         dialogs.Register<TFileManagerDialog>(this);
         dialogs.Register<TWelcomeDialog>(this);
+        dialogs.Register<TProgressDialog>(this);
     }
 
     /// Expects a message containing `part`, after those expected before.
@@ -62,6 +66,16 @@ public:
     /// Stands for the welcome dialog: fills the file (and the backup name) and
     /// gives the choice. Unset: cancelled.
     std::function<TWelcomeChoice(TBudgetFile&, QString&, TWelcomeMode)> showWelcome;
+
+    /// Every step of every progress, as "<title>: <text>", with " [no stop]"
+    /// after a step the user may not stop.
+    QStringList progressSteps;
+    /// The user stops the operation at the first advance of the first step
+    /// whose text contains this; empty: never. Stopping a step that may not
+    /// be stopped fails the test.
+    QString stopAt;
+    /// How often the operations told of their advance.
+    int progressAdvances = 0;
 
     int passwordPrompts = 0;
     /// Every message shown, failures included, in order.
@@ -124,7 +138,41 @@ public:
         return showWelcome ? showWelcome(file, backupFileName, mode) : TWelcomeChoice::None;
     }
 
+    std::unique_ptr<TProgress> StartProgress(const QString& title) override
+    {
+        return std::make_unique<TScriptedProgress>(*this, title);
+    }
+
 private:
+    class TScriptedProgress final : public TProgress
+    {
+    public:
+        TScriptedProgress(TScriptedDialogs& owner, const QString& title) : m_owner(owner), m_title(title) {}
+        void Step(const QString& text, bool cancellable) override
+        {
+            m_text = text;
+            m_cancellable = cancellable;
+            m_owner.progressSteps.append(m_title + QStringLiteral(": ") + text +
+                                         (cancellable ? QString() : QStringLiteral(" [no stop]")));
+        }
+        bool Advance(qint64, qint64) override
+        {
+            ++m_owner.progressAdvances;
+            if (m_owner.stopAt.isEmpty() || !m_text.contains(m_owner.stopAt))
+                return true;
+            if (!m_cancellable)
+                Fail(QStringLiteral("A step that may not be stopped was stopped: ") + m_text);
+            m_owner.stopAt.clear();
+            return false;
+        }
+
+    private:
+        TScriptedDialogs& m_owner;
+        QString m_title;
+        QString m_text;
+        bool m_cancellable = false;
+    };
+
     static void Fail(const QString& text) { QTest::qFail(qPrintable(text), __FILE__, __LINE__); }
 
     Tdm* m_module = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -44,4 +45,23 @@ inline void MakeForeignDatabase(const QString& fileName, const QString& createSt
     TDbConnection other;
     other.Open(fileName, {});
     other.Execute(createStatement);
+}
+
+/// The names of the files in `folder`, hidden ones too, sorted.
+inline QStringList FileNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+/// The files below `folder` whose bytes hold `bytes` anywhere.
+inline QStringList FilesHolding(const QString& folder, const QByteArray& bytes)
+{
+    QStringList found;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        if (ReadAll(path).contains(bytes))
+            found.append(path);
+    }
+    return found;
 }

@@ -103,6 +103,8 @@ private Q_SLOTS:
         w.pcMain->setCurrentIndex(0);
         w.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
         QCOMPARE(f.Notes(), QStringList({"february"}));
+        // Closing the changed file at the end cannot back it up, and says so.
+        f.budget.dialogs.expectMessage(QStringLiteral("No backup copy"));
     }
 };
 

@@ -128,14 +128,13 @@ void TfmMain::CreateMenus()
     m_openCurrent = m_fileMenu->addAction(QStringLiteral("Open current"));
     m_openCurrent->setObjectName(QStringLiteral("Connect1"));
     connect(m_openCurrent, &QAction::triggered, this, Action(&TfmMain::ReloadAfterDatabaseChange));
-    // Commands whose windows come later stay visible and disabled.
-    for (const QString& caption : {QStringLiteral("Backup"), QStringLiteral("Compact")})
-        m_fileMenu->addAction(caption)->setEnabled(false);
+    AddFileCommand(QStringLiteral("Backup"), "Backup1", &TfmMain::Backup1Click);
+    AddFileCommand(QStringLiteral("Compact"), "Compact1", &TfmMain::Compact1Click);
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(QStringLiteral("Set Password..."))->setEnabled(false);
+    AddFileCommand(QStringLiteral("Set Password..."), "SetPassword1", &TfmMain::SetPassword1Click);
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(QStringLiteral("Restore from backup..."))->setEnabled(false);
-    m_fileMenu->addAction(QStringLiteral("Save As..."))->setEnabled(false);
+    AddFileCommand(QStringLiteral("Restore from backup..."), "Restore1", &TfmMain::Restore1Click);
+    AddFileCommand(QStringLiteral("Save As..."), "SaveAs1", &TfmMain::SaveAs1Click);
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
     exit->setShortcut(QKeySequence::Quit);
@@ -158,7 +157,9 @@ void TfmMain::CreateMenus()
     connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this,
             Action(&TfmMain::ChangeGridColor));
     settings->addSeparator();
-    settings->addAction(QStringLiteral("Backup Settings..."))->setEnabled(false);
+    QAction* backupSettings = settings->addAction(QStringLiteral("Backup Settings..."));
+    backupSettings->setObjectName(QStringLiteral("mnBackupSettings"));
+    connect(backupSettings, &QAction::triggered, this, Action(&TfmMain::mnBackupSettingsClick));
 
     CreateHelpMenu();
 

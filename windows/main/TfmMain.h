@@ -44,7 +44,8 @@ struct TTransaction;
 /// schedules at the first activation), TfmMainCategories.cpp (the Categories
 /// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
 /// TfmMainState.cpp (what the window keeps in the settings file),
-/// TfmMainHelp.cpp (the Help menu).
+/// TfmMainFiles.cpp (opening budget files), TfmMainMaintenance.cpp (backup,
+/// restore, compaction, save-as, password) and TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -282,6 +283,19 @@ private:
     void OpenFileMenuItemClick(int index);
     void mnOpenManagerClick();
     void SwitchTo(const TBudgetFile* file);
+
+    // Backup and maintenance commands (TfmMainMaintenance.cpp).
+    void AddFileCommand(const QString& caption, const char* name, void (TfmMain::*handler)());
+    void Backup1Click();
+    void mnBackupSettingsClick();
+    void Restore1Click();
+    void Compact1Click();
+    void SaveAs1Click();
+    void SetPassword1Click();
+    /// Runs `operation`, which closes the database, with the views frozen and
+    /// the wait cursor shown; then reopens the database and rebinds the
+    /// views, also when it failed.
+    void RunFileOperation(const std::function<void()>& operation);
     /// Rebinds every view to the database as it is (reopened first when
     /// `reopen`) and resumes their updates.
     void RebindViews(bool reopen);

@@ -1,11 +1,11 @@
 // The File menu's items for the registered budget files and the commands
 // that open another budget file.
 
+#include "TWaitCursor.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -20,19 +20,16 @@ int Tag(const QAction* action)
     return action->property(TagProperty).toInt();
 }
 
-// The wait cursor for the time of a file operation.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 } // namespace
 
 void TfmMain::File1Click()
 {
-    m_openCurrent->setVisible(!dm->Connection().IsConnected());
+    const bool connected = dm->Connection().IsConnected();
+    m_openCurrent->setVisible(!connected);
+    for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1"}) {
+        if (auto* command = m_fileMenu->findChild<QAction*>(QLatin1String(name)))
+            command->setEnabled(connected);
+    }
     BuildFileMenu();
 }
 

@@ -1,0 +1,268 @@
+#include "TBackups.h"
+
+#include "FileOps.h"
+#include "TBudgetConnection.h"
+#include "TIniStorage.h"
+#include "TProgressDialog.h"
+#include "TSettingsError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString LocationKey = QStringLiteral("Backup\\Location");
+const QString SuffixKey = QStringLiteral("Backup\\Suffix");
+const QString HistoriesKey = QStringLiteral("Backup\\Histories");
+const QString HistoryListPath = QStringLiteral("Backup\\HistoryList\\");
+const QString DefaultSuffix = QStringLiteral("_backup");
+const QString CopyExtension = QStringLiteral(".qpdt");
+const QString StampFormat = QStringLiteral("yyyyMMdd_HHmmss");
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString FolderOf(const QString& fileName)
+{
+    return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
+
+// The time stamp in a copy's name ("..._20240315_184501.qpdt", perhaps with
+// "_1" before the extension); invalid when the name has none.
+QDateTime StampOf(const QString& fileName)
+{
+    static const QRegularExpression stamp(QStringLiteral("_(\\d{8}_\\d{6})(?:_\\d+)?\\.qpdt$"));
+    const QRegularExpressionMatch match = stamp.match(fileName);
+    return match.hasMatch() ? QDateTime::fromString(match.captured(1), StampFormat) : QDateTime();
+}
+
+} // namespace
+
+TBackups::TBackups(TIniStorage& storage, TBudgetConnection& connection)
+    : m_storage(storage), m_connection(connection), m_now([] { return QDateTime::currentDateTime(); })
+{
+    // Whatever closes a changed database (switching files, the maintenance
+    // commands, the end of the program) leaves a copy of it behind.
+    m_connection.OnClosed([this] { BackupDatabase(false); });
+}
+
+void TBackups::LoadBackupSettings(bool force)
+{
+    if (!force && m_loaded)
+        return;
+    m_locationStored = m_storage.ValueStored(LocationKey);
+    if (m_locationStored) {
+        BackupSettings.Location = m_storage.ReadWideString(LocationKey, QString());
+        m_configured = !BackupSettings.Location.isEmpty();
+    } else {
+        BackupSettings.Location = FolderOf(m_connection.CurrentFileName());
+    }
+    BackupSettings.Suffix = m_storage.ReadWideString(SuffixKey, DefaultSuffix);
+    BackupSettings.Histories = m_storage.ReadInteger(HistoriesKey, 0);
+    m_loaded = true;
+}
+
+void TBackups::SaveBackupSettings()
+{
+    m_storage.WriteWideString(LocationKey, BackupSettings.Location);
+    m_storage.WriteWideString(SuffixKey, BackupSettings.Suffix);
+    m_storage.WriteInteger(HistoriesKey, BackupSettings.Histories);
+    m_configured = true;
+    m_locationStored = true;
+    m_loaded = true;
+    m_storage.Flush();
+}
+
+QString TBackups::BackupFolder() const
+{
+    // Until the user chooses a folder, each file's copies go beside it; an
+    // empty folder chosen means the same.
+    if (m_locationStored && !BackupSettings.Location.trimmed().isEmpty())
+        return BackupSettings.Location;
+    return FolderOf(m_connection.CurrentFileName());
+}
+
+QString TBackups::BackupFileName(const QDateTime& when) const
+{
+    const QString base = QDir(BackupFolder())
+                             .filePath(QFileInfo(m_connection.CurrentFileName()).completeBaseName() +
+                                       BackupSettings.Suffix + QLatin1Char('_') + when.toString(StampFormat));
+    QString name = base + CopyExtension;
+    for (int number = 1; QFileInfo::exists(name); ++number)
+        name = base + QLatin1Char('_') + QString::number(number) + CopyExtension;
+    return name;
+}
+
+QStringList TBackups::HistoryList(const QString& alias) const
+{
+    QStringList history;
+    m_storage.ReadStringList(HistoryListPath + alias, history);
+    return history;
+}
+
+bool TBackups::BackupDatabase(bool force)
+{
+    QString reason;
+    const bool made = BackupDatabase(force, reason);
+    if (!reason.isEmpty())
+        m_connection.Dialogs().ShowError(reason);
+    return made;
+}
+
+bool TBackups::BackupDatabase(bool force, QString& reason)
+{
+    reason.clear();
+    try {
+        return Backup(force, reason) == TResult::Made;
+    } catch (const TSettingsError& error) {
+        reason = QStringLiteral("No backup copy was made: ") + error.Message();
+    }
+    return false;
+}
+
+TBackups::TResult TBackups::Backup(bool force, QString& reason)
+{
+    if (!force && !m_connection.Modified())
+        return TResult::NotNeeded;
+    // Cleared first: closing the connection below starts no second backup.
+    m_connection.SetModified(false);
+    if (!m_connection.CurrentFile())
+        return TResult::NotNeeded;
+    const QString databaseFile = m_connection.CurrentFileName();
+    const QString alias = m_connection.CurrentFile()->Alias;
+    QStringList history = HistoryList(alias);
+    LoadBackupSettings(false);
+
+    const QString failed = QStringLiteral("No backup copy of \"%1\" was made: ").arg(Native(databaseFile));
+    const QString folder = BackupFolder();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir()) {
+        reason = failed + QStringLiteral("the backup folder \"%1\" does not exist.").arg(Native(folder));
+        return TResult::Failed;
+    }
+    if (!FileOps::IsWritable(folderInfo.absoluteFilePath())) {
+        reason = failed + QStringLiteral("the backup folder \"%1\" is read-only.").arg(Native(folder));
+        return TResult::Failed;
+    }
+    const QString name = BackupFileName(m_now());
+    if (m_connection.IsConnected())
+        m_connection.CloseDatabase();
+    RemoveUnfinishedCopies(folder);
+
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Backup"));
+    try {
+        TDbConnection::CompactDatabase(
+            databaseFile, name,
+            TBudgetConnection::BuildConnectionString(databaseFile, m_connection.DatabasePassword()).password,
+            progress.get());
+    } catch (const TDbError& error) {
+        if (TDbConnection::IsCancelled(error))
+            return TResult::Stopped;
+        reason = failed + error.Message();
+        return TResult::Failed;
+    }
+
+    // The new copy is whole and checked: only now may older ones go.
+    history.append(name);
+    const int kept = std::max(BackupSettings.Histories, 0) + 1;
+    while (history.size() > kept) {
+        const QString old = history.takeFirst();
+        if (!FileOps::SameFile(old, name))
+            QFile::remove(old);
+    }
+    m_storage.WriteStringList(HistoryListPath + alias, history);
+    return TResult::Made;
+}
+
+void TBackups::RemoveUnfinishedCopies(const QString& folder) const
+{
+    // A copy being written has the hidden name ".<copy name>.XXXXXX.new".
+    const QString prefix = QLatin1Char('.') + QFileInfo(m_connection.CurrentFileName()).completeBaseName() +
+                           BackupSettings.Suffix + QLatin1Char('_');
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.startsWith(prefix) && name.contains(CopyExtension + QLatin1Char('.')) &&
+            name.endsWith(QStringLiteral(".new"))) {
+            QFile::remove(dir.filePath(name));
+            QFile::remove(dir.filePath(name) + QStringLiteral("-journal"));
+        }
+    }
+}
+
+QList<TBackupCopy> TBackups::BackupCopies() const
+{
+    QList<TBackupCopy> copies;
+    if (!m_connection.CurrentFile())
+        return copies;
+    const QStringList history = HistoryList(m_connection.CurrentFile()->Alias);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        const QFileInfo info(*it);
+        if (!info.isFile())
+            continue;
+        TBackupCopy copy;
+        copy.FileName = *it;
+        copy.Size = info.size();
+        copy.Made = StampOf(info.fileName());
+        if (!copy.Made.isValid())
+            copy.Made = info.lastModified();
+        copies.append(copy);
+    }
+    return copies;
+}
+
+void TBackups::InspectCopy(TBackupCopy& copy, const QString& password, TProgress* progress)
+{
+    copy.Transactions = -1;
+    copy.LastTransaction = QDate();
+    copy.Problem.clear();
+    copy.Check = TBackupCopy::TCheck::Damaged;
+
+    // Copies made before a password change have the old password or none.
+    QStringList tried{password};
+    if (!password.isEmpty())
+        tried.append(QString());
+    TDbConnection connection;
+    QByteArray opened;
+    bool wrongPassword = false;
+    for (const QString& candidate : tried) {
+        const QByteArray key = TBudgetConnection::BuildConnectionString(copy.FileName, candidate).password;
+        try {
+            connection.Open(copy.FileName, key);
+            opened = key;
+            break;
+        } catch (const TDbError& error) {
+            wrongPassword = wrongPassword || TDbConnection::IsWrongPasswordError(error, copy.FileName);
+            copy.Problem = error.Message();
+        }
+    }
+    if (!connection.IsOpen()) {
+        if (wrongPassword) {
+            copy.Check = TBackupCopy::TCheck::NeedsPassword;
+            copy.Problem.clear();
+        }
+        return;
+    }
+    copy.Problem.clear();
+    try {
+        TDbStatement totals = connection.Prepare(QStringLiteral("SELECT count(*), max(tdate) FROM transactions"), {});
+        if (totals.Next()) {
+            copy.Transactions = static_cast<int>(totals.Int64(0));
+            copy.LastTransaction = QDate::fromString(totals.Text(1), Qt::ISODate);
+        }
+        connection.Close();
+        TDbConnection::CheckDatabase(copy.FileName, opened, progress);
+        copy.Check = TBackupCopy::TCheck::Passed;
+    } catch (const TDbError& error) {
+        if (TDbConnection::IsCancelled(error)) {
+            copy.Check = TBackupCopy::TCheck::NotRead;
+            return;
+        }
+        copy.Problem = error.Message();
+    }
+}

@@ -1,0 +1,433 @@
+// The File menu's backup and maintenance commands on a real window, with
+// their dialogs driven: the backup settings, "Set Password", the list of
+// backup copies to restore from, and the progress window.
+
+#include "ModalDriver.h"
+#include "TFileNameEdit.h"
+#include "TProgressWindow.h"
+#include "TPrompt.h"
+#include "TWindowFixture.h"
+#include "TestFiles.h"
+#include "TfmBackupSetup.h"
+#include "TfmRestoreBackup.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QAction* Command(TfmMain& window, const char* name)
+{
+    return window.findChild<QAction*>(QLatin1String(name));
+}
+
+/// Opens the File menu as the user does, which sets what it offers.
+void OpenFileMenu(TfmMain& window)
+{
+    Q_EMIT window.FileMenu()->aboutToShow();
+}
+
+const QString Complete = QStringLiteral("The backup for your database is complete.");
+
+} // namespace
+
+class TestMaintenanceWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        InitWindowTests();
+    }
+    void init() { TPrompt::Reset(); }
+
+    void fileMenuOffersTheCommandsWithAnOpenDatabase()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        OpenFileMenu(w);
+        for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1", "Restore1"})
+            QVERIFY2(Command(w, name)->isEnabled(), name);
+        QVERIFY(Command(w, "mnBackupSettings")->isEnabled());
+
+        f.budget.module->Connection().CloseDatabase();
+        OpenFileMenu(w);
+        for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1"})
+            QVERIFY2(!Command(w, name)->isEnabled(), name);
+        // A backup can be put back with no database open.
+        QVERIFY(Command(w, "Restore1")->isEnabled());
+        QVERIFY(Command(w, "Connect1")->isVisible());
+    }
+
+    void backupAsksForTheSettingsFirst_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("settings saved") << true;
+        QTest::newRow("settings cancelled") << false;
+    }
+
+    void backupAsksForTheSettingsFirst()
+    {
+        QFETCH(bool, save);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        const QString copies = f.budget.dir.filePath(QStringLiteral("copies"));
+        QVERIFY(QDir().mkpath(copies));
+        WhenModal([&](QDialog* dialog) {
+            auto* setup = qobject_cast<TfmBackupSetup*>(dialog);
+            QVERIFY(setup);
+            QCOMPARE(setup->windowTitle(), QStringLiteral("Backup Settings"));
+            // Nothing set yet: the folder of the open file, the usual suffix, no older copy.
+            QCOMPARE(setup->edLocation->FileName(), f.budget.dir.path());
+            QCOMPARE(setup->edSuffix->text(), QStringLiteral("_backup"));
+            QCOMPARE(setup->edNumber->value(), 0);
+            // The browse button asks for a folder.
+            TPrompt::setNextFileName(copies);
+            setup->edLocation->Button()->click();
+            QCOMPARE(TPrompt::FileRequests().constLast().kind, TPrompt::TFileDialogKind::Folder);
+            QCOMPARE(setup->edLocation->FileName(), copies);
+            setup->edSuffix->setText(QStringLiteral("_copy"));
+            setup->edNumber->setValue(2);
+            Child<QPushButton>(dialog, save ? "Button1" : "Button2")->click();
+        });
+        if (save)
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "Backup1")->trigger();
+
+        QCOMPARE(TPrompt::Shown(), save ? QStringList{Complete} : QStringList());
+        QCOMPARE(QDir(copies).entryList({QStringLiteral("budget_copy_*.qpdt")}).size(), save ? 1 : 0);
+        QCOMPARE(f.budget.module->Backups().BackupConfigured(), save);
+        // The window is back on the open file.
+        QVERIFY(f.budget.module->Connection().IsConnected());
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+        if (!save)
+            return;
+        // Configured now: the next backup asks nothing.
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "Backup1")->trigger();
+        QCOMPARE(QDir(copies).entryList({QStringLiteral("budget_copy_*.qpdt")}).size(), 2);
+    }
+
+    void backupSettingsDialog_data()
+    {
+        QTest::addColumn<QString>("typed"); // into the number; "up 3" presses the up arrow three times
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<int>("histories");
+        QTest::newRow("a number up to 20") << "12" << true << 12;
+        QTest::newRow("a number above 20 as typed") << "50" << true << 50;
+        QTest::newRow("no number: one copy") << "" << true << 1;
+        QTest::newRow("the arrows stop at 20") << "up 3" << true << 20;
+        QTest::newRow("cancelled") << "12" << false << 19;
+    }
+
+    void backupSettingsDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, save);
+        QFETCH(int, histories);
+        TWindowFixture f;
+        TBackups& backups = f.budget.module->Backups();
+        backups.LoadBackupSettings(false);
+        const QString copies = f.budget.dir.filePath(QStringLiteral("copies"));
+        QVERIFY(QDir().mkpath(copies));
+        backups.BackupSettings = {copies, QStringLiteral("_b"), 19};
+        backups.SaveBackupSettings();
+        WhenModal([&](QDialog* dialog) {
+            auto* setup = qobject_cast<TfmBackupSetup*>(dialog);
+            QVERIFY(setup);
+            QCOMPARE(setup->edLocation->FileName(), copies);
+            QCOMPARE(setup->edNumber->value(), 19);
+            if (typed.startsWith(QStringLiteral("up"))) {
+                for (int i = 0; i < 3; ++i)
+                    setup->edNumber->stepUp();
+            } else {
+                auto* edit = setup->edNumber->findChild<QLineEdit*>();
+                edit->selectAll();
+                edit->del();
+                QTest::keyClicks(edit, typed);
+                QCOMPARE(setup->edNumber->cleanText(), typed);
+            }
+            Child<QPushButton>(dialog, save ? "Button1" : "Button2")->click();
+        });
+        Command(*f.window, "mnBackupSettings")->trigger();
+        QCOMPARE(backups.BackupSettings.Histories, histories);
+        Tdm reread(f.budget.module->Storage().FileName());
+        QCOMPARE(reread.Storage().ReadInteger(QStringLiteral("Backup\\Histories"), -1), histories);
+    }
+
+    void setPassword_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // pairs of entries, each followed by "Set" but the last by `finish`
+        QTest::addColumn<QString>("finish");    // "Set" or "Cancel"
+        QTest::addColumn<QString>("password");  // the file's password afterwards
+        QTest::addColumn<QStringList>("shown");
+        const QString set = QStringLiteral("New password has been set for current database.");
+        const QString mismatch = QStringLiteral("Passwords in both text boxes should match.");
+        QTest::newRow("set") << QStringList{"correct horse battery", "correct horse battery"} << "Set"
+                             << "correct horse battery" << QStringList{set};
+        QTest::newRow("confirmation differs, then matches")
+            << QStringList{"correct horse battery", "Correct horse battery", "correct horse battery",
+                           "correct horse battery"}
+            << "Set"
+            << "correct horse battery" << QStringList{mismatch, set};
+        QTest::newRow("cancelled") << QStringList{"correct horse battery", "correct horse battery"} << "Cancel"
+                                   << "" << QStringList();
+        QTest::newRow("empty on a file without password")
+            << QStringList{"", ""} << "Set"
+            << "" << QStringList{"The database has no password, so there is none to remove."};
+    }
+
+    void setPassword()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, finish);
+        QFETCH(QString, password);
+        QFETCH(QStringList, shown);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        const QByteArray before = ReadAll(f.budget.fileName);
+        for (int i = 0; i < shown.size(); ++i)
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        bool stayedOpen = true;
+        WhenModal([&](QDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Password"));
+            auto* edit1 = Child<QLineEdit>(dialog, "Edit1");
+            auto* edit2 = Child<QLineEdit>(dialog, "Edit2");
+            QCOMPARE(edit1->echoMode(), QLineEdit::Password);
+            QCOMPARE(edit2->echoMode(), QLineEdit::Password);
+            QVERIFY(!Child<QPushButton>(dialog, "Button1")->isDefault());
+            for (int i = 0; i + 1 < typed.size(); i += 2) {
+                edit1->setText(typed.at(i));
+                edit2->setText(typed.at(i + 1));
+                const bool last = i + 2 >= typed.size();
+                Child<QPushButton>(dialog, last && finish == "Cancel" ? "Button2" : "Button1")->click();
+                if (!last)
+                    stayedOpen = stayedOpen && dialog->isVisible();
+            }
+            // Closed, it keeps no password.
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(edit1->text().isEmpty() && edit2->text().isEmpty());
+        });
+        Command(w, "SetPassword1")->trigger();
+
+        QVERIFY(stayedOpen);
+        QCOMPARE(TPrompt::Shown(), shown);
+        if (password.isEmpty()) {
+            QCOMPARE(ReadAll(f.budget.fileName), before);
+        } else {
+            TDbConnection::CheckDatabase(f.budget.fileName, password.toUtf8());
+            QCOMPARE(FilesHolding(f.budget.dir.path(), password.toUtf8()), QStringList());
+        }
+        // The views are reopened in every case.
+        QVERIFY(f.budget.module->Connection().IsConnected());
+        QCOMPARE(f.budget.dialogs.passwordPrompts, 0);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Test"));
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+    }
+
+    void compactAndSaveAs()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "Compact1")->trigger();
+        QCOMPARE(TPrompt::Shown(), QStringList{"The database is compacted."});
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+
+        // Cancelled in the file dialog: nothing happens.
+        TPrompt::setNextFileName(std::nullopt);
+        Command(w, "SaveAs1")->trigger();
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QCOMPARE(f.budget.module->Connection().CurrentFileName(), f.budget.fileName);
+
+        const QString copy = f.budget.dir.filePath(QStringLiteral("copy.qpdt"));
+        TPrompt::setNextFileName(copy);
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "SaveAs1")->trigger();
+        const TPrompt::TFileRequest request = TPrompt::FileRequests().constLast();
+        QCOMPARE(request.kind, TPrompt::TFileDialogKind::Save);
+        QCOMPARE(request.start, f.budget.fileName);
+        QCOMPARE(request.defaultExtension, QStringLiteral("qpdt"));
+        QCOMPARE(request.filterName, QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)"));
+        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("The database was saved to the new location."));
+        QCOMPARE(f.budget.module->Connection().CurrentFileName(), copy);
+        QVERIFY(f.budget.module->Connection().IsConnected());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Test"));
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+    }
+
+    void restoreFromTheListOfCopies()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        module.Storage().WriteInteger(QStringLiteral("Backup\\Histories"), 3);
+        QDateTime now(QDate(2026, 3, 18), QTime(9, 30));
+        module.Backups().SetClock([&now] { return now; });
+        QVERIFY(module.Backups().BackupDatabase(true)); // four transactions
+        module.Connection().OpenBudgetDatabase();
+        f.budget.AddTransactionRow(QDate(2026, 3, 20), TransactionType::Expense, 7, f.food, QStringLiteral("later"));
+        now = now.addSecs(3600);
+        QVERIFY(module.Backups().BackupDatabase(true)); // five
+        w.ReloadAfterDatabaseChange();
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market", "later"}));
+
+        WhenModal([&](QDialog* dialog) {
+            auto* list = Child<QTreeWidget>(dialog, "lvCopies");
+            QCOMPARE(list->topLevelItemCount(), 2);
+            const QLocale locale;
+            // Newest first, each as read from the copy.
+            const QStringList expectedCounts{"5", "4"};
+            const QList<QDate> lastDates{QDate(2026, 3, 20), QDate(2026, 3, 18)};
+            for (int row = 0; row < 2; ++row) {
+                const QTreeWidgetItem* item = list->topLevelItem(row);
+                QCOMPARE(item->text(0), locale.toString(row == 0 ? now : now.addSecs(-3600), QLocale::ShortFormat));
+                QVERIFY(!item->text(1).isEmpty());
+                QCOMPARE(item->text(2), expectedCounts.at(row));
+                QCOMPARE(item->text(3), locale.toString(lastDates.at(row), QLocale::ShortFormat));
+                QCOMPARE(item->text(4), QStringLiteral("passed"));
+            }
+            list->setCurrentItem(list->topLevelItem(1));
+            Child<QPushButton>(dialog, "btRestore")->click();
+        });
+        f.budget.dialogs.yesNo.enqueue(true); // replace the open file
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "Restore1")->trigger();
+
+        QCOMPARE(TPrompt::Shown(),
+                 QStringList{"The database was restored from selected source. Previous database is moved to the "
+                             "Recycle Bin."});
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+    }
+
+    void restoreListTellsDamagedAndProtectedCopies()
+    {
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        const QString damaged = f.budget.dir.filePath(QStringLiteral("budget_backup_20260301_080000.qpdt"));
+        const QString guarded = f.budget.dir.filePath(QStringLiteral("budget_backup_20260302_080000.qpdt"));
+        WriteAll(damaged, QByteArray("not a database at all\n").repeated(200));
+        TDbConnection::CompactDatabase(f.budget.fileName, guarded, {});
+        TDbConnection::ChangePassword(guarded, {}, "other");
+        module.Storage().WriteStringList(QStringLiteral("Backup\\HistoryList\\Test"), {damaged, guarded});
+
+        f.budget.dialogs.passwords.enqueue(QStringLiteral("other"));
+        TfmRestoreBackup dialog(module, module.Backups().BackupCopies(), f.window.get());
+        QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(4), QStringLiteral("needs its password"));
+        QCOMPARE(dialog.lvCopies->topLevelItem(1)->text(4), QStringLiteral("damaged"));
+        QVERIFY(!dialog.lvCopies->topLevelItem(1)->toolTip(4).isEmpty());
+        // A damaged copy is never offered for restoring.
+        dialog.lvCopies->setCurrentItem(dialog.lvCopies->topLevelItem(1));
+        QVERIFY(!dialog.btRestore->isEnabled());
+        QVERIFY(!dialog.btCheck->isEnabled());
+        // A copy with another password is read once it is given.
+        dialog.lvCopies->setCurrentItem(dialog.lvCopies->topLevelItem(0));
+        QVERIFY(dialog.btRestore->isEnabled());
+        dialog.btCheck->click();
+        QCOMPARE(f.budget.dialogs.passwordPrompts, 1);
+        QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(4), QStringLiteral("passed"));
+        QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(2), QStringLiteral("4"));
+    }
+
+    void restoreWithoutCopiesAsksForAFile_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "-": cancelled
+        QTest::addColumn<bool>("databaseThere");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cancelled") << "-" << true << "";
+        QTest::newRow("a file that is not there") << "gone.qpdt" << true << "The database was not restored.";
+        QTest::newRow("a file that is no budget") << "notes.qpdt" << true << "The database was not restored. The file";
+        QTest::newRow("the database file missing")
+            << "copy.qpdt" << false
+            << "The database was restored from selected source. Previous database is moved to the Recycle Bin.";
+    }
+
+    void restoreWithoutCopiesAsksForAFile()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, databaseThere);
+        QFETCH(QString, shown);
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const QString copy = f.budget.dir.filePath(QStringLiteral("copy.qpdt"));
+        TDbConnection::CompactDatabase(f.budget.fileName, copy, {});
+        WriteAll(f.budget.dir.filePath(QStringLiteral("notes.qpdt")), QByteArray("some notes\n").repeated(400));
+        if (!databaseThere) {
+            // Closed unchanged: no backup copy is listed.
+            module.Connection().SetModified(false);
+            module.Connection().CloseDatabase();
+            QVERIFY(QFile::remove(f.budget.fileName));
+        }
+        TPrompt::setNextFileName(chosen == "-" ? std::nullopt : std::optional<QString>(f.budget.dir.filePath(chosen)));
+        if (!shown.isEmpty())
+            TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Command(w, "Restore1")->trigger();
+
+        QCOMPARE(TPrompt::FileRequests().size(), 1);
+        QCOMPARE(TPrompt::FileRequests().constFirst().start, f.budget.dir.path());
+        QCOMPARE(TPrompt::Shown().size(), shown.isEmpty() ? 0 : 1);
+        if (!shown.isEmpty())
+            QVERIFY2(TPrompt::Shown().constFirst().startsWith(shown), qPrintable(TPrompt::Shown().constFirst()));
+        QVERIFY(f.budget.dialogs.questions.isEmpty());
+        if (!databaseThere) {
+            QCOMPARE(ReadAll(f.budget.fileName), ReadAll(copy));
+            QVERIFY(module.Connection().IsConnected());
+            QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+        }
+    }
+
+    void progressWindow()
+    {
+        // Quick operations show nothing.
+        {
+            TProgressWindow quiet(nullptr, QStringLiteral("Backup"), 60000);
+            quiet.Step(QStringLiteral("Writing..."), true);
+            QVERIFY(quiet.Advance(1, 2));
+            QVERIFY(!quiet.Window()->isVisible());
+        }
+        TProgressWindow progress(nullptr, QStringLiteral("Compact"), 0);
+        QDialog* window = progress.Window();
+        progress.Step(QStringLiteral("Writing a compacted copy..."), true);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Compact"));
+        auto* cancel = Child<QPushButton>(window, "btCancel");
+        QVERIFY(cancel->isEnabled());
+        QVERIFY(progress.Advance(250, 1000));
+        QCOMPARE(Child<QProgressBar>(window, "pbProgress")->value(), 250);
+
+        // Where stopping would leave a half-made file, nothing stops it.
+        progress.Step(QStringLiteral("Putting the copy in place..."), false);
+        QVERIFY(!cancel->isEnabled());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QTest::qWait(60);
+        QVERIFY(progress.Advance(0, 0));
+
+        progress.Step(QStringLiteral("Checking the copy..."), true);
+        cancel->click();
+        QTest::qWait(60);
+        QVERIFY(!progress.Advance(0, 0));
+    }
+};
+
+QTEST_MAIN(TestMaintenanceWindows)
+#include "tst_maintenancewindows.moc"

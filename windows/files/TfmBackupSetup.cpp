@@ -1,0 +1,96 @@
+#include "TfmBackupSetup.h"
+
+#include "TFileNameEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The arrows step from 0 to 20 copies; a larger number may be typed.
+class THistoriesBox final : public QSpinBox
+{
+public:
+    explicit THistoriesBox(QWidget* parent) : QSpinBox(parent) { setRange(0, 9999); }
+
+    void stepBy(int steps) override { setValue(std::clamp(value() + steps, 0, StepMaximum)); }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() > 0)
+            enabled |= StepDownEnabled;
+        if (value() < StepMaximum)
+            enabled |= StepUpEnabled;
+        return enabled;
+    }
+
+private:
+    static constexpr int StepMaximum = 20;
+};
+
+} // namespace
+
+TfmBackupSetup::TfmBackupSetup(QWidget* parent)
+    : QDialog(parent), edLocation(new TFileNameEdit(this)), edSuffix(new QLineEdit(QStringLiteral("_backup"), this)),
+      edNumber(new THistoriesBox(this))
+{
+    setObjectName(QStringLiteral("fmBackupSetup"));
+    setWindowTitle(QStringLiteral("Backup Settings"));
+
+    edLocation->setObjectName(QStringLiteral("edLocation"));
+    edLocation->SetDialogKind(TPrompt::TFileDialogKind::Folder);
+    edLocation->setMinimumWidth(320);
+    edSuffix->setObjectName(QStringLiteral("edSuffix"));
+    edNumber->setObjectName(QStringLiteral("edNumber"));
+    edNumber->setValue(3);
+
+    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    save->setObjectName(QStringLiteral("Button1"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        // As typed: the box puts its last number back once it loses the focus.
+        m_historiesText = edNumber->cleanText();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Backup location:"), edLocation);
+    fields->addRow(QStringLiteral("Backup Name Suffix:"), edSuffix);
+    fields->addRow(QStringLiteral("History Copies:"), edNumber);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TfmBackupSetup::EditBackupSettings(QWidget* parent, TBackupSettings& settings)
+{
+    TfmBackupSetup dialog(parent);
+    dialog.edLocation->SetFileName(settings.Location);
+    dialog.edSuffix->setText(settings.Suffix);
+    dialog.edNumber->setValue(settings.Histories);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings.Location = dialog.edLocation->FileName();
+    settings.Suffix = dialog.edSuffix->text();
+    // What is typed counts, above 20 too; an edit left without a number keeps one copy.
+    bool isNumber = false;
+    const int histories = dialog.m_historiesText.toInt(&isNumber);
+    settings.Histories = isNumber ? histories : 1;
+    return true;
+}

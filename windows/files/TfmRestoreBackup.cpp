@@ -1,0 +1,202 @@
+#include "TfmRestoreBackup.h"
+
+#include "ReportError.h"
+#include "TProgressDialog.h"
+#include "TPrompt.h"
+#include "TWaitCursor.h"
+#include "Tdm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TColumn { ColDate, ColSize, ColTransactions, ColLast, ColCheck, ColumnCount };
+
+QString CheckText(const TBackupCopy& copy)
+{
+    switch (copy.Check) {
+    case TBackupCopy::TCheck::NotRead:
+        return QStringLiteral("not read");
+    case TBackupCopy::TCheck::Passed:
+        return QStringLiteral("passed");
+    case TBackupCopy::TCheck::Damaged:
+        return QStringLiteral("damaged");
+    case TBackupCopy::TCheck::NeedsPassword:
+        return QStringLiteral("needs its password");
+    }
+    return {};
+}
+
+} // namespace
+
+TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies, QWidget* parent)
+    : QDialog(parent), lvCopies(new QTreeWidget(this)), btRestore(new QPushButton(QStringLiteral("Restore"), this)),
+      btCheck(new QPushButton(QStringLiteral("Check..."), this)),
+      btOther(new QPushButton(QStringLiteral("Other file..."), this)),
+      btCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_module(module), m_copies(copies)
+{
+    setObjectName(QStringLiteral("fmRestoreBackup"));
+    setWindowTitle(QStringLiteral("Restore from backup"));
+
+    auto* label =
+        new QLabel(QStringLiteral("Backup copies of \"%1\":")
+                       .arg(module.Connection().CurrentFile() ? module.Connection().CurrentFile()->Alias : QString()),
+                   this);
+    label->setBuddy(lvCopies);
+    lvCopies->setObjectName(QStringLiteral("lvCopies"));
+    lvCopies->setRootIsDecorated(false);
+    lvCopies->setUniformRowHeights(true);
+    lvCopies->setAllColumnsShowFocus(true);
+    lvCopies->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvCopies->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Size"), QStringLiteral("Transactions"),
+                               QStringLiteral("Last transaction"), QStringLiteral("Check")});
+    lvCopies->header()->setStretchLastSection(true);
+    lvCopies->setMinimumSize(620, 200);
+    for (int row = 0; row < m_copies.size(); ++row) {
+        auto* item = new QTreeWidgetItem(lvCopies);
+        item->setToolTip(ColDate, QDir::toNativeSeparators(m_copies.at(row).FileName));
+        for (const int column : {ColSize, ColTransactions})
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        ShowCopy(row);
+    }
+
+    btRestore->setObjectName(QStringLiteral("btRestore"));
+    btRestore->setDefault(true);
+    btCheck->setObjectName(QStringLiteral("btCheck"));
+    btCheck->setToolTip(QStringLiteral("Read a copy protected by another password"));
+    btOther->setObjectName(QStringLiteral("btOther"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    connect(btRestore, &QPushButton::clicked, this, Guarded(this, [this] { btRestoreClick(); }));
+    connect(btCheck, &QPushButton::clicked, this, Guarded(this, [this] { btCheckClick(); }));
+    connect(btOther, &QPushButton::clicked, this, Guarded(this, [this] { btOtherClick(); }));
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lvCopies, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(lvCopies, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this] {
+                if (btRestore->isEnabled())
+                    btRestoreClick();
+            }));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btCheck);
+    buttons->addWidget(btOther);
+    buttons->addStretch();
+    buttons->addWidget(btRestore);
+    buttons->addWidget(btCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(lvCopies);
+    layout->addLayout(buttons);
+
+    ReadCopies();
+    if (lvCopies->topLevelItemCount() > 0)
+        lvCopies->setCurrentItem(lvCopies->topLevelItem(0));
+    UpdateButtons();
+}
+
+void TfmRestoreBackup::ReadCopies()
+{
+    const TWaitCursor wait;
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
+    const QString password = m_module.Connection().DatabasePassword();
+    for (int row = 0; row < m_copies.size(); ++row) {
+        TBackupCopy& copy = m_copies[row];
+        if (progress)
+            progress->Step(QStringLiteral("Reading \"%1\"...").arg(QDir::toNativeSeparators(copy.FileName)), true);
+        TBackups::InspectCopy(copy, password, progress.get());
+        ShowCopy(row);
+        // Stopped: the copies left stay unread.
+        if (copy.Check == TBackupCopy::TCheck::NotRead)
+            break;
+    }
+}
+
+void TfmRestoreBackup::ShowCopy(int row)
+{
+    const TBackupCopy& copy = m_copies.at(row);
+    QTreeWidgetItem* item = lvCopies->topLevelItem(row);
+    const QLocale locale;
+    item->setText(ColDate, locale.toString(copy.Made, QLocale::ShortFormat));
+    item->setText(ColSize, locale.formattedDataSize(copy.Size));
+    item->setText(ColTransactions, copy.Transactions >= 0 ? locale.toString(copy.Transactions) : QString());
+    item->setText(ColLast, copy.LastTransaction.isValid() ? locale.toString(copy.LastTransaction, QLocale::ShortFormat)
+                                                          : QString());
+    item->setText(ColCheck, CheckText(copy));
+    item->setToolTip(ColCheck, copy.Problem);
+}
+
+void TfmRestoreBackup::UpdateButtons()
+{
+    const int row = lvCopies->currentItem() ? lvCopies->indexOfTopLevelItem(lvCopies->currentItem()) : -1;
+    const bool selected = row >= 0 && lvCopies->currentItem()->isSelected();
+    // A damaged copy is never put in the place of the budget.
+    btRestore->setEnabled(selected && m_copies.at(row).Check != TBackupCopy::TCheck::Damaged);
+    btCheck->setEnabled(selected && m_copies.at(row).Check == TBackupCopy::TCheck::NeedsPassword);
+}
+
+void TfmRestoreBackup::btRestoreClick()
+{
+    const int row = lvCopies->indexOfTopLevelItem(lvCopies->currentItem());
+    if (row < 0)
+        return;
+    m_chosen = m_copies.at(row).FileName;
+    accept();
+}
+
+void TfmRestoreBackup::btCheckClick()
+{
+    const int row = lvCopies->indexOfTopLevelItem(lvCopies->currentItem());
+    if (row < 0)
+        return;
+    QString password;
+    if (!m_module.Connection().AskDatabasePassword(password))
+        return;
+    {
+        const TWaitCursor wait;
+        const std::unique_ptr<TProgress> progress =
+            StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
+        TBackups::InspectCopy(m_copies[row], password, progress.get());
+    }
+    ShowCopy(row);
+    UpdateButtons();
+    if (m_copies.at(row).Check == TBackupCopy::TCheck::NeedsPassword)
+        TPrompt::Error(this, QStringLiteral("The password for \"%1\" is not correct.")
+                                 .arg(QDir::toNativeSeparators(m_copies.at(row).FileName)));
+}
+
+void TfmRestoreBackup::btOtherClick()
+{
+    QString fileName;
+    if (!ChooseOtherFile(m_module, this, fileName))
+        return;
+    m_chosen = fileName;
+    accept();
+}
+
+bool TfmRestoreBackup::ChooseOtherFile(Tdm& module, QWidget* parent, QString& fileName)
+{
+    TPrompt::TFileRequest request;
+    request.kind = TPrompt::TFileDialogKind::Open;
+    request.start = module.Backups().BackupFolder();
+    request.filterName = QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)");
+    request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
+    request.defaultExtension = QStringLiteral("qpdt");
+    return TPrompt::ChooseFileName(parent, request, fileName);
+}
+
+bool TfmRestoreBackup::ChooseBackup(Tdm& module, const QList<TBackupCopy>& copies, QWidget* parent, QString& fileName)
+{
+    TfmRestoreBackup dialog(module, copies, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fileName = dialog.ChosenFile();
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "TfmSetDBPassword.h"
+
+#include "TPrompt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
+    : QDialog(parent), Edit1(new QLineEdit(this)), Edit2(new QLineEdit(this)),
+      Button1(new QPushButton(QStringLiteral("Set"), this)), Button2(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("fmSetDBPassword"));
+    setWindowTitle(QStringLiteral("Set Password"));
+
+    auto* label1 = new QLabel(
+        QStringLiteral("Please enter new password for your database (or leave empty to remove existing):"), this);
+    label1->setWordWrap(true);
+    label1->setBuddy(Edit1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    auto* label2 = new QLabel(QStringLiteral("Please confirm new password:"), this);
+    label2->setBuddy(Edit2);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    auto* label3 = new QLabel(QStringLiteral("Warning: Please have this password saved in a safe place!"), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setWordWrap(true);
+    QFont bold = label3->font();
+    bold.setBold(true);
+    label3->setFont(bold);
+    label3->setStyleSheet(QStringLiteral("color: red;"));
+
+    // "Set" is not the default button: Enter in an edit does not set a password.
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1);
+    layout->addWidget(Edit1);
+    layout->addWidget(label2);
+    layout->addWidget(Edit2);
+    layout->addWidget(label3);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Edit1->setMinimumWidth(300);
+}
+
+void TfmSetDBPassword::Button1Click()
+{
+    // Compared exactly: letter case counts.
+    if (Edit1->text() != Edit2->text()) {
+        TPrompt::Message(this, QStringLiteral("Passwords in both text boxes should match."));
+        return;
+    }
+    m_password = Edit1->text();
+    accept();
+}
+
+void TfmSetDBPassword::done(int result)
+{
+    // Setting the text also clears an edit's undo history.
+    Edit1->setText(QString());
+    Edit2->setText(QString());
+    QDialog::done(result);
+}
+
+bool TfmSetDBPassword::AskNewPassword(QWidget* parent, QString& password)
+{
+    TfmSetDBPassword dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    password = dialog.m_password;
+    dialog.m_password.clear();
+    return true;
+}

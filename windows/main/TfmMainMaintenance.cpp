@@ -1,0 +1,161 @@
+// The File menu's backup and maintenance commands and the backup settings.
+// Each command closes the open database while it works (which backs it up
+// when it was changed) and reopens it with the views afterwards, also when
+// it failed.
+
+#include "TPrompt.h"
+#include "TWaitCursor.h"
+#include "Tdm.h"
+#include "TfmBackupSetup.h"
+#include "TfmMain.h"
+#include "TfmRestoreBackup.h"
+#include "TfmSetDBPassword.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+const QString NotRestored = QStringLiteral("The database was not restored.");
+
+} // namespace
+
+void TfmMain::AddFileCommand(const QString& caption, const char* name, void (TfmMain::*handler)())
+{
+    QAction* command = m_fileMenu->addAction(caption);
+    command->setObjectName(QLatin1String(name));
+    connect(command, &QAction::triggered, this, Action(handler));
+}
+
+void TfmMain::RunFileOperation(const std::function<void()>& operation)
+{
+    FreezeViews();
+    std::exception_ptr error;
+    {
+        const TWaitCursor wait;
+        try {
+            operation();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    try {
+        ReloadAfterDatabaseChange();
+    } catch (...) {
+        if (!error)
+            error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TfmMain::Backup1Click()
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    TBackups& backups = dm->Backups();
+    backups.LoadBackupSettings(false);
+    if (!backups.BackupConfigured()) {
+        mnBackupSettingsClick();
+        if (!backups.BackupConfigured())
+            return;
+    }
+    bool made = false;
+    RunFileOperation([&] { made = backups.BackupDatabase(true); });
+    if (made)
+        TPrompt::Message(this, QStringLiteral("The backup for your database is complete."));
+}
+
+void TfmMain::mnBackupSettingsClick()
+{
+    TBackups& backups = dm->Backups();
+    backups.LoadBackupSettings(false);
+    TBackupSettings settings = backups.BackupSettings;
+    if (!TfmBackupSetup::EditBackupSettings(this, settings))
+        return;
+    backups.BackupSettings = settings;
+    backups.SaveBackupSettings();
+}
+
+void TfmMain::Restore1Click()
+{
+    TBackups& backups = dm->Backups();
+    backups.LoadBackupSettings(false);
+    const QList<TBackupCopy> copies = backups.BackupCopies();
+    QString chosen;
+    if (copies.isEmpty() ? !TfmRestoreBackup::ChooseOtherFile(*dm, this, chosen)
+                         : !TfmRestoreBackup::ChooseBackup(*dm, copies, this, chosen))
+        return;
+    if (!QFileInfo(chosen).isFile()) {
+        TPrompt::Message(this, NotRestored);
+        return;
+    }
+    const QString target = dm->Connection().CurrentFileName();
+    if (target.isEmpty()) {
+        TPrompt::Error(this, NotRestored + QStringLiteral(" No budget file is chosen: open one first."));
+        return;
+    }
+    bool restored = false;
+    QString reason;
+    RunFileOperation([&] {
+        restored = dm->Maintenance().RestoreDatabase(chosen, target, &reason, dm->Connection().DatabasePassword());
+    });
+    if (restored)
+        TPrompt::Message(this, QStringLiteral("The database was restored from selected source. Previous database is "
+                                              "moved to the Recycle Bin."));
+    else if (reason.isEmpty())
+        TPrompt::Message(this, NotRestored); // the user kept the file
+    else
+        TPrompt::Error(this, NotRestored + QLatin1Char(' ') + reason);
+}
+
+void TfmMain::Compact1Click()
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    bool compacted = false;
+    RunFileOperation([&] { compacted = dm->Maintenance().CompactCurrentDatabase(); });
+    if (compacted)
+        TPrompt::Message(this, QStringLiteral("The database is compacted."));
+}
+
+void TfmMain::SaveAs1Click()
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    TPrompt::TFileRequest request;
+    request.kind = TPrompt::TFileDialogKind::Save;
+    request.start = dm->Connection().CurrentFileName();
+    request.filterName = QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)");
+    request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
+    request.defaultExtension = QStringLiteral("qpdt");
+    QString fileName;
+    if (!TPrompt::ChooseFileName(this, request, fileName))
+        return;
+    bool saved = false;
+    RunFileOperation([&] { saved = dm->Files().SaveDatabaseAs(fileName); });
+    if (saved)
+        TPrompt::Message(this, QStringLiteral("The database was saved to the new location."));
+}
+
+void TfmMain::SetPassword1Click()
+{
+    if (!dm->Connection().IsConnected())
+        return;
+    QString password;
+    if (!TfmSetDBPassword::AskNewPassword(this, password)) {
+        // The views are reopened whatever the user chose.
+        ReloadAfterDatabaseChange();
+        return;
+    }
+    if (password.isEmpty() && dm->Connection().DatabasePassword().isEmpty()) {
+        ReloadAfterDatabaseChange();
+        TPrompt::Message(this, QStringLiteral("The database has no password, so there is none to remove."));
+        return;
+    }
+    bool changed = false;
+    RunFileOperation([&] { changed = dm->Maintenance().ChangeDatabasePassword(password); });
+    if (changed)
+        TPrompt::Message(this, QStringLiteral("New password has been set for current database."));
+}
