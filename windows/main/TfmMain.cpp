@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCharFormat>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -288,6 +289,27 @@ QWidget* TfmMain::CreateTotals()
     addAmount(QStringLiteral("Running Total:"), ShapeRunningTotal);
     grid->setColumnStretch(1, 1);
     return panel;
+}
+
+QAction* TfmMain::AddPageAction(QToolBar* toolbar, const QString& icon, const QString& text, const QString& name,
+                                const std::function<void()>& handler)
+{
+    QAction* action = toolbar->addAction(QIcon::fromTheme(icon), text);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, Action(handler));
+    return action;
+}
+
+TSearchEdit* TfmMain::AddPageSearch(QToolBar* toolbar, const QString& name,
+                                    const std::function<void(const QString&)>& apply)
+{
+    auto* search = new TSearchEdit(toolbar);
+    search->setObjectName(name);
+    search->setMaximumWidth(180);
+    search->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
+    connect(search, &TSearchEdit::SearchChanged, this, Action(apply));
+    toolbar->addWidget(search);
+    return search;
 }
 
 QWidget* TfmMain::CreatePlaceholderPage(const QString& text)

@@ -194,6 +194,14 @@ private:
     }
 
     // Building the window.
+    /// A tool bar command with a theme icon, named `name` (tests and the
+    /// settings find it by that), that runs `handler` as one user action.
+    QAction* AddPageAction(QToolBar* toolbar, const QString& icon, const QString& text, const QString& name,
+                           const std::function<void()>& handler);
+    /// The search box of a page's tool bar, enabled while a file is open;
+    /// `apply` filters the page's list by the text.
+    TSearchEdit* AddPageSearch(QToolBar* toolbar, const QString& name,
+                               const std::function<void(const QString&)>& apply);
     void CreateMenus();
     void CreateHelpMenu(); // TfmMainHelp.cpp
     QWidget* CreateSideBar();

@@ -124,12 +124,10 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
     newButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
     toolbar->addWidget(newButton);
 
-    sbEditCategory = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
-    sbEditCategory->setObjectName(QStringLiteral("sbEditCategory"));
-    connect(sbEditCategory, &QAction::triggered, this, Action(&TfmMain::btCategoryEditClick));
-    sbDeleteCategory = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
-    sbDeleteCategory->setObjectName(QStringLiteral("sbDeleteCategory"));
-    connect(sbDeleteCategory, &QAction::triggered, this, Action(&TfmMain::btCategoryDeleteClick));
+    sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+                                   QStringLiteral("sbEditCategory"), [this] { btCategoryEditClick(); });
+    sbDeleteCategory = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+                                     QStringLiteral("sbDeleteCategory"), [this] { btCategoryDeleteClick(); });
 
     auto* mergeMenu = new QMenu(toolbar);
     mergeMenu->setObjectName(QStringLiteral("pmMergeCategory"));
@@ -143,13 +141,8 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
                        "to another one, and delete the selected category"));
     toolbar->addWidget(sbMergeCategory);
 
-    edSearchCategories = new TSearchEdit(toolbar);
-    edSearchCategories->setObjectName(QStringLiteral("edSearchCategories"));
-    edSearchCategories->setMaximumWidth(180);
-    edSearchCategories->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
-    connect(edSearchCategories, &TSearchEdit::SearchChanged, this,
-            Action([](const QString& text) { dm->Categories().SetSearchText(text); }));
-    toolbar->addWidget(edSearchCategories);
+    edSearchCategories = AddPageSearch(toolbar, QStringLiteral("edSearchCategories"),
+                                       [](const QString& text) { dm->Categories().SetSearchText(text); });
     // The monthly summary report comes with the printed reports.
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     return toolbar;
@@ -173,9 +166,8 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
     transactionsLayout->setSpacing(0);
     auto* toolbar = new QToolBar(transactions);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sbEditTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
-    sbEditTransCat->setObjectName(QStringLiteral("sbEditTransCat"));
-    connect(sbEditTransCat, &QAction::triggered, this, Action(&TfmMain::sbEditTransCatClick));
+    sbEditTransCat = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+                                   QStringLiteral("sbEditTransCat"), [this] { sbEditTransCatClick(); });
     auto* setMenu = new QMenu(toolbar);
     setMenu->setObjectName(QStringLiteral("pmSetCategory"));
     connect(setMenu, &QMenu::aboutToShow, this, Action([this, setMenu] {

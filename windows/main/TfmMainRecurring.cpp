@@ -61,22 +61,14 @@ QWidget* TfmMain::CreateRecurringPage()
 
     auto* toolbar = new QToolBar(page);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* add = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("New"));
-    add->setObjectName(QStringLiteral("sbAddNewSchedule"));
-    connect(add, &QAction::triggered, this, Action(&TfmMain::sbAddNewScheduleClick));
-    ToolButton1 = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    connect(ToolButton1, &QAction::triggered, this, Action(&TfmMain::ToolButton1Click));
-    ToolButton4 = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
-    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
-    connect(ToolButton4, &QAction::triggered, this, Action(&TfmMain::ToolButton4Click));
-    edSearchSchedule = new TSearchEdit(toolbar);
-    edSearchSchedule->setObjectName(QStringLiteral("edSearchSchedule"));
-    edSearchSchedule->setMaximumWidth(180);
-    edSearchSchedule->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
-    connect(edSearchSchedule, &TSearchEdit::SearchChanged, this,
-            Action([](const QString& text) { dm->Schedules().SetSearchText(text); }));
-    toolbar->addWidget(edSearchSchedule);
+    AddPageAction(toolbar, QStringLiteral("document-new"), QStringLiteral("New"), QStringLiteral("sbAddNewSchedule"),
+                  [this] { sbAddNewScheduleClick(); });
+    ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+                                QStringLiteral("ToolButton1"), [this] { ToolButton1Click(); });
+    ToolButton4 = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+                                QStringLiteral("ToolButton4"), [this] { ToolButton4Click(); });
+    edSearchSchedule = AddPageSearch(toolbar, QStringLiteral("edSearchSchedule"),
+                                     [](const QString& text) { dm->Schedules().SetSearchText(text); });
     layout->addWidget(toolbar);
 
     grSchedule = new TDataGrid(page);

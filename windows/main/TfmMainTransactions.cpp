@@ -24,25 +24,16 @@ QWidget* TfmMain::CreateTransactionsPage()
 
     auto* toolbar = new QToolBar(page);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* add = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("New"));
-    add->setObjectName(QStringLiteral("sbAddNewTransaction"));
-    connect(add, &QAction::triggered, this, Action(&TfmMain::sbNewTransactionClick));
-    sbEditTransaction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
-    sbEditTransaction->setObjectName(QStringLiteral("sbEditTransaction"));
-    connect(sbEditTransaction, &QAction::triggered, this, Action(&TfmMain::sbEditTransactionClick));
-    sbDeleteTransaction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
-    sbDeleteTransaction->setObjectName(QStringLiteral("sbDeleteTransaction"));
-    connect(sbDeleteTransaction, &QAction::triggered, this, Action(&TfmMain::sbDeleteTransactionClick));
-    sbMakeRecurring = toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh")), QStringLiteral("Recur"));
-    sbMakeRecurring->setObjectName(QStringLiteral("sbMakeRecurring"));
-    connect(sbMakeRecurring, &QAction::triggered, this, Action(&TfmMain::sbMakeRecurringClick));
-    edSearch = new TSearchEdit(toolbar);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setMaximumWidth(180);
-    edSearch->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
-    connect(edSearch, &TSearchEdit::SearchChanged, this,
-            Action([](const QString& text) { dm->Transactions().SetSearchText(text); }));
-    toolbar->addWidget(edSearch);
+    AddPageAction(toolbar, QStringLiteral("document-new"), QStringLiteral("New"), QStringLiteral("sbAddNewTransaction"),
+                  [this] { sbNewTransactionClick(); });
+    sbEditTransaction = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+                                      QStringLiteral("sbEditTransaction"), [this] { sbEditTransactionClick(); });
+    sbDeleteTransaction = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+                                        QStringLiteral("sbDeleteTransaction"), [this] { sbDeleteTransactionClick(); });
+    sbMakeRecurring = AddPageAction(toolbar, QStringLiteral("view-refresh"), QStringLiteral("Recur"),
+                                    QStringLiteral("sbMakeRecurring"), [this] { sbMakeRecurringClick(); });
+    edSearch = AddPageSearch(toolbar, QStringLiteral("edSearch"),
+                             [](const QString& text) { dm->Transactions().SetSearchText(text); });
     // Commands whose windows come later stay visible and disabled.
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))

@@ -13,35 +13,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
-
-namespace {
-
-// The small aqua square at the top left; decoration only.
-QLabel* Decoration(QWidget* parent)
-{
-    constexpr int side = 14;
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0, 160, 160));
-    painter.setBrush(QColor(0, 255, 255));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 4, 4);
-    painter.end();
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("shDecoration"));
-    label->setPixmap(pixmap);
-    return label;
-}
-
-} // namespace
 
 TfmSchedule::TfmSchedule(QWidget* parent)
     : QDialog(parent), rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
@@ -110,7 +85,8 @@ TfmSchedule::TfmSchedule(QWidget* parent)
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(Decoration(this), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(FormLabels::Decoration(QColor(0, 160, 160), QColor(0, 255, 255), this), row, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
     grid->addLayout(kinds, row++, 1);
     const auto addField = [&](const QString& caption, QWidget* field, Qt::Alignment alignment) {
         QLabel* label = FormLabels::FieldLabel(caption, field, this);

@@ -11,35 +11,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
-
-namespace {
-
-// The small lime-green square at the top left; decoration only.
-QLabel* Decoration(QWidget* parent)
-{
-    constexpr int side = 14;
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0, 160, 0));
-    painter.setBrush(QColor(0, 255, 0));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 4, 4);
-    painter.end();
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("shDecoration"));
-    label->setPixmap(pixmap);
-    return label;
-}
-
-} // namespace
 
 TfmTransaction::TfmTransaction(QWidget* parent)
     : QDialog(parent), m_rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
@@ -97,7 +72,8 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     kinds->addStretch();
 
     auto* grid = new QGridLayout;
-    grid->addWidget(Decoration(this), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(FormLabels::Decoration(QColor(0, 160, 0), QColor(0, 255, 0), this), 0, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
     grid->addLayout(kinds, 0, 1);
     grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Date:"), m_edDate, this), 1, 0);
     grid->addWidget(m_edDate, 1, 1, Qt::AlignLeft);
