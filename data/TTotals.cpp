@@ -159,3 +159,42 @@ void TTotals::OpenRunTotalReport(const QDate& from, const QDate& to)
     quRunTotalReport.Open();
     quRunTotalReport.Sort(QueryColumns::ym, false);
 }
+
+QList<TTotals::TOverviewMonth> TTotals::OverviewMonths(const QDate& shownDate)
+{
+    constexpr int Months = 12;
+    QList<TOverviewMonth> months;
+    if (!m_connection.IsConnected() || !shownDate.isValid())
+        return months;
+    const QDate shownMonth(shownDate.year(), shownDate.month(), 1);
+    const QDate firstMonth = shownMonth.addMonths(1 - Months);
+    OpenRunTotalReport(firstMonth, shownMonth.addMonths(1));
+    const double start = InitialRunningTotal(firstMonth);
+
+    // Rows come sorted by month number, one per month that has transactions;
+    // the others count nothing.
+    const int ymField = quRunTotalReport.FieldIndex(QueryColumns::ym);
+    const int inflowField = quRunTotalReport.FieldIndex(TransactionColumns::inflow);
+    const int outflowField = quRunTotalReport.FieldIndex(TransactionColumns::outflow);
+    const int rows = quRunTotalReport.RecordCount();
+    int row = 0;
+    double running = start;
+    for (QDate month = firstMonth; month <= shownMonth; month = month.addMonths(1)) {
+        TOverviewMonth item;
+        item.month = month;
+        const int monthNumber = month.year() * 12 + month.month() - 1;
+        if (row < rows) {
+            const int record = quRunTotalReport.RecordOfRow(row);
+            if (quRunTotalReport.RecordValue(record, ymField).toInt() == monthNumber) {
+                item.income = quRunTotalReport.RecordValue(record, inflowField).toDouble();
+                item.expenses = quRunTotalReport.RecordValue(record, outflowField).toDouble();
+                ++row;
+            }
+        }
+        item.net = item.income - item.expenses;
+        running += item.net;
+        item.running = running;
+        months.append(item);
+    }
+    return months;
+}

@@ -4,6 +4,7 @@
 #include "TQuery.h"
 
 #include <QDate>
+#include <QList>
 
 class TBudgetConnection;
 class TCategoryStore;
@@ -34,6 +35,18 @@ public:
     /// Opens quRunTotalReport with the monthly inflow and outflow from `from` up to, not including, `to`,
     /// one row per month number `ym`, sorted by it.
     void OpenRunTotalReport(const QDate& from, const QDate& to);
+    /// One month of the overview: its first day, its income and expenses, their
+    /// difference and the balance of every transaction up to its end.
+    struct TOverviewMonth {
+        QDate month;
+        double income = 0;
+        double expenses = 0;
+        double net = 0;
+        double running = 0;
+    };
+    /// The twelve months ending with the month of `shownDate`, oldest first;
+    /// empty without a database. Two queries, however many transactions.
+    QList<TOverviewMonth> OverviewMonths(const QDate& shownDate);
     double ActualIncome() const { return m_actualIncome; }
     double ActualExpense() const { return m_actualExpense; }
     double ActualNet() const { return m_actualNet; }

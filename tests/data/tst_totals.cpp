@@ -399,6 +399,85 @@ private Q_SLOTS:
                  QVariantList({0.0, 300.75, 80.0}));
         QCOMPARE(module.Totals().InitialRunningTotal(QDate(2026, 2, 1)), 999.0);
     }
+
+    void overviewMonths_data()
+    {
+        // Each row books "yyyy-MM-dd kind amount" transactions and shows one month.
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QVariantList>("income");
+        QTest::addColumn<QVariantList>("expenses");
+        QTest::addColumn<QVariantList>("running");
+
+        const QVariantList zeros(12, 0.0);
+        QTest::newRow("no transactions: twelve zero points")
+            << QStringList() << QDate(2026, 3, 18) << zeros << zeros << zeros;
+
+        QVariantList income = zeros;
+        QVariantList expenses = zeros;
+        income[11] = 1000.0;
+        expenses[11] = 1250.0;
+        QVariantList running = zeros;
+        running[11] = -250.0;
+        QTest::newRow("income 1000 and expenses 1250 in the shown month")
+            << QStringList{"2026-03-01 2 1000", "2026-03-31 1 1250", "2026-04-01 1 7"} << QDate(2026, 3, 18) << income
+            << expenses << running;
+
+        // 500 before April 2025, then nets of 100 and -50: the line starts at 600, then 550, then stays flat.
+        income = zeros;
+        expenses = zeros;
+        income[0] = 100.0;
+        income[1] = 25.0;
+        expenses[1] = 75.0;
+        running = QVariantList(12, 550.0);
+        running[0] = 600.0;
+        QTest::newRow("the running line starts from the earlier balance")
+            << QStringList{"2025-03-31 2 500", "2025-04-01 2 100", "2025-05-20 3 25", "2025-05-21 1 75"}
+            << QDate(2026, 3, 1) << income << expenses << running;
+    }
+
+    void overviewMonths()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QDate, shown);
+        QFETCH(QVariantList, income);
+        QFETCH(QVariantList, expenses);
+        QFETCH(QVariantList, running);
+        TBudgetFixture fixture;
+        const int food = fixture.AddCategoryRow(QStringLiteral("Food"), TransactionType::Expense);
+        const int salary = fixture.AddCategoryRow(QStringLiteral("Salary"), TransactionType::Income);
+        for (const QString& row : rows) {
+            const QStringList parts = row.split(QLatin1Char(' '));
+            const int kind = parts.at(1).toInt();
+            fixture.AddTransactionRow(QDate::fromString(parts.at(0), Qt::ISODate), kind, parts.at(2).toDouble(),
+                                      kind == TransactionType::Income ? salary : food);
+        }
+
+        const QList<TTotals::TOverviewMonth> months = fixture.module->Totals().OverviewMonths(shown);
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months.constFirst().month, QDate(shown.year() - 1, shown.month(), 1).addMonths(1));
+        QCOMPARE(months.constLast().month, QDate(shown.year(), shown.month(), 1));
+        QVariantList gotIncome, gotExpenses, gotNet, gotRunning, net;
+        for (const TTotals::TOverviewMonth& month : months) {
+            gotIncome.append(month.income);
+            gotExpenses.append(month.expenses);
+            gotNet.append(month.net);
+            gotRunning.append(month.running);
+        }
+        for (int k = 0; k < income.size(); ++k)
+            net.append(income.at(k).toDouble() - expenses.at(k).toDouble());
+        QCOMPARE(gotIncome, income);
+        QCOMPARE(gotExpenses, expenses);
+        QCOMPARE(gotNet, net);
+        QCOMPARE(gotRunning, running);
+    }
+
+    void overviewMonthsWithoutDatabase()
+    {
+        TBudgetFixture fixture;
+        fixture.module->Connection().CloseDatabase();
+        QVERIFY(fixture.module->Totals().OverviewMonths(QDate(2026, 3, 1)).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTotals)
