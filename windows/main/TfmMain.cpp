@@ -90,7 +90,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     pcMain->addTab(CreateTransactionsPage(), QStringLiteral("&Transactions"));
     pcMain->addTab(CreateRecurringPage(), QStringLiteral("Rec&urring"));
     pcMain->addTab(CreateCategoriesPage(), QStringLiteral("Cate&gories"));
-    pcMain->addTab(CreatePlaceholderPage(QStringLiteral("Overview charts")), QStringLiteral("&Overview"));
+    pcMain->addTab(CreateOverviewPage(), QStringLiteral("&Overview"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     CreateMenus();
@@ -378,8 +378,10 @@ void TfmMain::ApplyStale(bool force)
         dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());
         m_stale &= ~StaleCategories;
     }
-    if ((m_stale & StaleOverview) && page == 3)
+    if ((m_stale & StaleOverview) && page == 3) {
+        DrawOverviewChart();
         m_stale &= ~StaleOverview;
+    }
     UpdateTransactionCommands();
     UpdateScheduleCommands();
 }

@@ -26,10 +26,12 @@ class TCategoryChart;
 class TCategoryCombo;
 class TDataSet;
 class TDateEdit;
+class TOverviewChart;
 class TRoundedShape;
 class TSearchEdit;
 class TWindowDialogs;
 struct TBudgetFile;
+struct TReport;
 struct TTransaction;
 
 /// The program's main window: the month calendar, the quick add and the
@@ -44,7 +46,8 @@ struct TTransaction;
 /// schedules at the first activation), TfmMainCategories.cpp (the Categories
 /// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
 /// TfmMainState.cpp (what the window keeps in the settings file),
-/// TfmMainFiles.cpp (opening budget files), TfmMainMaintenance.cpp (backup,
+/// TfmMainFiles.cpp (opening budget files), TfmMainOverview.cpp (the Overview
+/// page), TfmMainReports.cpp (printed reports, PDF and CSV export), TfmMainMaintenance.cpp (backup,
 /// restore, compaction, save-as, password) and TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
@@ -115,6 +118,18 @@ public:
     /// Merges the category of the current totals row into `intoCatid`, after a question.
     void MergeCategoryInto(int intoCatid);
 
+    // Overview page -------------------------------------------------------------
+
+    /// Draws the twelve months up to the shown one in the overview chart.
+    void DrawOverviewChart();
+
+    // Printed reports -----------------------------------------------------------
+
+    /// The report the Transactions page prints: the rows its grid shows.
+    TReport TransactionsReport() const;
+    /// The report the Categories page prints: the rows its grid shows.
+    TReport CategorySummaryReport() const;
+
     // File menu ---------------------------------------------------------------
 
     /// Rebuilds the File menu's items for the registered budget files.
@@ -165,6 +180,7 @@ public:
     TDataGrid* grTransCat = nullptr;
     TSearchEdit* edSearchCategories = nullptr;
     TCategoryChart* Chart1 = nullptr;
+    TOverviewChart* Chart2 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -275,6 +291,18 @@ private:
     void ApplyCategoriesLayout();
     /// The current totals row's catid; 0 for none (or the row of uncategorised transactions).
     int CurrentCategoryRow() const;
+
+    // Overview page.
+    QWidget* CreateOverviewPage();
+
+    // Printed reports and export (TfmMainReports.cpp).
+    /// "Print", "Export PDF..." and "Export CSV..." on a page's tool bar, their
+    /// names ending in `page`: the report `build` makes, and what `grid` shows.
+    void AddReportActions(QToolBar* toolbar, const QString& page, TReport (TfmMain::*build)() const,
+                          TDataGrid* TfmMain::*grid);
+    void PrintReport(const TReport& report);
+    void ExportPdf(const TReport& report);
+    void ExportCsv(TDataGrid& grid, const QString& name);
 
     // Quick add.
     void rbOutFlowClick();

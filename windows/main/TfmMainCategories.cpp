@@ -143,8 +143,7 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
 
     edSearchCategories = AddPageSearch(toolbar, QStringLiteral("edSearchCategories"),
                                        [](const QString& text) { dm->Categories().SetSearchText(text); });
-    // The monthly summary report comes with the printed reports.
-    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
+    AddReportActions(toolbar, QStringLiteral("Categories"), &TfmMain::CategorySummaryReport, &TfmMain::grCategories);
     return toolbar;
 }
 

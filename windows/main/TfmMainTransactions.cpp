@@ -34,8 +34,8 @@ QWidget* TfmMain::CreateTransactionsPage()
                                     QStringLiteral("sbMakeRecurring"), [this] { sbMakeRecurringClick(); });
     edSearch = AddPageSearch(toolbar, QStringLiteral("edSearch"),
                              [](const QString& text) { dm->Transactions().SetSearchText(text); });
+    AddReportActions(toolbar, QStringLiteral("Transactions"), &TfmMain::TransactionsReport, &TfmMain::grTransactions);
     // Commands whose windows come later stay visible and disabled.
-    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Print"))->setEnabled(false);
     toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
         ->setEnabled(false);
     layout->addWidget(toolbar);

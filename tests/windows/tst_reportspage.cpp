@@ -1,0 +1,216 @@
+// The Overview page's chart and the pages' printed reports, PDF and CSV
+// export, driven through the main window over a real budget file.
+
+#include "ModalDriver.h"
+#include "TOverviewChart.h"
+#include "TPrompt.h"
+#include "TReport.h"
+#include "TSearchEdit.h"
+#include "TWindowFixture.h"
+#include "TfmMain.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFile>
+#include <QFocusEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void Trigger(QWidget& window, const QString& actionName)
+{
+    auto* action = window.findChild<QAction*>(actionName);
+    QVERIFY2(action, qPrintable(actionName));
+    action->trigger();
+}
+
+/// Types `text` into a search box as the user does.
+void Search(TSearchEdit* search, const QString& text)
+{
+    search->setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(search, &focusIn);
+    search->setText(text);
+}
+
+QList<double> Zeros(int count)
+{
+    return QList<double>(count, 0.0);
+}
+
+} // namespace
+
+class TestReportsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitWindowTests(); }
+    void init() { TPrompt::Reset(); }
+
+    void overviewShowsTheYearUpToTheShownMonth()
+    {
+        TWindowFixture f;
+        TOverviewChart* chart = f.window->Chart2;
+        // Never drawn while its page is hidden.
+        QVERIFY(chart->Labels().isEmpty());
+
+        f.window->pcMain->setCurrentIndex(3);
+        QCOMPARE(chart->Labels(), QStringList({"Apr,25", "May,25", "Jun,25", "Jul,25", "Aug,25", "Sep,25", "Oct,25",
+                                               "Nov,25", "Dec,25", "Jan,26", "Feb,26", "Mar,26"}));
+        QCOMPARE(chart->SeriesTitles(), QStringList({"Income", "Expenses", "Net Income", "Running Total"}));
+        QList<double> income = Zeros(12);
+        income[11] = 2000;
+        QList<double> expenses = Zeros(12);
+        expenses[10] = 99;
+        expenses[11] = 52.5;
+        QList<double> running = Zeros(12);
+        running[10] = -99;
+        running[11] = 1848.5;
+        QCOMPARE(chart->Values("Income"), income);
+        QCOMPARE(chart->Values("Expenses"), expenses);
+        QCOMPARE(chart->Values("Net Income").constLast(), 1947.5);
+        QCOMPARE(chart->Values("Running Total"), running);
+
+        // A change while the page shows redraws it.
+        f.budget.AddTransactionRow(QDate(2026, 3, 20), 1, 1000, f.food, QStringLiteral("sofa"));
+        f.window->MarkStale(TfmMain::StaleAll, true);
+        QCOMPARE(chart->Values("Expenses").constLast(), 1052.5);
+
+        // Another month moves the twelve months.
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 10));
+        QCOMPARE(chart->Labels().constFirst(), QStringLiteral("Feb,25"));
+        QCOMPARE(chart->Labels().constLast(), QStringLiteral("Jan,26"));
+        QCOMPARE(chart->Values("Running Total"), Zeros(12));
+    }
+
+    void overviewCatchesUpWhenShown()
+    {
+        TWindowFixture f;
+        f.window->pcMain->setCurrentIndex(3);
+        f.window->pcMain->setCurrentIndex(0);
+        f.budget.AddTransactionRow(QDate(2026, 3, 25), 2, 500, f.salary, QStringLiteral("bonus"));
+        f.window->MarkStale(TfmMain::StaleAll, true);
+        // Hidden: still what it showed.
+        QCOMPARE(f.window->Chart2->Values("Income").constLast(), 2000.0);
+        f.window->pcMain->setCurrentIndex(3);
+        QCOMPARE(f.window->Chart2->Values("Income").constLast(), 2500.0);
+    }
+
+    void periodLines()
+    {
+        TWindowFixture f;
+        QCOMPARE(f.window->TransactionsReport().period, QStringLiteral("March, 2026"));
+        Search(f.window->edSearch, QStringLiteral("market"));
+        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18));
+        f.window->mcActivityCalendarDblClick();
+        QVERIFY(f.window->DayMode());
+        const TReport transactions = f.window->TransactionsReport();
+        QCOMPARE(transactions.period, QStringLiteral("3/18/2026, search for \"market\""));
+        QCOMPARE(transactions.rows.size(), 1);
+
+        // The summary adds up the whole month of the Categories page's rows,
+        // and says so, whatever the Transactions page shows.
+        f.window->pcMain->setCurrentIndex(2);
+        QCOMPARE(f.window->CategorySummaryReport().period, QStringLiteral("March, 2026"));
+        Search(f.window->edSearchCategories, QStringLiteral("sal"));
+        const TReport summary = f.window->CategorySummaryReport();
+        QCOMPARE(summary.period, QStringLiteral("March, 2026, search for \"sal\""));
+        QCOMPARE(summary.rows.size(), 1);
+        QCOMPARE(summary.rows.constFirst().constFirst(), QStringLiteral("Salary"));
+    }
+
+    void exportsLeaveTheGridWhereItWas()
+    {
+        TWindowFixture f;
+        for (int day = 1; day <= 28; ++day)
+            f.budget.AddTransactionRow(QDate(2026, 3, day), 1, day, f.food, QStringLiteral("item, %1").arg(day));
+        f.window->MarkStale(TfmMain::StaleAll, true);
+        TDataGrid* grid = f.window->grTransactions;
+        grid->selectRow(5);
+        grid->verticalScrollBar()->setValue(3);
+        const int current = dm->Transactions().tmTransactions.RecNo();
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        QTemporaryDir dir;
+
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        TPrompt::setNextFileName(pdf);
+        Trigger(*f.window, QStringLiteral("sbExportPdfTransactions"));
+        QFile pdfFile(pdf);
+        QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+        QVERIFY(pdfFile.readAll().startsWith("%PDF"));
+        QCOMPARE(TPrompt::FileRequests().constLast().kind, TPrompt::TFileDialogKind::Save);
+        QCOMPARE(TPrompt::FileRequests().constLast().defaultExtension, QStringLiteral("pdf"));
+
+        const QString csv = dir.filePath(QStringLiteral("grid.csv"));
+        TPrompt::setNextFileName(csv);
+        Trigger(*f.window, QStringLiteral("sbExportCsvTransactions"));
+        QFile csvFile(csv);
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.constFirst(), QStringLiteral("Date,Category,In,Out,Notes"));
+        QCOMPARE(lines.size(), 31 + 2); // captions, 31 rows, and the empty text after the last line end
+        QCOMPARE(lines.at(1), QStringLiteral("3/1/2026,Food,,1.00,\"item, 1\""));
+
+        QCOMPARE(dm->Transactions().tmTransactions.RecNo(), current);
+        QCOMPARE(grid->selectionModel()->selectedRows(), selected);
+        QCOMPARE(grid->verticalScrollBar()->value(), 3);
+    }
+
+    void printOpensThePreview_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("transactions") << 0 << "sbPrintTransactions"
+                                      << "Transactions Report";
+        QTest::newRow("categories") << 2 << "sbPrintCategories"
+                                    << "Monthly Summary by Categories";
+    }
+
+    void printOpensThePreview()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        TWindowFixture f;
+        f.window->pcMain->setCurrentIndex(page);
+        QString shown;
+        WhenModalNamed(QStringLiteral("fmPrintPreview"), [&shown](QDialog* dialog) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        });
+        Trigger(*f.window, action);
+        QCOMPARE(shown, title);
+    }
+
+    void withoutDatabaseTheCommandsDoNothing()
+    {
+        TWindowFixture f;
+        dm->Connection().CloseDatabase();
+        TNoModal none;
+        for (const char* name : {"sbPrintTransactions", "sbExportPdfTransactions", "sbExportCsvTransactions",
+                                 "sbPrintCategories", "sbExportPdfCategories", "sbExportCsvCategories"})
+            Trigger(*f.window, QString::fromLatin1(name));
+        QVERIFY(TPrompt::FileRequests().isEmpty());
+    }
+
+    void unwritableFileIsReported()
+    {
+        TWindowFixture f;
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("missing folder/report.pdf"));
+        TPrompt::setNextFileName(fileName);
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        Trigger(*f.window, QStringLiteral("sbExportPdfCategories"));
+        QVERIFY2(TPrompt::Shown().constLast().startsWith(QStringLiteral("Could not write ") + fileName),
+                 qPrintable(TPrompt::Shown().join('\n')));
+        QVERIFY(!QFile::exists(fileName));
+    }
+};
+
+QTEST_MAIN(TestReportsPage)
+#include "tst_reportspage.moc"
