@@ -245,6 +245,8 @@ private:
     void FitAmountColumns();
     /// "Recur": a new schedule from the current transaction.
     void sbMakeRecurringClick();
+    /// "Import": the statement import window; the written lines then show in every view.
+    void sbImportTransactionsClick();
 
     // Recurring page.
     void SetupScheduleGrid();
