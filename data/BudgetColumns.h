@@ -57,6 +57,20 @@ inline const QString catid = QStringLiteral("catid");
 inline const QString vorder = QStringLiteral("vorder");
 } // namespace ImportPatternColumns
 
+/// Table `imported`: every statement line written to the budget, by account,
+/// bank identifier and signed amount, kept when its transaction is deleted so
+/// that the line is still recognised in a later statement.
+namespace ImportedColumns {
+inline const QString Table = QStringLiteral("imported");
+inline const QString impid = QStringLiteral("impid");
+inline const QString account = QStringLiteral("account");
+inline const QString reference = QStringLiteral("reference");
+/// inflow less outflow of the line
+inline const QString amount = QStringLiteral("amount");
+/// the transaction the line was written as
+inline const QString tid = QStringLiteral("tid");
+} // namespace ImportedColumns
+
 /// Fields that queries compute (aliases in their SQL), not table columns.
 namespace QueryColumns {
 /// The category's kind in the category totals.

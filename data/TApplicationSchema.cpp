@@ -65,6 +65,18 @@ TApplicationSchema::TApplicationSchema()
     catimle->AddField(ImportPatternColumns::vorder, fkInteger);
     catimle->AddIndex(ImportPatternColumns::vorder, ImportPatternColumns::vorder);
     AddTable(std::move(catimle));
+
+    // Added last and on its own, so that older files gain it without any of
+    // their tables being rebuilt.
+    auto imported = NewTable(ImportedColumns::Table);
+    imported->AddField(ImportedColumns::impid, fkCounter);
+    imported->AddField(ImportedColumns::account, fkText, 32);
+    imported->AddField(ImportedColumns::reference, fkText, 63);
+    imported->AddField(ImportedColumns::amount, fkMoney);
+    imported->AddField(ImportedColumns::tid, fkInteger);
+    // Index names are one name space for the whole file: "reference" is the transactions'.
+    imported->AddIndex(QStringLiteral("impreference"), ImportedColumns::reference);
+    AddTable(std::move(imported));
 }
 
 QStringList TApplicationSchema::KeyColumns(const QString& table)

@@ -3,7 +3,7 @@
 #include "TSchema.h"
 
 /// The schema every budget database is brought to: the tables categories,
-/// schedule, transactions and catimle, in this order, with their columns and
+/// schedule, transactions, catimle and imported, in this order, with their columns and
 /// indexes in definition order.
 class TApplicationSchema : public TSchema
 {

@@ -7,7 +7,9 @@
 #include "TCategoryStore.h"
 #include "TDialogs.h"
 #include "TFileMaintenance.h"
+#include "TImportStore.h"
 #include "TIniStorage.h"
+#include "TLearnedPatterns.h"
 #include "TPeriod.h"
 #include "TScheduleStore.h"
 #include "TTotals.h"
@@ -51,6 +53,8 @@ public:
     TTransactionStore& Transactions() { return m_transactions; }
     TTotals& Totals() { return m_totals; }
     TScheduleStore& Schedules() { return m_schedules; }
+    TImportStore& Imports() { return m_imports; }
+    TLearnedPatterns& LearnedPatterns() { return m_patterns; }
     TBudgetFileRegistry& FileRegistry() { return m_registry; }
     TBudgetFiles& Files() { return m_files; }
     TBackups& Backups() { return m_backups; }
@@ -63,6 +67,7 @@ public:
     const TTransactionStore& Transactions() const { return m_transactions; }
     const TTotals& Totals() const { return m_totals; }
     const TScheduleStore& Schedules() const { return m_schedules; }
+    const TLearnedPatterns& LearnedPatterns() const { return m_patterns; }
     const TBudgetFileRegistry& FileRegistry() const { return m_registry; }
 
     /// Shorthands for the two questions nearly every window asks.
@@ -79,6 +84,8 @@ private:
     TTransactionStore m_transactions;
     TTotals m_totals;
     TScheduleStore m_schedules;
+    TLearnedPatterns m_patterns;
+    TImportStore m_imports;
     TBudgetFileRegistry m_registry;
     TBackups m_backups;
     TFileMaintenance m_maintenance;

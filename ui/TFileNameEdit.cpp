@@ -41,7 +41,11 @@ void TFileNameEdit::Browse()
 {
     TPrompt::TFileRequest request = m_request;
     request.start = m_edit->text().trimmed();
+    if (request.start.isEmpty())
+        request.start = m_startFolder;
     QString fileName;
-    if (TPrompt::ChooseFileName(window(), request, fileName))
+    const bool chosen = TPrompt::ChooseFileName(window(), request, fileName);
+    if (chosen)
         m_edit->setText(fileName);
+    Q_EMIT DialogClosed(chosen);
 }

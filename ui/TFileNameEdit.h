@@ -27,6 +27,8 @@ public:
     /// Added to a name typed without extension in the dialog; no dot.
     void SetDefaultExtension(const QString& extension) { m_request.defaultExtension = extension; }
     void SetMustExist(bool mustExist) { m_request.mustExist = mustExist; }
+    /// Where the dialog starts while the edit is empty.
+    void SetStartFolder(const QString& folder) { m_startFolder = folder; }
 
     QLineEdit* Edit() const { return m_edit; }
     QToolButton* Button() const { return m_button; }
@@ -35,8 +37,13 @@ public Q_SLOTS:
     /// Runs the dialog; a chosen file replaces the edit's text.
     void Browse();
 
+Q_SIGNALS:
+    /// After the dialog of Browse closed; `chosen` when the user picked a file.
+    void DialogClosed(bool chosen);
+
 private:
     QLineEdit* m_edit;
     QToolButton* m_button;
     TPrompt::TFileRequest m_request;
+    QString m_startFolder;
 };

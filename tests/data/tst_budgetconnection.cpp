@@ -34,7 +34,7 @@ private Q_SLOTS:
         TBudgetFixture fixture;
         QVERIFY(fixture.module->Connection().IsConnected());
         QCOMPARE(fixture.module->Connection().dbConnection.TableNames(),
-                 QStringList({"categories", "schedule", "transactions", "catimle"}));
+                 QStringList({"categories", "schedule", "transactions", "catimle", "imported"}));
         QCOMPARE(fixture.module->Schedules().ScheduleKindNames.size(), 12);
         QCOMPARE(fixture.module->Schedules().ScheduleKindNames.first(), QStringLiteral("Random"));
         QCOMPARE(fixture.module->Categories().ExpenseCategories.Count(), 2);

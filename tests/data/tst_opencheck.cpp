@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(fixture.dialogs.questions.first().contains(path));
         QCOMPARE(module.Connection().CurrentFileName(), path);
         QCOMPARE(module.Connection().dbConnection.TableNames(),
-                 QStringList({"categories", "schedule", "transactions", "catimle"}));
+                 QStringList({"categories", "schedule", "transactions", "catimle", "imported"}));
         QVERIFY(ReadAll(path).startsWith(QByteArray("SQLite format 3\0", 16)));
     }
 

@@ -70,11 +70,12 @@ void TestSchema::expectedSchemaHasItsTablesColumnsAndIndexes()
             indexes << table->Name + u'.' + table->Indexes.Objects(i)->Name + u'(' + table->Indexes.Objects(i)->Fields +
                            u')';
     }
-    QCOMPARE(tables, QStringList({"categories", "schedule", "transactions", "catimle"}));
-    QCOMPARE(columns, 30);
+    QCOMPARE(tables, QStringList({"categories", "schedule", "transactions", "catimle", "imported"}));
+    QCOMPARE(columns, 35);
     QCOMPARE(indexes,
              QStringList({"transactions.tdate(tdate)", "transactions.catid(catid)", "transactions.typeid(typeid)",
-                          "transactions.atid(atid)", "transactions.reference(reference)", "catimle.vorder(vorder)"}));
+                          "transactions.atid(atid)", "transactions.reference(reference)", "catimle.vorder(vorder)",
+                          "imported.impreference(reference)"}));
 }
 
 void TestSchema::lookupsIgnoreCase()

@@ -50,6 +50,9 @@ const QString TransactionsTable = QStringLiteral(
 const QString CatimleTable = QStringLiteral(
     "CREATE TABLE catimle (cilid INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT,patterntype TINYINT,"
     "pattern TEXT(51),catid INTEGER,vorder INTEGER)");
+const QString ImportedTable = QStringLiteral(
+    "CREATE TABLE imported (impid INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT,account TEXT(32),"
+    "reference TEXT(63),amount MONEY,tid INTEGER)");
 
 // The statements that make a file at the expected schema, in the order
 // synchronising a new file runs them.
@@ -69,6 +72,8 @@ QStringList CurrentSchema()
         QStringLiteral("CREATE INDEX reference ON transactions (reference)"),
         CatimleTable,
         QStringLiteral("CREATE INDEX vorder ON catimle (vorder)"),
+        ImportedTable,
+        QStringLiteral("CREATE INDEX impreference ON imported (reference)"),
     };
 }
 

@@ -312,17 +312,6 @@ TSearchEdit* TfmMain::AddPageSearch(QToolBar* toolbar, const QString& name,
     return search;
 }
 
-QWidget* TfmMain::CreatePlaceholderPage(const QString& text)
-{
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-    return page;
-}
-
 void TfmMain::FormCreate()
 {
     edSearch->ShowPlaceholderIfEmpty();

@@ -225,7 +225,6 @@ private:
     QWidget* CreateTotals();
     QWidget* CreateTransactionsPage();
     QWidget* CreateRecurringPage();
-    QWidget* CreatePlaceholderPage(const QString& text);
     void FormCreate();
     /// The first activation offers the due schedules for approval, once per run.
     void FormActivate();
@@ -261,6 +260,8 @@ private:
     void FitAmountColumns();
     /// "Recur": a new schedule from the current transaction.
     void sbMakeRecurringClick();
+    /// "Import": the statement import window; the written lines then show in every view.
+    void sbImportTransactionsClick();
 
     // Recurring page.
     void SetupScheduleGrid();

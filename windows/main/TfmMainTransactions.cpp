@@ -7,6 +7,7 @@
 #include "TPrompt.h"
 #include "TSearchEdit.h"
 #include "Tdm.h"
+#include "TfmImportTransactions.h"
 #include "TfmMain.h"
 
 #include <QHeaderView>
@@ -35,9 +36,8 @@ QWidget* TfmMain::CreateTransactionsPage()
     edSearch = AddPageSearch(toolbar, QStringLiteral("edSearch"),
                              [](const QString& text) { dm->Transactions().SetSearchText(text); });
     AddReportActions(toolbar, QStringLiteral("Transactions"), &TfmMain::TransactionsReport, &TfmMain::grTransactions);
-    // Commands whose windows come later stay visible and disabled.
-    toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-import")), QStringLiteral("Import"))
-        ->setEnabled(false);
+    AddPageAction(toolbar, QStringLiteral("document-import"), QStringLiteral("Import"),
+                  QStringLiteral("sbImportTransactions"), [this] { sbImportTransactionsClick(); });
     layout->addWidget(toolbar);
 
     grTransactions = new TDataGrid(page);
@@ -204,4 +204,16 @@ void TfmMain::sbDeleteTransactionClick()
 {
     if (dm->Connection().IsConnected())
         DeleteSelectedTransactions(*grTransactions);
+}
+
+void TfmMain::sbImportTransactionsClick()
+{
+    if (!dm->IsConnected())
+        return;
+    const int written =
+        ImportStatement(this, [](const std::vector<TTransaction*>& lines) { return dm->Imports().WriteLines(lines); });
+    // The window may have added categories; the lines may fall in any month.
+    RefreshCategoryCombo(nullptr, 0);
+    MarkStale(written > 0 ? StaleAll : StaleCategories, true);
+    ApplyStale(false);
 }

@@ -1,0 +1,164 @@
+#include "TfmImportPatterns.h"
+
+#include "ReportError.h"
+#include "TPrompt.h"
+#include "Tdm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum TColumn { PatternColumn, CategoryColumn };
+
+} // namespace
+
+TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmImportPatterns"));
+    setWindowTitle(QStringLiteral("Learned Categories"));
+
+    auto* note = new QLabel(QStringLiteral("A statement line whose notes contain a pattern gets its category; "
+                                           "the first pattern in the list that matches wins."),
+                            this);
+    note->setWordWrap(true);
+    lvPatterns = new QTreeWidget(this);
+    lvPatterns->setObjectName(QStringLiteral("lvPatterns"));
+    lvPatterns->setRootIsDecorated(false);
+    lvPatterns->setUniformRowHeights(true);
+    lvPatterns->setAllColumnsShowFocus(true);
+    lvPatterns->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPatterns->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvPatterns->setHeaderLabels({QStringLiteral("Notes containing"), QStringLiteral("Category")});
+    lvPatterns->header()->setSectionsClickable(false);
+    lvPatterns->setColumnWidth(PatternColumn, 300);
+    connect(lvPatterns, &QTreeWidget::currentItemChanged, this, Guarded(this, [this] { ShowCurrent(); }));
+
+    edPattern = new QLineEdit(this);
+    edPattern->setObjectName(QStringLiteral("edPattern"));
+    cbCategory = new QComboBox(this);
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    std::vector<const TCategory*> categories;
+    if (const TUniStringList<TCategory>* all = dm->Categories().CategoryList(0)) {
+        for (int i = 0; i < all->Count(); ++i) {
+            if (all->Objects(i)->catid > 0)
+                categories.push_back(all->Objects(i));
+        }
+    }
+    std::stable_sort(categories.begin(), categories.end(), [](const TCategory* a, const TCategory* b) {
+        return QString::localeAwareCompare(a->name.toLower(), b->name.toLower()) < 0;
+    });
+    for (const TCategory* category : categories)
+        cbCategory->addItem(category->name, category->catid);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Notes containing:"), edPattern);
+    form->addRow(QStringLiteral("&Category:"), cbCategory);
+
+    btSave = new QPushButton(QStringLiteral("&Save"), this);
+    btSave->setObjectName(QStringLiteral("btSave"));
+    connect(btSave, &QPushButton::clicked, this, Guarded(this, [this] { btSaveClick(); }));
+    btDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    btDelete->setObjectName(QStringLiteral("btDelete"));
+    btDelete->setAutoDefault(false);
+    connect(btDelete, &QPushButton::clicked, this, Guarded(this, [this] { btDeleteClick(); }));
+    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setAutoDefault(false);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btSave);
+    buttons->addWidget(btDelete);
+    buttons->addStretch();
+    buttons->addWidget(btClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(lvPatterns, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(520, 400);
+    LoadPatterns();
+}
+
+void TfmImportPatterns::LoadPatterns(int cilid)
+{
+    const QSignalBlocker blocker(lvPatterns);
+    lvPatterns->clear();
+    const TCategoryImportPatterns& patterns = dm->LearnedPatterns().Patterns();
+    QTreeWidgetItem* selected = nullptr;
+    for (int i = 0; i < patterns.Count(); ++i) {
+        const TCategoryImportPattern& pattern = *patterns.Items(i);
+        auto* item = new QTreeWidgetItem(lvPatterns);
+        item->setText(PatternColumn, pattern.pattern);
+        const QString category = dm->Categories().CategoryName(0, pattern.catid);
+        item->setText(CategoryColumn, category.isEmpty() ? QStringLiteral("(deleted category)") : category);
+        item->setData(PatternColumn, Qt::UserRole, pattern.cilid);
+        if (pattern.cilid == cilid || !selected)
+            selected = item;
+    }
+    lvPatterns->setCurrentItem(selected);
+    ShowCurrent();
+}
+
+int TfmImportPatterns::CurrentCilid() const
+{
+    const QTreeWidgetItem* item = lvPatterns->currentItem();
+    return item ? item->data(PatternColumn, Qt::UserRole).toInt() : 0;
+}
+
+void TfmImportPatterns::ShowCurrent()
+{
+    const QTreeWidgetItem* item = lvPatterns->currentItem();
+    edPattern->setText(item ? item->text(PatternColumn) : QString());
+    const TCategoryImportPattern* pattern =
+        item ? dm->LearnedPatterns().FindPattern(item->text(PatternColumn)) : nullptr;
+    cbCategory->setCurrentIndex(pattern ? cbCategory->findData(pattern->catid) : -1);
+    for (QWidget* editor : {static_cast<QWidget*>(edPattern), static_cast<QWidget*>(cbCategory),
+                            static_cast<QWidget*>(btSave), static_cast<QWidget*>(btDelete)})
+        editor->setEnabled(item != nullptr);
+}
+
+void TfmImportPatterns::btSaveClick()
+{
+    const int cilid = CurrentCilid();
+    if (cilid <= 0)
+        return;
+    const int catid = cbCategory->currentData().toInt();
+    if (catid <= 0) {
+        TPrompt::Message(this, QStringLiteral("Choose the category the lines get."));
+        return;
+    }
+    const QString refusal = dm->LearnedPatterns().ChangeRefusal(cilid, edPattern->text());
+    if (!refusal.isEmpty()) {
+        TPrompt::Message(this, refusal);
+        edPattern->setFocus();
+        return;
+    }
+    dm->LearnedPatterns().ChangePattern(cilid, edPattern->text(), catid);
+    LoadPatterns(cilid);
+}
+
+void TfmImportPatterns::btDeleteClick()
+{
+    const int cilid = CurrentCilid();
+    if (cilid <= 0)
+        return;
+    if (!TPrompt::YesNo(this, QStringLiteral("Delete the pattern \"%1\"?").arg(lvPatterns->currentItem()->text(0))))
+        return;
+    const int row = lvPatterns->indexOfTopLevelItem(lvPatterns->currentItem());
+    dm->LearnedPatterns().DeletePattern(cilid);
+    LoadPatterns();
+    if (row < lvPatterns->topLevelItemCount())
+        lvPatterns->setCurrentItem(lvPatterns->topLevelItem(row));
+}

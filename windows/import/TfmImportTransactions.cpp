@@ -1,0 +1,556 @@
+#include "TfmImportTransactions.h"
+
+#include "DisplayFormat.h"
+#include "FormPlacement.h"
+#include "ReportError.h"
+#include "Swatch.h"
+#include "TFileNameEdit.h"
+#include "TOfxReader.h"
+#include "TPrompt.h"
+#include "TWaitCursor.h"
+#include "Tdm.h"
+#include "TfmImportPatterns.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+enum TColumn { AccountColumn, DateColumn, CategoryColumn, InColumn, OutColumn, NotesColumn };
+
+const QString StoragePath = QStringLiteral("fmImportTransactions\\");
+const QString LearnKey = StoragePath + QStringLiteral("ckLearn_Checked");
+const QString FolderKey = StoragePath + QStringLiteral("edFileName_InitialDir");
+const QColor PaleGreen(0xCC, 0xFF, 0xCC);
+/// Lines read between two repaints of the progress while a long file loads.
+constexpr int ProgressEvery = 250;
+
+/// A row of the list: it owns the line it shows and what the review found.
+class TImportItem final : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 2;
+
+    TImportItem(std::unique_ptr<TTransaction> shown, const TLineReview& found, int order)
+        : QTreeWidgetItem(Type), line(std::move(shown)), review(found), sequence(order)
+    {
+    }
+
+    // By account, then by date, then in file order.
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int byText = QString::localeAwareCompare(text(AccountColumn), other.text(AccountColumn));
+        if (byText != 0 || other.type() != Type)
+            return byText < 0;
+        const auto& theirs = static_cast<const TImportItem&>(other);
+        if (line->date != theirs.line->date)
+            return line->date < theirs.line->date;
+        return sequence < theirs.sequence;
+    }
+
+    std::unique_ptr<TTransaction> line;
+    TLineReview review;
+    int sequence = 0;
+};
+
+TImportItem* AsImportItem(QTreeWidgetItem* item)
+{
+    return item && item->type() == TImportItem::Type ? static_cast<TImportItem*>(item) : nullptr;
+}
+
+const TImportItem* AsImportItem(const QTreeWidgetItem* item)
+{
+    return item && item->type() == TImportItem::Type ? static_cast<const TImportItem*>(item) : nullptr;
+}
+
+/// Whether the user alone decides to write a line: the budget may hold it already.
+bool IsDoubtful(const TImportItem& item)
+{
+    return item.line->importstate != ImportState::New || item.review.verdict == TLineReview::PossibleDuplicate;
+}
+
+/// The 16 x 16 glyph of a category in the menu: its swatch on a transparent ground.
+QIcon CategoryGlyph(const TCategory& category)
+{
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    Swatch::Paint(painter, glyph.rect(), category.color, category.backcolor);
+    return QIcon(glyph);
+}
+
+} // namespace
+
+TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmImportTransactions"));
+    setWindowTitle(QStringLiteral("Import Transactions"));
+
+    edFileName = new TFileNameEdit(this);
+    edFileName->setObjectName(QStringLiteral("edFileName"));
+    edFileName->SetDialogKind(TPrompt::TFileDialogKind::Open);
+    edFileName->SetMustExist(true);
+    edFileName->SetFilter(QStringLiteral("Quicken, MSMoney (QFX,OFX,QBO)"),
+                          {QStringLiteral("*.QFX"), QStringLiteral("*.QBO"), QStringLiteral("*.OFX"),
+                           QStringLiteral("*.qfx"), QStringLiteral("*.qbo"), QStringLiteral("*.ofx")});
+    connect(edFileName, &TFileNameEdit::DialogClosed, this, Guarded(this, [this] { edFileNameAfterDialog(); }));
+    btReadFile = new QPushButton(QStringLiteral("Load"), this);
+    btReadFile->setObjectName(QStringLiteral("btReadFile"));
+    btReadFile->setAutoDefault(false);
+    connect(btReadFile, &QPushButton::clicked, this, Guarded(this, [this] { LoadFile(edFileName->FileName()); }));
+    auto* tip = new QLabel(QStringLiteral("Tip: Select Category for unknown transaction by right click or double "
+                                          "click. Uncheck unwanted transactions."),
+                           this);
+    tip->setStyleSheet(QStringLiteral("color: red"));
+    laStatus = new QLabel(this);
+    laStatus->setObjectName(QStringLiteral("laStatus"));
+    laStatus->setWordWrap(true);
+    laStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("paTop"));
+    top->setMinimumHeight(59);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(edFileName, 1);
+    fileRow->addWidget(btReadFile);
+    topLayout->addLayout(fileRow);
+    topLayout->addWidget(tip);
+    topLayout->addWidget(laStatus);
+
+    lvImport = new QTreeWidget(this);
+    lvImport->setObjectName(QStringLiteral("lvImport"));
+    lvImport->setRootIsDecorated(false);
+    lvImport->setUniformRowHeights(true);
+    lvImport->setAllColumnsShowFocus(true);
+    lvImport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvImport->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvImport->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    lvImport->setHeaderLabels({QStringLiteral("Account"), QStringLiteral("Date"), QStringLiteral("Category"),
+                               QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")});
+    lvImport->headerItem()->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
+    lvImport->headerItem()->setTextAlignment(OutColumn, Qt::AlignRight | Qt::AlignVCenter);
+    const int widths[] = {100, 100, 119, 119, 119, 119};
+    for (int column = 0; column < lvImport->columnCount(); ++column)
+        lvImport->setColumnWidth(column, widths[column]);
+    lvImport->header()->setSectionsClickable(false);
+    lvImport->setToolTip(QStringLiteral("Use right click to select category"));
+    // Every second row is pale green.
+    lvImport->setAlternatingRowColors(true);
+    QPalette palette = lvImport->palette();
+    palette.setColor(QPalette::AlternateBase, PaleGreen);
+    lvImport->setPalette(palette);
+    lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvImport, &QWidget::customContextMenuRequested, this,
+            Guarded(this, [this](const QPoint& position) { pmCategoryPopup(position); }));
+    connect(lvImport, &QTreeWidget::itemDoubleClicked, this,
+            Guarded(this, [this](QTreeWidgetItem* item, int) { lvImportDblClick(item); }));
+
+    ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
+    ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
+    ckSelectAll->setChecked(true);
+    connect(ckSelectAll, &QCheckBox::clicked, this, Guarded(this, [this](bool checked) { ckSelectAllClick(checked); }));
+    ckLearn = new QCheckBox(QStringLiteral("Learn"), this);
+    ckLearn->setObjectName(QStringLiteral("ckLearn"));
+    ckLearn->setChecked(dm->Storage().ReadBoolean(LearnKey, true));
+    btPatterns = new QPushButton(QStringLiteral("Patterns..."), this);
+    btPatterns->setObjectName(QStringLiteral("btPatterns"));
+    btPatterns->setToolTip(QStringLiteral("See, change and delete the learned categories"));
+    btPatterns->setAutoDefault(false);
+    connect(btPatterns, &QPushButton::clicked, this, Guarded(this, [this] { btPatternsClick(); }));
+    btProceed = new QPushButton(QStringLiteral("Proceed"), this);
+    btProceed->setObjectName(QStringLiteral("btProceed"));
+    btProceed->setDefault(true);
+    connect(btProceed, &QPushButton::clicked, this, Guarded(this, [this] { btProceedClick(); }));
+    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btCancel->setAutoDefault(false);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("paBottom"));
+    bottom->setFixedHeight(38);
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(ckSelectAll);
+    buttons->addWidget(ckLearn);
+    buttons->addWidget(btPatterns);
+    buttons->addStretch();
+    buttons->addWidget(btProceed);
+    buttons->addWidget(btCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->addWidget(top);
+    layout->addWidget(lvImport, 1);
+    layout->addWidget(bottom);
+    resize(720, 474);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+
+    const QString folder = dm->Storage().ReadString(FolderKey, QString());
+    edFileName->SetStartFolder(folder);
+    FormPlacement::Restore(*this, dm->Storage(), StoragePath);
+    WatchWheel(this);
+}
+
+TfmImportTransactions::~TfmImportTransactions() = default;
+
+void TfmImportTransactions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    // The file dialog opens at once, once the window is on the screen.
+    QTimer::singleShot(0, this, Guarded(this, [this] { edFileName->Browse(); }));
+}
+
+void TfmImportTransactions::done(int result)
+{
+    // A load in progress finishes first: its lines belong to this window.
+    if (m_loading)
+        return;
+    RunReporting(this, [this] {
+        TIniStorage& storage = dm->Storage();
+        storage.WriteBoolean(LearnKey, ckLearn->isChecked());
+        FormPlacement::Save(*this, storage, StoragePath);
+    });
+    QDialog::done(result);
+}
+
+void TfmImportTransactions::edFileNameAfterDialog()
+{
+    const QString fileName = edFileName->FileName().trimmed();
+    if (!fileName.isEmpty()) {
+        const QString folder = QFileInfo(fileName).absolutePath();
+        edFileName->SetStartFolder(folder);
+        dm->Storage().WriteString(FolderKey, folder);
+    }
+    LoadFile(fileName);
+}
+
+void TfmImportTransactions::LoadFile(const QString& fileName)
+{
+    if (m_loading)
+        return;
+    TWaitCursor wait;
+    m_loading = true;
+    lvImport->setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] {
+        lvImport->setUpdatesEnabled(true);
+        m_loading = false;
+    });
+    ClearLines();
+    ShowStatus(QString(), false);
+    if (fileName.trimmed().isEmpty())
+        return;
+
+    std::vector<std::unique_ptr<TTransaction>> lines;
+    const TStatementReadResult read =
+        ReadStatementFile(fileName.trimmed(), dm->Today(), [this, &lines](std::unique_ptr<TTransaction> line) {
+            lines.push_back(std::move(line));
+            if (lines.size() % ProgressEvery == 0) {
+                ShowStatus(QStringLiteral("Reading the statement: %1 lines").arg(lines.size()), false);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        });
+    if (!read.ok()) {
+        ShowStatus(read.error, true);
+        return;
+    }
+    if (lines.empty()) {
+        ShowStatus(QStringLiteral("The statement in \"%1\" has no transactions.").arg(fileName.trimmed()), true);
+        return;
+    }
+    ShowStatus(QStringLiteral("Looking for %1 lines in the budget...").arg(lines.size()), false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    std::vector<TTransaction*> shown;
+    shown.reserve(lines.size());
+    for (const auto& line : lines)
+        shown.push_back(line.get());
+    const std::vector<TLineReview> reviews = dm->Imports().ReviewLines(shown);
+    int already = 0;
+    int doubtful = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        already += reviews[i].verdict == TLineReview::AlreadyImported ? 1 : 0;
+        doubtful += reviews[i].verdict == TLineReview::PossibleDuplicate ? 1 : 0;
+        AddLine(std::move(lines[i]), reviews[i]);
+    }
+    lvImport->sortItems(AccountColumn, Qt::AscendingOrder);
+    for (const int column : {AccountColumn, DateColumn, InColumn, OutColumn, NotesColumn})
+        lvImport->resizeColumnToContents(column);
+    ApplyPatterns();
+    QString summary = QStringLiteral("%1 lines, %2 already imported").arg(reviews.size()).arg(already);
+    if (doubtful > 0)
+        summary += QStringLiteral(", %1 possible duplicates").arg(doubtful);
+    ShowStatus(summary + QLatin1Char('.'), false);
+}
+
+void TfmImportTransactions::AddLine(std::unique_ptr<TTransaction> line, const TLineReview& review)
+{
+    dm->Imports().SetLineType(*line);
+    auto* item = new TImportItem(std::move(line), review, lvImport->topLevelItemCount());
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren);
+    item->setCheckState(AccountColumn, review.checked ? Qt::Checked : Qt::Unchecked);
+    ShowLine(item);
+    lvImport->addTopLevelItem(item);
+}
+
+void TfmImportTransactions::ShowLine(QTreeWidgetItem* row)
+{
+    TImportItem* item = AsImportItem(row);
+    if (!item)
+        return;
+    const TTransaction& line = *item->line;
+    item->setText(AccountColumn, line.account);
+    item->setText(DateColumn, DisplayFormat::ShortDate(line.date));
+    item->setText(CategoryColumn, dm->Categories().CategoryName(0, line.catid));
+    item->setText(InColumn, DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.inflow));
+    item->setText(OutColumn, DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.outflow));
+    item->setText(NotesColumn, line.notes);
+    item->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(OutColumn, Qt::AlignRight | Qt::AlignVCenter);
+    const bool imported = line.importstate == ImportState::AlreadyImported;
+    const QBrush text = imported ? lvImport->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush();
+    const bool possibleDuplicate = item->review.verdict == TLineReview::PossibleDuplicate;
+    for (int column = 0; column < lvImport->columnCount(); ++column) {
+        item->setForeground(column, text);
+        item->setToolTip(column, item->review.tip);
+        QFont font = item->font(column);
+        font.setItalic(possibleDuplicate);
+        item->setFont(column, font);
+    }
+}
+
+void TfmImportTransactions::ClearLines()
+{
+    lvImport->clear();
+}
+
+void TfmImportTransactions::ApplyPatterns()
+{
+    for (int row = 0; row < lvImport->topLevelItemCount(); ++row) {
+        TImportItem* item = AsImportItem(lvImport->topLevelItem(row));
+        if (!item || item->line->catid != 0)
+            continue;
+        const int catid = dm->LearnedPatterns().MatchPattern(item->line->notes);
+        if (catid <= 0)
+            continue;
+        item->line->catid = catid;
+        dm->Imports().SetLineType(*item->line);
+        ShowLine(item);
+    }
+}
+
+void TfmImportTransactions::SetLineCategory(int catid)
+{
+    TImportItem* item = AsImportItem(lvImport->currentItem());
+    if (!item || catid <= 0)
+        return;
+    // Giving a category says the line is wanted, except where the budget may
+    // hold it already: that stays for the user to check.
+    if (!IsDoubtful(*item))
+        item->setCheckState(AccountColumn, Qt::Checked);
+    item->line->catid = catid;
+    dm->Imports().SetLineType(*item->line);
+    ShowLine(item);
+    LearnFromLine(*item->line);
+    ApplyPatterns();
+}
+
+void TfmImportTransactions::LearnFromLine(const TTransaction& line)
+{
+    if (ckLearn->isChecked() && !line.notes.trimmed().isEmpty() && line.catid > 0)
+        dm->LearnedPatterns().LearnPattern(line.notes, line.catid);
+}
+
+void TfmImportTransactions::BuildCategoryMenu(QMenu& menu)
+{
+    menu.clear();
+    std::vector<const TCategory*> categories;
+    if (const TUniStringList<TCategory>* all = dm->Categories().CategoryList(0)) {
+        for (int i = 0; i < all->Count(); ++i) {
+            if (all->Objects(i)->catid > 0)
+                categories.push_back(all->Objects(i));
+        }
+    }
+    std::stable_sort(categories.begin(), categories.end(), [](const TCategory* a, const TCategory* b) {
+        return QString::localeAwareCompare(a->name.toLower(), b->name.toLower()) < 0;
+    });
+    for (const TCategory* category : categories) {
+        QAction* action = menu.addAction(category->name);
+        action->setData(category->catid);
+        if (Swatch::Wanted(category->color, category->backcolor))
+            action->setIcon(CategoryGlyph(*category));
+        const int catid = category->catid;
+        connect(action, &QAction::triggered, this, Guarded(this, [this, catid] { SetLineCategory(catid); }));
+    }
+    if (!categories.empty())
+        menu.addSeparator();
+    QAction* add = menu.addAction(QStringLiteral("Add New Category"));
+    add->setObjectName(QStringLiteral("mnAddNewCategory"));
+    connect(add, &QAction::triggered, this, Guarded(this, [this] { AddCategoryItemClick(); }));
+}
+
+void TfmImportTransactions::pmCategoryPopup(const QPoint& position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmCategory"));
+    BuildCategoryMenu(menu);
+    menu.exec(lvImport->viewport()->mapToGlobal(position));
+}
+
+void TfmImportTransactions::AddCategoryItemClick()
+{
+    if (!AsImportItem(lvImport->currentItem()))
+        return;
+    const int catid = dm->Categories().AddCategory(TransactionType::Expense);
+    if (catid > 0)
+        SetLineCategory(catid);
+}
+
+void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* row)
+{
+    TImportItem* item = AsImportItem(row);
+    if (!item)
+        return;
+    // The editor works on a copy: only what the user saves reaches the line.
+    TTransaction edited = *item->line;
+    if (!dm->Transactions().EditTransactionDialog(edited))
+        return;
+    *item->line = edited;
+    ShowLine(item);
+    LearnFromLine(*item->line);
+    ApplyPatterns();
+    lvImport->sortItems(AccountColumn, Qt::AscendingOrder);
+}
+
+void TfmImportTransactions::ckSelectAllClick(bool checked)
+{
+    for (int row = 0; row < lvImport->topLevelItemCount(); ++row) {
+        TImportItem* item = AsImportItem(lvImport->topLevelItem(row));
+        if (item && !IsDoubtful(*item))
+            item->setCheckState(AccountColumn, checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TfmImportTransactions::btPatternsClick()
+{
+    TfmImportPatterns patterns(this);
+    patterns.exec();
+    ApplyPatterns();
+}
+
+int TfmImportTransactions::ProcessChecked()
+{
+    std::vector<TImportItem*> items;
+    std::vector<TTransaction*> lines;
+    for (int row = 0; row < lvImport->topLevelItemCount(); ++row) {
+        TImportItem* item = AsImportItem(lvImport->topLevelItem(row));
+        if (item && item->checkState(AccountColumn) == Qt::Checked) {
+            items.push_back(item);
+            lines.push_back(item->line.get());
+        }
+    }
+    if (lines.empty() || !m_writer)
+        return 0;
+    const TImportWriteResult result = m_writer(lines);
+    m_written += result.written;
+    for (int i = 0; i < result.written; ++i) {
+        TImportItem* item = items[static_cast<std::size_t>(i)];
+        item->setCheckState(AccountColumn, Qt::Unchecked);
+        item->review.verdict = TLineReview::AlreadyImported;
+        item->review.tip = QStringLiteral("This transaction was already imported");
+        ShowLine(item);
+    }
+    if (result.failed >= 0) {
+        lvImport->setCurrentItem(items[static_cast<std::size_t>(result.failed)]);
+        TPrompt::Error(this, result.error);
+    }
+    return result.written;
+}
+
+void TfmImportTransactions::btProceedClick()
+{
+    const int before = m_written;
+    const int checked = [this] {
+        int count = 0;
+        for (int row = 0; row < lvImport->topLevelItemCount(); ++row)
+            count += lvImport->topLevelItem(row)->checkState(AccountColumn) == Qt::Checked ? 1 : 0;
+        return count;
+    }();
+    ProcessChecked();
+    // A line that was not written keeps the window open, so it can be mended and written.
+    if (m_written - before == checked)
+        accept();
+}
+
+void TfmImportTransactions::ShowStatus(const QString& text, bool failure)
+{
+    laStatus->setText(text);
+    laStatus->setStyleSheet(failure ? QStringLiteral("color: red; font-weight: bold") : QString());
+}
+
+void TfmImportTransactions::WatchWheel(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    const QList<QWidget*> children = widget->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        child->installEventFilter(this);
+}
+
+bool TfmImportTransactions::eventFilter(QObject* watched, QEvent* event)
+{
+    // Wherever the pointer is, the wheel scrolls the list a line at a time.
+    if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta != 0) {
+            QScrollBar* bar = lvImport->verticalScrollBar();
+            bar->setValue(bar->value() + (delta > 0 ? -1 : 1));
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TTransaction* TfmImportTransactions::Line(const QTreeWidgetItem* item) const
+{
+    const TImportItem* row = AsImportItem(item);
+    return row ? row->line.get() : nullptr;
+}
+
+const TLineReview* TfmImportTransactions::Review(const QTreeWidgetItem* item) const
+{
+    const TImportItem* row = AsImportItem(item);
+    return row ? &row->review : nullptr;
+}
+
+int ImportStatement(QWidget* parent, const TImportWriter& writer)
+{
+    TfmImportTransactions window(parent);
+    window.SetWriter(writer);
+    window.ClearLines();
+    window.exec();
+    // Lines written before a failure count even when the window is then cancelled.
+    return window.Written();
+}
