@@ -8,6 +8,7 @@
 #include "TDialogs.h"
 #include "TFileMaintenance.h"
 #include "TIniStorage.h"
+#include "TMonthSums.h"
 #include "TPeriod.h"
 #include "TScheduleStore.h"
 #include "TTotals.h"
@@ -47,6 +48,7 @@ public:
     TDialogs& Dialogs() { return m_dialogs; }
     TBudgetConnection& Connection() { return m_connection; }
     TPeriod& Period() { return m_period; }
+    TMonthSums& Sums() { return m_sums; }
     TCategoryStore& Categories() { return m_categories; }
     TTransactionStore& Transactions() { return m_transactions; }
     TTotals& Totals() { return m_totals; }
@@ -75,6 +77,7 @@ private:
     TDialogs m_dialogs;
     TBudgetConnection m_connection;
     TPeriod m_period;
+    TMonthSums m_sums;
     TCategoryStore m_categories;
     TTransactionStore m_transactions;
     TTotals m_totals;
