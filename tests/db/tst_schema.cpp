@@ -73,8 +73,9 @@ void TestSchema::expectedSchemaHasItsTablesColumnsAndIndexes()
     QCOMPARE(tables, QStringList({"categories", "schedule", "transactions", "catimle"}));
     QCOMPARE(columns, 30);
     QCOMPARE(indexes,
-             QStringList({"transactions.tdate(tdate)", "transactions.catid(catid)", "transactions.typeid(typeid)",
-                          "transactions.atid(atid)", "transactions.reference(reference)", "catimle.vorder(vorder)"}));
+             QStringList({"transactions.tdate(tdate)", "transactions.tdate_sums(tdate,catid,inflow,outflow)",
+                          "transactions.catid(catid)", "transactions.typeid(typeid)", "transactions.atid(atid)",
+                          "transactions.reference(reference)", "catimle.vorder(vorder)"}));
 }
 
 void TestSchema::lookupsIgnoreCase()

@@ -63,6 +63,7 @@ QStringList CurrentSchema()
                        "typeid TINYINT,notes TEXT(50),hold TINYINT)"),
         TransactionsTable,
         QStringLiteral("CREATE INDEX tdate ON transactions (tdate)"),
+        QStringLiteral("CREATE INDEX tdate_sums ON transactions (tdate,catid,inflow,outflow)"),
         QStringLiteral("CREATE INDEX catid ON transactions (catid)"),
         QStringLiteral("CREATE INDEX typeid ON transactions (typeid)"),
         QStringLiteral("CREATE INDEX atid ON transactions (atid)"),
