@@ -319,7 +319,7 @@ void TestSchemaSync::alterColumnKeepsRowsColumnsIndexesAndCounter()
     for (const TDbColumnInfo& column : m_db->Columns(QStringLiteral("transactions")))
         columns << column.name;
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(dependents.size(), 7);
+    QCOMPARE(dependents.size(), 8);
 
     TRecordingSchema schema(*m_db);
     schema.Synchronize(TApplicationSchema());
@@ -438,7 +438,7 @@ void TestSchemaSync::dropIndexSparesPrimaryKeyAndMissingIndex()
     schema.CreateIndex(QStringLiteral("transactions"), catid, true);
     QCOMPARE(schema.Statements, QStringList({QStringLiteral("DROP INDEX catid"),
                                              QStringLiteral("CREATE INDEX catid ON transactions (catid)")}));
-    QCOMPARE(m_db->Indexes(QStringLiteral("transactions")).size(), 5);
+    QCOMPARE(m_db->Indexes(QStringLiteral("transactions")).size(), 6);
 }
 
 void TestSchemaSync::fieldKindOf_data()
