@@ -5,7 +5,7 @@
 #   bash bench/startup/run_startup.sh <release-build-folder> [transactions ...]
 #
 # (default sizes: 20000 200000 2000000). Needs Xvfb, xdotool and python3; the
-# build folder needs quillpurse and qp_generate_budget (-DQP_BUILD_BENCH=ON).
+# build folder needs app/quillpurse and bench/month/qp_generate_budget (-DQP_BUILD_BENCH=ON).
 # Each program starts 5 times on a virtual display with a fresh settings
 # folder; a start counts from the launch to the moment its process last used
 # the processor before staying idle for IDLE_MS with its window shown. Peak
@@ -76,7 +76,7 @@ for size in "${sizes[@]}"; do
         printf '[BudgetFile\\0]\nFileName=%s\nAlias=Benchmark\n\n[DBFiles]\nCount=1\n\n[DM]\nDB=%s\n' \
             "$file" "$file" >"$config/quillpurse/quillpurse.ini"
         sync
-        results+=("$(XDG_CONFIG_HOME=$config measure "$build/quillpurse")")
+        results+=("$(XDG_CONFIG_HOME=$config measure "$build/app/quillpurse")")
     done
     qp_ms=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | median)
     qp_kib=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | median)

@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
     }
     std::vector<double> times;
     for (int run = -WarmUpRuns; run < runs; ++run) {
-        const QDate to = (run % 2 == 0 ? month.addMonths(-1) : month).addDays(run % 5);
+        const QDate to = ((run + WarmUpRuns) % 2 == 0 ? month.addMonths(-1) : month).addDays((run + WarmUpRuns) % 5);
         const int paintsBefore = watch.paints;
         const qint64 start = clock.nsecsElapsed();
         calendar->setCurrentPage(to.year(), to.month()); // the calendar's month arrows
@@ -144,7 +144,7 @@ int main(int argc, char* argv[])
                 qPrintable(path), parser.isSet(QStringLiteral("password")) ? "protected" : "plain",
                 module.Transactions().tmTransactions.RecordCount(), median, times.front(), times.back(), runs, TargetMs,
                 median < TargetMs ? "met" : "MISSED");
-    fmMain = nullptr;
-    dm = nullptr;
+    std::fflush(stdout);
+    // The window keeps its placement in the module's settings as it goes: dm stays set until then.
     return median < TargetMs ? 0 : 1;
 }
