@@ -191,6 +191,10 @@ int main(int argc, char* argv[])
             const TTiming reader = BestOf(fileName, ReadWithReader);
             const bool withLibofx = libofxOnAll || lineCount <= 10'000;
             const TTiming libofx = withLibofx ? BestOf(fileName, ReadWithLibofx) : TTiming{};
+            if (floor.lineCount < lineCount * 7) { // at least seven tags make a statement line
+                std::fprintf(stderr, "The floor found %d tags in %d statement lines.\n", floor.lineCount, lineCount);
+                return 1;
+            }
             const double speed = floor.milliseconds / reader.milliseconds;
             const bool met = speed >= TargetSpeed && reader.lineCount == lineCount;
             allMet = allMet && met;
