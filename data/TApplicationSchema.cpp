@@ -51,6 +51,12 @@ TApplicationSchema::TApplicationSchema()
     transactions->AddField(TransactionColumns::reference, fkText, 63);
     transactions->AddField(TransactionColumns::account, fkText, 24);
     transactions->AddIndex(TransactionColumns::tdate, TransactionColumns::tdate);
+    // Holds every value the month sums read (TMonthSums), in date order, so
+    // that reading them, and a month's totals, never touch the table's rows.
+    transactions->AddIndex(QStringLiteral("tdate_sums"),
+                           QStringList{TransactionColumns::tdate, TransactionColumns::catid, TransactionColumns::inflow,
+                                       TransactionColumns::outflow}
+                               .join(u','));
     transactions->AddIndex(TransactionColumns::catid, TransactionColumns::catid);
     transactions->AddIndex(TransactionColumns::typeId, TransactionColumns::typeId);
     transactions->AddIndex(TransactionColumns::atid, TransactionColumns::atid);

@@ -7,6 +7,7 @@
 #include "TBudgetConnection.h"
 #include "TCategoryEditorDialog.h"
 #include "TDbTransaction.h"
+#include "TMonthSums.h"
 #include "TPeriod.h"
 
 namespace {
@@ -16,23 +17,21 @@ using FieldSetup::AddMoneyField;
 
 constexpr int YearToDateTag = 100;
 
-/// The category totals of the month and the year to date. Amounts are added
-/// with total(), which cannot overflow as sum() over integers can (TTotals.cpp).
+/// The category totals of the month; the year-to-date columns are filled
+/// from the month sums (FillYearToDate), so that only the month's rows are
+/// read. Amounts are added with total(), which cannot overflow as sum() over
+/// integers can (TTotals.cpp).
 QString CategoriesSql()
 {
     return QStringLiteral(
         "select a.catid, last(a.ctypeid) as ctypeid, last(a.name) as name, sum(a.tcount) as tcount, "
-        "total(a.inflow) as inflow, total(a.outflow) as outflow, total(a.inflowYTD) as inflowYTD, "
-        "total(a.outflowYTD) as outflowYTD, total(iif(a.ctypeid=2, 1, -1)*(a.inflowYTD-a.outflowYTD)) as YTDNet "
-        "from (\r\n"
-        "SELECT t.catid, last(c.typeid) as ctypeid, last(c.name) as name, sum(iif(t.tdate>=:from_date1, 1, 0)) as "
-        "tcount, total(iif(t.tdate>=:from_date2, t.inflow, 0.00)) AS inflow, total(iif(t.tdate>=:from_date3, "
-        "t.outflow, 0.00)) as outflow,  total(t.inflow) AS inflowYTD, total(t.outflow) as outflowYTD FROM "
-        "transactions t left join "
-        "categories c on c.catid=t.catid where t.tdate >= :from_date and t.tdate < :to_date group by t.catid\r\n"
+        "total(a.inflow) as inflow, total(a.outflow) as outflow, 0.0 as inflowYTD, 0.0 as outflowYTD, "
+        "0.0 as YTDNet from (\r\n"
+        "SELECT t.catid, last(c.typeid) as ctypeid, last(c.name) as name, count(*) as tcount, total(t.inflow) AS "
+        "inflow, total(t.outflow) as outflow FROM transactions t left join categories c on c.catid=t.catid "
+        "where t.tdate >= :from_date and t.tdate < :to_date group by t.catid\r\n"
         "union all\r\n"
-        "select catid, typeid as ctypeid, name, 0 as tcount, 0.0 as inflow, 0.0 as outflow, 0.0 as inflowYTD, 0.0 as "
-        "outflowYTD from categories\r\n"
+        "select catid, typeid as ctypeid, name, 0 as tcount, 0.0 as inflow, 0.0 as outflow from categories\r\n"
         ") as a\r\n"
         "group by a.catid");
 }
@@ -50,8 +49,8 @@ std::unique_ptr<TCategory> MakeCategory(int catid, const QString& name, int type
 
 } // namespace
 
-TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& period, QObject* parent)
-    : QObject(parent), m_connection(connection), m_period(period)
+TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& period, TMonthSums& sums, QObject* parent)
+    : QObject(parent), m_connection(connection), m_period(period), m_sums(sums)
 {
     TDbConnection* dbConnection = &connection.dbConnection;
     tbCategories.SetConnection(dbConnection);
@@ -329,11 +328,7 @@ void TCategoryStore::LoadCategoryTotals(int catid)
     const QDate lastDay = m_period.PeriodEnd().addDays(-1);
     const QDate dayAfterMonth = QDate(lastDay.year(), lastDay.month(), 1).addMonths(1);
 
-    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date"), QDate(m_period.PeriodStart().year(), 1, 1));
-    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date1"), monthStart);
-    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date2"), monthStart);
-    TPeriod::SetParamValue(quCategories, QStringLiteral("from_date3"), monthStart);
-    TPeriod::SetParamValue(quCategories, QStringLiteral("to_date"), dayAfterMonth);
+    TPeriod::SetQueryPeriod(quCategories, monthStart, dayAfterMonth);
 
     {
         const TDataSet::TControlsDisabled disabled(quCategories);
@@ -344,11 +339,57 @@ void TCategoryStore::LoadCategoryTotals(int catid)
         } else {
             quCategories.Open();
         }
+        FillYearToDate(QDate(m_period.PeriodStart().year(), 1, 1), dayAfterMonth);
         LocateCategory(catid);
     }
 
     TPeriod::SetQueryPeriod(quTransCat, monthStart, dayAfterMonth);
     RefreshCategoryTransactions(0);
+}
+
+void TCategoryStore::FillYearToDate(const QDate& from, const QDate& to)
+{
+    TMonthSums::TCategorySums yearToDate = m_sums.CategorySums(from, to);
+    const int fields = quCategories.FieldCount();
+    const int catidField = quCategories.FieldIndex(CategoryColumns::catid);
+    const int ctypeidField = quCategories.FieldIndex(QueryColumns::ctypeid);
+    const int inflowField = quCategories.FieldIndex(QueryColumns::inflowYTD);
+    const int outflowField = quCategories.FieldIndex(QueryColumns::outflowYTD);
+    const int netField = quCategories.FieldIndex(QueryColumns::YTDNet);
+    const auto fill = [&](QVector<QVariant>& record, const TMonthSums::TSum& sum) {
+        // An income category counts what came in, every other what went out.
+        const double sign = record[ctypeidField].toInt() == TransactionType::Income ? 1 : -1;
+        record[inflowField] = StoredValues::MoneyFromStored(sum.inflow);
+        record[outflowField] = StoredValues::MoneyFromStored(sum.outflow);
+        record[netField] = StoredValues::MoneyFromStored(sign * (sum.inflow - sum.outflow));
+    };
+
+    std::vector<QVector<QVariant>> records;
+    records.reserve(static_cast<size_t>(quCategories.StoredRecordCount() + static_cast<int>(yearToDate.size())));
+    for (int r = 0; r < quCategories.StoredRecordCount(); ++r) {
+        QVector<QVariant> record(fields);
+        for (int f = 0; f < fields; ++f)
+            record[f] = quCategories.RecordValue(r, f);
+        const QVariant catid = record[catidField];
+        const auto sum = yearToDate.find(catid.isNull() ? std::nullopt : std::optional<qint64>(catid.toLongLong()));
+        fill(record, sum == yearToDate.end() ? TMonthSums::TSum() : sum->second);
+        if (sum != yearToDate.end())
+            yearToDate.erase(sum);
+        records.push_back(std::move(record));
+    }
+    // Transactions of a category that is gone, or of none, this year but not this month.
+    for (const auto& [catid, sum] : yearToDate) {
+        QVector<QVariant> record(fields);
+        record[catidField] = catid ? QVariant(*catid) : QVariant();
+        record[quCategories.FieldIndex(QueryColumns::tcount)] = 0;
+        record[quCategories.FieldIndex(TransactionColumns::inflow)] = 0.0;
+        record[quCategories.FieldIndex(TransactionColumns::outflow)] = 0.0;
+        fill(record, sum);
+        records.push_back(std::move(record));
+    }
+    const int row = quCategories.RecNo();
+    quCategories.SetRecords(std::move(records));
+    quCategories.SetRecNo(row);
 }
 
 void TCategoryStore::LocateCategory(int catid)

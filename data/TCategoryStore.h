@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 class TBudgetConnection;
+class TMonthSums;
 class TPeriod;
 
 /// A category that cannot be deleted or merged away as asked; the text is
@@ -35,7 +36,7 @@ public:
         int patterns = 0; ///< learned import patterns
     };
 
-    TCategoryStore(TBudgetConnection& connection, const TPeriod& period, QObject* parent = nullptr);
+    TCategoryStore(TBudgetConnection& connection, const TPeriod& period, TMonthSums& sums, QObject* parent = nullptr);
 
     TQuery tbCategories;
     TQuery quCategories;
@@ -88,9 +89,14 @@ private:
     int CountRows(const QString& table, int catid);
     /// Points quTransCat at the category of the current row of quCategories.
     void CategoriesCurrentChanged();
+    /// Fills the year-to-date columns of quCategories from the month sums of
+    /// `from` up to, not including, `to` (first days of months), with a row
+    /// for each category id that has transactions then but no row yet.
+    void FillYearToDate(const QDate& from, const QDate& to);
     void Close();
 
     TBudgetConnection& m_connection;
     const TPeriod& m_period;
+    TMonthSums& m_sums;
     TListSearch m_search;
 };

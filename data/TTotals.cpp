@@ -1,8 +1,10 @@
 #include "TTotals.h"
 
 #include "BudgetColumns.h"
+#include "StoredValues.h"
 #include "TBudgetConnection.h"
 #include "TCategoryStore.h"
+#include "TMonthSums.h"
 #include "TPeriod.h"
 
 namespace {
@@ -14,12 +16,6 @@ void Refresh(TQuery& query)
     query.Requery();
 }
 
-/// The money field `name` of the first row, 0 when there is no row or it is null.
-double FirstAmount(const TQuery& query, const QString& name)
-{
-    return query.IsEmpty() ? 0 : query.AsFloat(name);
-}
-
 } // namespace
 
 TTotals::TMonthSpan TTotals::MonthSpan(const QDate& periodStart, const QDate& periodEnd)
@@ -29,8 +25,9 @@ TTotals::TMonthSpan TTotals::MonthSpan(const QDate& periodStart, const QDate& pe
             QDate(lastDay.year(), lastDay.month(), lastDay.daysInMonth())};
 }
 
-TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCategoryStore& categories)
-    : m_connection(connection), m_period(period), m_categories(categories)
+TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCategoryStore& categories,
+                 TMonthSums& sums)
+    : m_connection(connection), m_period(period), m_categories(categories), m_sums(sums)
 {
     TDbConnection* dbConnection = &connection.dbConnection;
     // Sums come back as stored ten-thousandths; money fields turn them into
@@ -45,19 +42,6 @@ TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCa
     quNetIncome.AddField(TransactionColumns::catid, TFieldType::Integer);
     quNetIncome.AddField(TransactionColumns::inflow, TFieldType::Money);
     quNetIncome.AddField(TransactionColumns::outflow, TFieldType::Money);
-
-    // A balance reads nearly every transaction: "+tdate" keeps the engine from
-    // walking the tdate index, which would look each of those rows up one by
-    // one (about three times as slow as reading the table straight through).
-    quRunningTotal.SetConnection(dbConnection);
-    quRunningTotal.SetSQL(
-        QStringLiteral("SELECT total(inflow-outflow) AS amount FROM transactions where +tdate < :to_date"));
-    quRunningTotal.AddField(QueryColumns::amount, TFieldType::Money);
-
-    quInitialRunning.SetConnection(dbConnection);
-    quInitialRunning.SetSQL(
-        QStringLiteral("SELECT total(inflow-outflow) as amount FROM transactions where +tdate < :from_date"));
-    quInitialRunning.AddField(QueryColumns::amount, TFieldType::Money);
 
     quCategoriesReport.SetConnection(dbConnection);
     quCategoriesReport.SetSQL(QStringLiteral(
@@ -75,7 +59,7 @@ TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCa
     quRunTotalReport.AddField(TransactionColumns::outflow, TFieldType::Money);
 
     connection.OnClosing([this] {
-        for (TQuery* query : {&quNetIncome, &quRunningTotal, &quInitialRunning, &quCategoriesReport, &quRunTotalReport})
+        for (TQuery* query : {&quNetIncome, &quCategoriesReport, &quRunTotalReport})
             query->Close();
     });
 }
@@ -123,20 +107,16 @@ void TTotals::ComputeMonthTotals()
     }
     m_actualNet = m_actualIncome - m_actualExpense;
 
-    TPeriod::SetQueryPeriod(quRunningTotal, month.first, dayAfter);
-    Refresh(quRunningTotal);
-    m_runningTotal = FirstAmount(quRunningTotal, QueryColumns::amount);
+    // The balance comes from the month sums: its cost is the number of
+    // months, not the number of transactions before them.
+    m_runningTotal = StoredValues::MoneyFromStored(m_sums.BalanceBefore(dayAfter));
 }
 
 double TTotals::InitialRunningTotal(const QDate& date)
 {
     if (!m_connection.IsConnected())
         return 0;
-    TPeriod::SetParamValue(quInitialRunning, QStringLiteral("from_date"), date);
-    Refresh(quInitialRunning);
-    const double amount = FirstAmount(quInitialRunning, QueryColumns::amount);
-    quInitialRunning.Close();
-    return amount;
+    return StoredValues::MoneyFromStored(m_sums.BalanceBefore(date));
 }
 
 void TTotals::OpenCategoriesReport(int catid, const QDate& from, const QDate& to)

@@ -8,6 +8,7 @@
 
 class TBudgetConnection;
 class TCategoryStore;
+class TMonthSums;
 class TPeriod;
 
 /// The month's actual totals, its day totals and running balance, and the
@@ -16,11 +17,9 @@ class TPeriod;
 class TTotals
 {
 public:
-    TTotals(TBudgetConnection& connection, const TPeriod& period, const TCategoryStore& categories);
+    TTotals(TBudgetConnection& connection, const TPeriod& period, const TCategoryStore& categories, TMonthSums& sums);
 
     TQuery quNetIncome;
-    TQuery quRunningTotal;
-    TQuery quInitialRunning;
     TQuery quCategoriesReport;
     TQuery quRunTotalReport;
     TDailyTotals DailyTotals;
@@ -64,6 +63,7 @@ private:
     TBudgetConnection& m_connection;
     const TPeriod& m_period;
     const TCategoryStore& m_categories;
+    TMonthSums& m_sums;
     double m_actualIncome = 0;
     double m_actualExpense = 0;
     double m_actualNet = 0;

@@ -12,9 +12,9 @@ QString SettingsFile(const QString& fileName)
 } // namespace
 
 Tdm::Tdm(const QString& settingsFileName)
-    : m_storage(SettingsFile(settingsFileName)), m_connection(m_dialogs), m_period(m_connection),
-      m_categories(m_connection, m_period), m_transactions(m_connection, m_period, m_categories),
-      m_totals(m_connection, m_period, m_categories), m_schedules(m_connection, m_period, m_transactions),
+    : m_storage(SettingsFile(settingsFileName)), m_connection(m_dialogs), m_period(m_connection), m_sums(m_connection),
+      m_categories(m_connection, m_period, m_sums), m_transactions(m_connection, m_period, m_categories),
+      m_totals(m_connection, m_period, m_categories, m_sums), m_schedules(m_connection, m_period, m_transactions),
       m_patterns(m_connection, m_categories), m_imports(m_connection, m_categories, m_transactions),
       m_registry(m_storage, m_dialogs), m_backups(m_storage, m_connection), m_maintenance(m_connection, m_backups),
       m_files(m_connection, m_registry, m_maintenance)

@@ -10,6 +10,7 @@
 #include "TImportStore.h"
 #include "TIniStorage.h"
 #include "TLearnedPatterns.h"
+#include "TMonthSums.h"
 #include "TPeriod.h"
 #include "TScheduleStore.h"
 #include "TTotals.h"
@@ -49,6 +50,7 @@ public:
     TDialogs& Dialogs() { return m_dialogs; }
     TBudgetConnection& Connection() { return m_connection; }
     TPeriod& Period() { return m_period; }
+    TMonthSums& Sums() { return m_sums; }
     TCategoryStore& Categories() { return m_categories; }
     TTransactionStore& Transactions() { return m_transactions; }
     TTotals& Totals() { return m_totals; }
@@ -80,6 +82,7 @@ private:
     TDialogs m_dialogs;
     TBudgetConnection m_connection;
     TPeriod m_period;
+    TMonthSums m_sums;
     TCategoryStore m_categories;
     TTransactionStore m_transactions;
     TTotals m_totals;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -93,6 +94,43 @@ QString ReserveCopyName(const QString& path)
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QVariant ValueOf(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+    default:
+        return {};
+    }
+}
+
+void CallFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    QVariantList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(ValueOf(argv[i]));
+    const auto* function = static_cast<const TDbConnection::TFunction*>(sqlite3_user_data(context));
+    try {
+        (*function)(arguments);
+        sqlite3_result_null(context);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+void DeleteFunction(void* function)
+{
+    delete static_cast<TDbConnection::TFunction*>(function);
 }
 
 // Lets a TProgress follow the engine's work on a connection and stop it: the
@@ -182,6 +220,8 @@ void TDbConnection::Open(const QString& path, const QByteArray& password, TOpenM
         if (mode == TOpenMode::Exclusive)
             Run("PRAGMA locking_mode = EXCLUSIVE");
         ValidateKey(password);
+        // A negative cache size counts KiB rather than pages.
+        Run(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheBytesFor(info.size()) / 1024).toLatin1().constData());
         Run("PRAGMA journal_mode = DELETE");
         Run("PRAGMA synchronous = FULL");
         if (mode == TOpenMode::Exclusive) {
@@ -249,11 +289,43 @@ void TDbConnection::Close()
     m_transactionDepth = 0; // the engine rolls back what was left open
 }
 
+qint64 TDbConnection::CacheBytesFor(qint64 fileSize)
+{
+    constexpr qint64 Least = 2 * 1024 * 1024;
+    constexpr qint64 Most = 24 * 1024 * 1024;
+    // A little beyond the file itself, for the pages a change adds.
+    return std::clamp(fileSize + fileSize / 8, Least, Most);
+}
+
+void TDbConnection::RegisterFunction(const QString& name, int argumentCount, TFunction function)
+{
+    if (m_db == nullptr)
+        throw TDbError(0, QStringLiteral("No database is open."));
+    // The engine owns the copy and deletes it when the function is replaced
+    // or the database closes, even when registering fails.
+    Check(sqlite3_create_function_v2(m_db, name.toUtf8().constData(), argumentCount, SQLITE_UTF8,
+                                     new TFunction(std::move(function)), &CallFunction, nullptr, nullptr,
+                                     &DeleteFunction));
+}
+
+qint64 TDbConnection::DataVersion()
+{
+    TDbStatement statement(m_db, QStringLiteral("PRAGMA data_version"), {});
+    return statement.Next() ? statement.Int64(0) : 0;
+}
+
 int TDbConnection::Execute(const QString& sql, const TDbParams& params)
 {
     TDbStatement statement(m_db, sql, params);
     const int totalBefore = sqlite3_total_changes(m_db);
-    while (statement.Next()) {
+    try {
+        while (statement.Next()) {
+        }
+    } catch (const TDbError&) {
+        // The engine undid the statement's own changes.
+        if (sqlite3_total_changes(m_db) != totalBefore)
+            Q_EMIT Undone();
+        throw;
     }
     // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE,
     // so it only counts when this statement changed rows at all.
@@ -340,6 +412,7 @@ void TDbConnection::Commit()
     if (sqlite3_get_autocommit(m_db) != 0) {
         if (--m_transactionDepth == 0)
             m_pendingChanges = 0;
+        Q_EMIT Undone();
         throw TDbError(SQLITE_ABORT, QStringLiteral("The change was undone by the database after an error."));
     }
     if (m_transactionDepth == 1)
@@ -360,12 +433,17 @@ void TDbConnection::Rollback() noexcept
         return;
     if (--m_transactionDepth == 0)
         m_pendingChanges = 0;
-    if (m_db == nullptr || sqlite3_get_autocommit(m_db) != 0)
-        return; // already undone by the engine, or closed
+    if (m_db == nullptr)
+        return;
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        Q_EMIT Undone(); // already undone by the engine
+        return;
+    }
     const QByteArray sql = m_transactionDepth == 0
                                ? QByteArray("ROLLBACK")
                                : QStringLiteral("ROLLBACK TO qp_%1; RELEASE qp_%1").arg(m_transactionDepth).toLatin1();
     sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    Q_EMIT Undone();
 }
 
 bool TDbConnection::IsWrongPasswordError(const TDbError& error, const QString& path)

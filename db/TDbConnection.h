@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 class TProgress;
 struct sqlite3;
@@ -88,6 +90,23 @@ public:
     /// How many transactions and savepoints are open.
     int TransactionDepth() const { return m_transactionDepth; }
 
+    /// What a registered SQL function does with the values of one call.
+    using TFunction = std::function<void(const QVariantList& arguments)>;
+    /// Registers on the open database the SQL function `name` of
+    /// `argumentCount` arguments: each call hands its values to `function`
+    /// and gives NULL. A temporary trigger can thus tell the program of every
+    /// row a statement changes, whoever wrote the statement. It stays until
+    /// the database closes or `name` is registered again. Throws TDbError.
+    void RegisterFunction(const QString& name, int argumentCount, TFunction function);
+    /// A number that changes whenever another connection, of this program or
+    /// another, has committed a change to the file since the last look;
+    /// this connection's own changes leave it alone. Throws TDbError.
+    qint64 DataVersion();
+    /// The page cache the engine keeps for a file of `fileSize` bytes: the
+    /// whole file while it is small, at least the engine's 2 MiB default and
+    /// at most 24 MiB, so that a large budget does not cost its size in memory.
+    static qint64 CacheBytesFor(qint64 fileSize);
+
     /// Whether `error`, thrown by Open of `path`, means a wrong password: the
     /// engine says "not a database" (code 26) on a file that does not start
     /// with the plain SQLite header, holds whole pages (a multiple of 512
@@ -138,6 +157,10 @@ Q_SIGNALS:
     /// After every Execute outside a transaction, with the number of rows it
     /// changed; inside one, once it is committed, with the rows of all of it.
     void Executed(int rowsAffected);
+    /// After changes were undone instead of stored: a transaction or
+    /// savepoint rolled back, or a statement that failed part way. What was
+    /// learnt of the changed rows (RegisterFunction) may no longer hold.
+    void Undone();
 
 private:
     void ValidateKey(const QByteArray& password);

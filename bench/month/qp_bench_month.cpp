@@ -1,5 +1,5 @@
 // Times the data module on a budget file written by qp_generate_budget:
-//   qp_bench_month <file> [--runs 50] [--month YYYY-MM]
+//   qp_bench_month <file> [--runs 50] [--month YYYY-MM] [--password TEXT]
 // Each operation runs next to its floor, the same work done through the
 // engine alone (prepare, step every row, read every column) or, for the
 // in-memory steps, a plain loop over the same rows. Targets: every operation
@@ -37,11 +37,28 @@ constexpr double RatioTarget = 1.5;
 constexpr double MonthLoadsTargetMs = 30;
 constexpr double TotalsTargetMs = 10;
 
-/// The running balance as the engine plans it unless told otherwise: through
-/// the tdate index. The data module reads the table straight through instead;
-/// both must give the same amount.
-const QString IndexedRunningTotalSql =
-    QStringLiteral("SELECT sum(inflow-outflow) AS amount FROM transactions where tdate < :to_date");
+/// The running balance read from every earlier transaction, as the engine
+/// plans it. The data module takes it from its month sums instead; both must
+/// give the same amount.
+const QString PlainRunningTotalSql =
+    QStringLiteral("SELECT total(inflow-outflow) AS amount FROM transactions where tdate < :to_date");
+/// What the month sums read when the file opens.
+const QString MonthSumsSql = QStringLiteral("SELECT tdate, catid, count(*), total(inflow), total(outflow), "
+                                            "total(inflow-outflow) FROM transactions GROUP BY tdate, catid");
+constexpr double MonthSwitchTargetMs = 15;
+/// The category totals of the month and the year to date read from the
+/// year's transactions, as the data module did before it kept month sums:
+/// the same rows as LoadCategoryTotals gives.
+const QString YearToDateCategoriesSql = QStringLiteral(
+    "select a.catid, last(a.ctypeid) as ctypeid, last(a.name) as name, sum(a.tcount) as tcount, "
+    "total(a.inflow) as inflow, total(a.outflow) as outflow, total(a.inflowYTD) as inflowYTD, "
+    "total(a.outflowYTD) as outflowYTD, total(iif(a.ctypeid=2, 1, -1)*(a.inflowYTD-a.outflowYTD)) as YTDNet "
+    "from (SELECT t.catid, last(c.typeid) as ctypeid, last(c.name) as name, sum(iif(t.tdate>=:month_start, 1, "
+    "0)) as tcount, total(iif(t.tdate>=:month_start, t.inflow, 0.00)) AS inflow, total(iif(t.tdate>=:month_start, "
+    "t.outflow, 0.00)) as outflow, total(t.inflow) AS inflowYTD, total(t.outflow) as outflowYTD FROM transactions t "
+    "left join categories c on c.catid=t.catid where t.tdate >= :year_start and t.tdate < :to_date group by "
+    "t.catid union all select catid, typeid as ctypeid, name, 0 as tcount, 0.0 as inflow, 0.0 as outflow, 0.0 as "
+    "inflowYTD, 0.0 as outflowYTD from categories) as a group by a.catid");
 
 /// One side of a measurement: `work` is timed, `prepare` runs untimed before
 /// it. Both get the run's number (negative for the warm-up runs).
@@ -219,13 +236,13 @@ struct TResult {
 
 void PrintResults(const std::vector<TResult>& results)
 {
-    std::printf("\n%-40s %7s %12s %10s %7s %10s  %s\n", "Operation", "Rows", "Module ms", "Floor ms", "Ratio", "Target",
+    std::printf("\n%-60s %7s %12s %10s %7s %10s  %s\n", "Operation", "Rows", "Module ms", "Floor ms", "Ratio", "Target",
                 "Result");
-    std::printf("%s\n", QString(100, u'-').toUtf8().constData());
+    std::printf("%s\n", QString(120, u'-').toUtf8().constData());
     for (const TResult& result : results) {
         const QString target = result.limitMs > 0 ? QStringLiteral("< %1 ms").arg(result.limitMs)
                                                   : QStringLiteral("<= %1x").arg(RatioTarget, 0, 'f', 1);
-        std::printf("%-40s %7d %12.3f %10.3f %6.2fx %10s  %s\n", qPrintable(result.operation), result.rows,
+        std::printf("%-60s %7d %12.3f %10.3f %6.2fx %10s  %s\n", qPrintable(result.operation), result.rows,
                     result.moduleMs, result.floorMs, result.Ratio(), qPrintable(target),
                     result.Passed() ? "PASS" : "FAIL");
     }
@@ -255,6 +272,8 @@ int main(int argc, char* argv[])
                       QStringLiteral("The month to load (default: the one before the last "
                                      "month of data)."),
                       QStringLiteral("YYYY-MM")});
+    parser.addOption(
+        {QStringLiteral("password"), QStringLiteral("The password of a protected file."), QStringLiteral("text")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -270,6 +289,8 @@ int main(int argc, char* argv[])
     Tdm module(settingsDir.filePath(QStringLiteral("quillpurse.ini")));
     dialogs.RegisterWith(module);
     dm = &module;
+    const QString password = parser.value(QStringLiteral("password"));
+    module.Connection().SetDatabasePassword(password);
     TBudgetFile file{path, QStringLiteral("Benchmark")};
     module.Connection().SetCurrentFile(&file);
     TDbConnection engine; // the floors' own connection
@@ -291,7 +312,7 @@ int main(int argc, char* argv[])
                     [&](int) { module.Connection().OpenBudgetDatabase(); }},
                    {[&](int) { engine.Close(); },
                     [&](int) {
-                        engine.Open(path, {});
+                        engine.Open(path, password.toUtf8());
                         for (const QString& table : engine.TableNames()) {
                             engine.Columns(table);
                             engine.Indexes(table);
@@ -316,7 +337,9 @@ int main(int argc, char* argv[])
     module.Transactions().LoadMonthTransactions(0);
     module.Categories().LoadCategoryTotals(-1);
     const TDbParams monthParams = ParamsOf(module.Transactions().quTransactions);
-    const TDbParams totalsParams = ParamsOf(module.Categories().quCategories);
+    const TDbParams totalsParams = {{QStringLiteral("month_start"), QDate(month.year(), month.month(), 1)},
+                                    {QStringLiteral("year_start"), QDate(month.year(), 1, 1)},
+                                    {QStringLiteral("to_date"), QDate(month.year(), month.month(), 1).addMonths(1)}};
     const TDbParams categoryParams = ParamsOf(module.Categories().quTransCat);
     const int monthRows = module.Transactions().tmTransactions.RecordCount();
     const int totalsRows =
@@ -326,14 +349,14 @@ int main(int argc, char* argv[])
     int floorRows = 0;
     auto monthFloor = [&] { return StepAll(engine, module.Transactions().quTransactions.SQL(), monthParams); };
     auto totalsFloor = [&] {
-        return StepAll(engine, module.Categories().quCategories.SQL(), totalsParams) +
+        return StepAll(engine, YearToDateCategoriesSql, totalsParams) +
                StepAll(engine, module.Categories().quTransCat.SQL(), categoryParams);
     };
     record({QStringLiteral("LoadMonthTransactions"), monthRows},
            Measure(runs, timed([&](int) { module.Transactions().LoadMonthTransactions(0); }),
                    timed([&](int) { floorRows = monthFloor(); })));
     RequireSameRows("month", monthRows, floorRows);
-    record({QStringLiteral("LoadCategoryTotals (with quTransCat)"), totalsRows},
+    record({QStringLiteral("LoadCategoryTotals (with quTransCat; floor: the year's rows)"), totalsRows},
            Measure(runs, timed([&](int) { module.Categories().LoadCategoryTotals(-1); }),
                    timed([&](int) { floorRows = totalsFloor(); })));
     RequireSameRows("category totals", totalsRows, floorRows);
@@ -390,18 +413,14 @@ int main(int argc, char* argv[])
     // floors run the same SQL through the engine alone.
     module.Totals().ComputeMonthTotals();
     const TDbParams netIncomeParams = ParamsOf(module.Totals().quNetIncome);
-    const TDbParams runningParams = ParamsOf(module.Totals().quRunningTotal);
-    const int monthTotalsRows =
-        module.Totals().quNetIncome.RecordCount() + module.Totals().quRunningTotal.RecordCount();
+    const TDbParams runningParams = {{QStringLiteral("to_date"), month.addMonths(1)}};
+    const int monthTotalsRows = module.Totals().quNetIncome.RecordCount();
     const double runningTotal = module.Totals().RunningTotal();
-    if (runningTotal != StoredValues::MoneyFromStored(FirstValue(engine, IndexedRunningTotalSql, runningParams))) {
-        std::fprintf(stderr, "running total: the data module's differs from the one through the tdate index.\n");
+    if (runningTotal != StoredValues::MoneyFromStored(FirstValue(engine, PlainRunningTotalSql, runningParams))) {
+        std::fprintf(stderr, "running total: the data module's differs from the plain query's.\n");
         return 1;
     }
-    auto monthTotalsFloor = [&] {
-        return StepAll(engine, module.Totals().quNetIncome.SQL(), netIncomeParams) +
-               StepAll(engine, module.Totals().quRunningTotal.SQL(), runningParams);
-    };
+    auto monthTotalsFloor = [&] { return StepAll(engine, module.Totals().quNetIncome.SQL(), netIncomeParams); };
     auto expectedFloor = [&] { return StepAll(engine, module.Schedules().quSchedule.SQL()); };
     auto closeSchedules = [&](int) { module.Schedules().quSchedule.Close(); };
     record({QStringLiteral("ComputeMonthTotals"), monthTotalsRows},
@@ -422,19 +441,47 @@ int main(int argc, char* argv[])
                         module.Schedules().ComputeExpectedTotals();
                     }},
                    timed([&](int) { floorRows = monthTotalsFloor() + expectedFloor(); })));
-    // The running balance query alone, both ways, to show what reading the
-    // table straight through saves.
-    const TMedians runningForms =
-        Measure(runs, timed([&](int) { StepAll(engine, IndexedRunningTotalSql, runningParams); }),
-                timed([&](int) { StepAll(engine, module.Totals().quRunningTotal.SQL(), runningParams); }));
 
-    std::printf("Month benchmark on %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    // Reading the month sums, as the first month after opening does: the
+    // floor steps the same grouped query through the engine.
+    int sumRows = 0;
+    record({QStringLiteral("Month sums read (once per opening)")},
+           Measure(runs, {[&](int) { module.Sums().Invalidate(); }, [&](int) { module.Sums().BalanceBefore(month); }},
+                   timed([&](int) { sumRows = StepAll(engine, MonthSumsSql); })));
+    results.back().rows = sumRows;
+
+    // A month switch as the main window makes it, the views' data alone:
+    // to the next month and back, each with all of the month's loads and
+    // totals. The floor runs the same queries through the engine.
+    const QDate nextMonth = month.addMonths(-1);
+    auto switchTo = [&](const QDate& to) {
+        module.Period().SetMonth(to);
+        module.Transactions().LoadMonthTransactions(0);
+        module.Categories().LoadCategoryTotals(-1);
+        module.Totals().ComputeMonthTotals();
+        module.Schedules().ComputeExpectedTotals();
+    };
+    record({QStringLiteral("Month switch (all of a month's data)"), 0, 0, 0, MonthSwitchTargetMs},
+           Measure(runs, timed([&](int run) { switchTo(run % 2 == 0 ? nextMonth : month); }), timed([&](int) {
+                       floorRows = monthFloor() + totalsFloor() + monthTotalsFloor() + expectedFloor();
+                   })));
+    switchTo(month);
+
+    // The running balance: from the month sums, and read from every earlier
+    // transaction as it was before the sums were kept.
+    const TMedians runningForms =
+        Measure(runs, timed([&](int) { module.Totals().InitialRunningTotal(month.addMonths(1)); }),
+                timed([&](int) { StepAll(engine, PlainRunningTotalSql, runningParams); }));
+
+    std::printf("Month benchmark on %s (%s, %.1f MB, page cache %.1f MiB)\n",
+                qPrintable(QDir::toNativeSeparators(path)), password.isEmpty() ? "plain" : "protected",
+                QFileInfo(path).size() / 1e6, TDbConnection::CacheBytesFor(QFileInfo(path).size()) / 1048576.0);
     std::printf("Month %s: %d transactions; %d categories; locale %s; median of %d runs after %d warm-up runs.\n",
                 qPrintable(month.toString(QStringLiteral("yyyy-MM"))), monthRows,
                 module.Categories().AllCategories.Count(), qPrintable(QLocale().name()), runs, WarmUpRuns);
     PrintResults(results);
-    std::printf("\nRunning balance query alone: %.3f ms through the tdate index, %.3f ms reading the table straight "
-                "through (the data module's); the same amount, %.2f.\n",
+    std::printf("\nRunning balance alone: %.4f ms from the month sums, %.3f ms reading every earlier transaction; "
+                "the same amount, %.2f.\n",
                 runningForms.moduleMs, runningForms.floorMs, runningTotal);
     const bool allPassed = std::all_of(results.begin(), results.end(), [](const TResult& r) { return r.Passed(); });
     std::printf("\n%s\n", allPassed ? "All targets met." : "Some targets missed.");

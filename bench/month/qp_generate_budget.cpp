@@ -1,9 +1,11 @@
 // Writes a realistic budget file for the month benchmark:
 //   qp_generate_budget <file> [--years 20] [--transactions 200000] [--seed N] [--month YYYY-MM]
+//                      [--password TEXT]
 // The data ends with the current month (or the one given); the same
 // arguments in the same month give the same file.
 
 #include "TBudgetGenerator.h"
+#include "TDbConnection.h"
 #include "TDbError.h"
 
 #include <QCommandLineParser>
@@ -42,6 +44,9 @@ int main(int argc, char* argv[])
                       QStringLiteral("1")});
     parser.addOption({QStringLiteral("month"), QStringLiteral("Last month of data (default: the current one)."),
                       QStringLiteral("YYYY-MM")});
+    parser.addOption({QStringLiteral("password"),
+                      QStringLiteral("Protect the file with this password (the same data, enciphered)."),
+                      QStringLiteral("text")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -68,6 +73,8 @@ int main(int argc, char* argv[])
     try {
         TBudgetGenerator generator(settings);
         const TBudgetGenerator::TSummary summary = generator.Generate(path);
+        if (parser.isSet(QStringLiteral("password")))
+            TDbConnection::ChangePassword(path, {}, parser.value(QStringLiteral("password")).toUtf8());
         std::printf("Wrote %s in %.1f s: %s to %s, %d categories, %d schedules, %d transactions, "
                     "%d import patterns, %.1f MB.\n",
                     qPrintable(path), timer.elapsed() / 1000.0, qPrintable(summary.first.toString(Qt::ISODate)),

@@ -1,7 +1,8 @@
 // Times the statement reader on generated statements of 1,000, 10,000 and 100,000 statement lines,
-// in two layouts banks use: one element per line, and a whole statement line per line. The floor is
-// reading the same file line by line without looking at the lines; the reader should reach at least
-// a third of the floor's speed. libofx, which most other budget programs use, runs beside it on the
+// in three layouts banks use: one element per line, a whole statement line per line, and the whole
+// statement on one line. The floor reads the same file in blocks and finds the same elements with
+// memchr (each '<' and the '>' after it) without looking into them; the reader should reach at
+// least a third of the floor's speed. libofx, which most other budget programs use, runs beside it on the
 // same files; its time grows far faster than the file, so it reads the 100,000-line files (about ten
 // minutes each) only when the benchmark is started with --libofx-all. Prints a table and exits
 // with 1 when the reader misses its target anywhere.
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -25,7 +27,7 @@ constexpr int Runs = 5;
 constexpr qint64 RunBudgetMs = 10'000;
 constexpr double TargetSpeed = 1.0 / 3.0;
 
-enum class TLayout { OneElementPerLine, OneStatementLinePerLine };
+enum class TLayout { OneElementPerLine, OneStatementLinePerLine, WholeStatementOnOneLine };
 
 const std::array<const char*, 8> Payees = {
     "CORNER GROCERY #112",   "AT&amp;T WIRELESS", "CITY WATER DEPT", "ACME PAYROLL",
@@ -79,6 +81,11 @@ void WriteStatement(const QString& fileName, int lineCount, TLayout layout)
             else
                 text += element;
         }
+        if (index == 0 && layout == TLayout::WholeStatementOnOneLine) {
+            // The header keeps its lines; everything after it is one line.
+            const qsizetype body = text.indexOf("\r\n\r\n") + 4;
+            text = text.left(body) + text.mid(body).replace("\r\n", "");
+        }
         if (layout == TLayout::OneStatementLinePerLine)
             text += "\r\n";
         if (text.size() > 1024 * 1024) {
@@ -86,22 +93,39 @@ void WriteStatement(const QString& fileName, int lineCount, TLayout layout)
             text.clear();
         }
     }
-    text += "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>1234.56\r\n<DTASOF>20241231\r\n</LEDGERBAL>\r\n"
-            "</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+    QByteArray tail = "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>1234.56\r\n<DTASOF>20241231\r\n</LEDGERBAL>\r\n"
+                      "</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+    if (layout == TLayout::WholeStatementOnOneLine)
+        tail.replace("\r\n", "");
+    text += tail;
     file.write(text);
 }
 
-// Reads the file line by line into one buffer and looks at nothing: no reader can be faster.
-int ReadLinesOnly(const QString& fileName)
+// Reads the file in blocks and finds its elements, each '<' and the '>' that closes it, with memchr,
+// looking into none of them: the least any reader of the same elements must do. Gives the number of
+// elements.
+int FindElementsOnly(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     std::vector<char> buffer(64 * 1024);
-    int lineCount = 0;
-    while (file.readLine(buffer.data(), qint64(buffer.size())) > 0)
-        ++lineCount;
-    return lineCount;
+    int elements = 0;
+    bool inTag = false;
+    for (qint64 size; (size = file.read(buffer.data(), qint64(buffer.size()))) > 0;) {
+        const char* at = buffer.data();
+        const char* const end = at + size;
+        while (at < end) {
+            const auto* found = static_cast<const char*>(std::memchr(at, inTag ? '>' : '<', std::size_t(end - at)));
+            if (found == nullptr)
+                break;
+            if (inTag)
+                ++elements;
+            inTag = !inTag;
+            at = found + 1;
+        }
+    }
+    return elements;
 }
 
 int ReadWithReader(const QString& fileName)
@@ -147,20 +171,35 @@ int main(int argc, char* argv[])
     std::printf("%-26s %7s %9s %9s %10s %10s %8s %8s %7s  %s\n", "layout", "lines", "size KiB", "floor ms", "reader ms",
                 "libofx ms", "read", "libofx", "speed", "target");
     bool allMet = true;
-    for (const TLayout layout : {TLayout::OneElementPerLine, TLayout::OneStatementLinePerLine}) {
+    const auto layoutName = [](TLayout layout) {
+        switch (layout) {
+        case TLayout::OneElementPerLine:
+            return "one element per line";
+        case TLayout::OneStatementLinePerLine:
+            return "a statement line per line";
+        case TLayout::WholeStatementOnOneLine:
+            break;
+        }
+        return "all on one line";
+    };
+    for (const TLayout layout :
+         {TLayout::OneElementPerLine, TLayout::OneStatementLinePerLine, TLayout::WholeStatementOnOneLine}) {
         for (const int lineCount : {1'000, 10'000, 100'000}) {
             const QString fileName = dir.filePath(QStringLiteral("statement%1.ofx").arg(lineCount));
             WriteStatement(fileName, lineCount, layout);
-            const TTiming floor = BestOf(fileName, ReadLinesOnly);
+            const TTiming floor = BestOf(fileName, FindElementsOnly);
             const TTiming reader = BestOf(fileName, ReadWithReader);
             const bool withLibofx = libofxOnAll || lineCount <= 10'000;
             const TTiming libofx = withLibofx ? BestOf(fileName, ReadWithLibofx) : TTiming{};
+            if (floor.lineCount < lineCount * 7) { // at least seven tags make a statement line
+                std::fprintf(stderr, "The floor found %d tags in %d statement lines.\n", floor.lineCount, lineCount);
+                return 1;
+            }
             const double speed = floor.milliseconds / reader.milliseconds;
             const bool met = speed >= TargetSpeed && reader.lineCount == lineCount;
             allMet = allMet && met;
-            std::printf("%-26s %7d %9lld %9.2f %10.2f %10s %8d %8s %7.2f  %s\n",
-                        layout == TLayout::OneElementPerLine ? "one element per line" : "a statement line per line",
-                        lineCount, QFile(fileName).size() / 1024, floor.milliseconds, reader.milliseconds,
+            std::printf("%-26s %7d %9lld %9.2f %10.2f %10s %8d %8s %7.2f  %s\n", layoutName(layout), lineCount,
+                        QFile(fileName).size() / 1024, floor.milliseconds, reader.milliseconds,
                         withLibofx ? qPrintable(QString::number(libofx.milliseconds, 'f', 2)) : "-", reader.lineCount,
                         withLibofx ? qPrintable(QString::number(libofx.lineCount)) : "-", speed,
                         met ? "met" : "MISSED");
@@ -168,7 +207,6 @@ int main(int argc, char* argv[])
         }
     }
     std::printf("\n\"read\" and \"libofx\" are the statement lines each found; \"-\": libofx not run (see "
-                "--libofx-all).\nWith a statement line per line the floor reads one line where the reader has nine "
-                "elements to split and read.\n");
+                "--libofx-all).\n");
     return allMet ? 0 : 1;
 }

@@ -346,7 +346,6 @@ private Q_SLOTS:
         AddMonthData(fixture);
         QCOMPARE(module.Totals().InitialRunningTotal(QDate(2026, 2, 2)), 1000.0);
         QCOMPARE(module.Totals().InitialRunningTotal(date), amount);
-        QVERIFY(!module.Totals().quInitialRunning.Active());
     }
 
     void categoriesReport()

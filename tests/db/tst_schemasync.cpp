@@ -66,6 +66,7 @@ QStringList CurrentSchema()
                        "typeid TINYINT,notes TEXT(50),hold TINYINT)"),
         TransactionsTable,
         QStringLiteral("CREATE INDEX tdate ON transactions (tdate)"),
+        QStringLiteral("CREATE INDEX tdate_sums ON transactions (tdate,catid,inflow,outflow)"),
         QStringLiteral("CREATE INDEX catid ON transactions (catid)"),
         QStringLiteral("CREATE INDEX typeid ON transactions (typeid)"),
         QStringLiteral("CREATE INDEX atid ON transactions (atid)"),
@@ -323,7 +324,7 @@ void TestSchemaSync::alterColumnKeepsRowsColumnsIndexesAndCounter()
     for (const TDbColumnInfo& column : m_db->Columns(QStringLiteral("transactions")))
         columns << column.name;
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(dependents.size(), 7);
+    QCOMPARE(dependents.size(), 8);
 
     TRecordingSchema schema(*m_db);
     schema.Synchronize(TApplicationSchema());
@@ -442,7 +443,7 @@ void TestSchemaSync::dropIndexSparesPrimaryKeyAndMissingIndex()
     schema.CreateIndex(QStringLiteral("transactions"), catid, true);
     QCOMPARE(schema.Statements, QStringList({QStringLiteral("DROP INDEX catid"),
                                              QStringLiteral("CREATE INDEX catid ON transactions (catid)")}));
-    QCOMPARE(m_db->Indexes(QStringLiteral("transactions")).size(), 5);
+    QCOMPARE(m_db->Indexes(QStringLiteral("transactions")).size(), 6);
 }
 
 void TestSchemaSync::fieldKindOf_data()
