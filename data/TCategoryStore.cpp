@@ -10,6 +10,8 @@
 #include "TMonthSums.h"
 #include "TPeriod.h"
 
+#include <algorithm>
+
 namespace {
 
 using FieldSetup::AddHiddenField;
@@ -137,6 +139,19 @@ TUniStringList<TCategory>* TCategoryStore::CategoryList(int type)
 const TUniStringList<TCategory>* TCategoryStore::CategoryList(int type) const
 {
     return const_cast<TCategoryStore*>(this)->CategoryList(type);
+}
+
+std::vector<const TCategory*> TCategoryStore::CategoriesByName() const
+{
+    std::vector<const TCategory*> categories;
+    for (int i = 0; i < AllCategories.Count(); ++i) {
+        if (AllCategories.Objects(i)->catid > 0)
+            categories.push_back(AllCategories.Objects(i));
+    }
+    std::stable_sort(categories.begin(), categories.end(), [](const TCategory* a, const TCategory* b) {
+        return QString::localeAwareCompare(a->name.toLower(), b->name.toLower()) < 0;
+    });
+    return categories;
 }
 
 void TCategoryStore::LoadCategories()

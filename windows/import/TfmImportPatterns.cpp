@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -47,16 +46,7 @@ TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
     edPattern->setObjectName(QStringLiteral("edPattern"));
     cbCategory = new QComboBox(this);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    std::vector<const TCategory*> categories;
-    if (const TUniStringList<TCategory>* all = dm->Categories().CategoryList(0)) {
-        for (int i = 0; i < all->Count(); ++i) {
-            if (all->Objects(i)->catid > 0)
-                categories.push_back(all->Objects(i));
-        }
-    }
-    std::stable_sort(categories.begin(), categories.end(), [](const TCategory* a, const TCategory* b) {
-        return QString::localeAwareCompare(a->name.toLower(), b->name.toLower()) < 0;
-    });
+    const std::vector<const TCategory*> categories = dm->Categories().CategoriesByName();
     for (const TCategory* category : categories)
         cbCategory->addItem(category->name, category->catid);
 

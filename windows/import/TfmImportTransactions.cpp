@@ -387,16 +387,7 @@ void TfmImportTransactions::LearnFromLine(const TTransaction& line)
 void TfmImportTransactions::BuildCategoryMenu(QMenu& menu)
 {
     menu.clear();
-    std::vector<const TCategory*> categories;
-    if (const TUniStringList<TCategory>* all = dm->Categories().CategoryList(0)) {
-        for (int i = 0; i < all->Count(); ++i) {
-            if (all->Objects(i)->catid > 0)
-                categories.push_back(all->Objects(i));
-        }
-    }
-    std::stable_sort(categories.begin(), categories.end(), [](const TCategory* a, const TCategory* b) {
-        return QString::localeAwareCompare(a->name.toLower(), b->name.toLower()) < 0;
-    });
+    const std::vector<const TCategory*> categories = dm->Categories().CategoriesByName();
     for (const TCategory* category : categories) {
         QAction* action = menu.addAction(category->name);
         action->setData(category->catid);
