@@ -72,11 +72,10 @@ void TestSchema::expectedSchemaHasItsTablesColumnsAndIndexes()
     }
     QCOMPARE(tables, QStringList({"categories", "schedule", "transactions", "catimle", "imported"}));
     QCOMPARE(columns, 35);
-    QCOMPARE(indexes,
-             QStringList({"transactions.tdate(tdate)", "transactions.tdate_sums(tdate,catid,inflow,outflow)",
-                          "transactions.catid(catid)", "transactions.typeid(typeid)", "transactions.atid(atid)",
-                          "transactions.reference(reference)", "catimle.vorder(vorder)",
-                          "imported.impreference(reference)"}));
+    QCOMPARE(indexes, QStringList({"transactions.tdate(tdate)", "transactions.tdate_sums(tdate,catid,inflow,outflow)",
+                                   "transactions.catid(catid)", "transactions.typeid(typeid)",
+                                   "transactions.atid(atid)", "transactions.reference(reference)",
+                                   "catimle.vorder(vorder)", "imported.impreference(reference)"}));
 }
 
 void TestSchema::lookupsIgnoreCase()
