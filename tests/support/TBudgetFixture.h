@@ -4,9 +4,11 @@
 #include "TScriptedDialogs.h"
 #include "Tdm.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 /// A data module over a fresh budget file in a temporary folder, with its own
 /// settings file there and the scripted dialog seam. It is the program's `dm`
@@ -42,6 +44,17 @@ public:
             QStringLiteral("INSERT INTO categories (name, typeid) VALUES (:name, :typeid)"),
             {{QStringLiteral("name"), name}, {QStringLiteral("typeid"), typeId}});
         return static_cast<int>(module->Connection().dbConnection.LastInsertId());
+    }
+
+    /// The editors' usual choice of categories, loaded: expenses Groceries and
+    /// Rent, income Salary and Bonus. Gives each name's catid.
+    QHash<QString, int> AddEditorCategories()
+    {
+        QHash<QString, int> catids;
+        for (const auto& [name, kind] : {std::pair{"Groceries", 1}, {"Rent", 1}, {"Salary", 2}, {"Bonus", 2}})
+            catids[QString::fromLatin1(name)] = AddCategoryRow(QString::fromLatin1(name), kind);
+        module->Categories().LoadCategories();
+        return catids;
     }
 
     /// Inserts a transaction row directly; gives its tid. The amount goes where its kind puts it.

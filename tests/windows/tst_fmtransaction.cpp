@@ -49,9 +49,7 @@ private Q_SLOTS:
     void init()
     {
         m_budget = std::make_unique<TBudgetFixture>();
-        for (const auto& [name, kind] : {std::pair{"Groceries", 1}, {"Rent", 1}, {"Salary", 2}, {"Bonus", 2}})
-            m_catids[QString::fromLatin1(name)] = m_budget->AddCategoryRow(QString::fromLatin1(name), kind);
-        dm->Categories().LoadCategories();
+        m_catids = m_budget->AddEditorCategories();
         dm->Period().SetToday(QDate(2024, 3, 15));
     }
     void cleanup()
