@@ -12,7 +12,7 @@
 // program gives is printed as "message: <text>", the outcome as "result: 1"
 // or "result: 0".
 
-#include "TDialogs.h"
+#include "TPrintingDialogs.h"
 #include "Tdm.h"
 
 #include <QCoreApplication>
@@ -20,37 +20,11 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <csignal>
-#include <cstdio>
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-class TPrintingDialogs final : public TMessageDialogs, public TPasswordDialog
-{
-public:
-    QString password;
-
-    void ShowMessage(const QString& text) override { Print(QStringLiteral("message: ") + text); }
-    void ShowError(const QString& text) override { Print(QStringLiteral("message: ") + text); }
-    bool AskYesNo(const QString& text) override
-    {
-        Print(QStringLiteral("question: ") + text);
-        return true;
-    }
-    bool AskDatabasePassword(QString& answer) override
-    {
-        answer = password;
-        return !password.isEmpty();
-    }
-
-    static void Print(const QString& line)
-    {
-        std::printf("%s\n", line.toUtf8().constData());
-        std::fflush(stdout);
-    }
-};
 
 // Leaves root's rights for those of the user "nobody", so that permissions
 // hold for the process as they do for a user.
@@ -92,8 +66,7 @@ int main(int argc, char* argv[])
     dm = &module;
     TPrintingDialogs dialogs;
     dialogs.password = option(QStringLiteral("--password"));
-    module.Dialogs().Register<TMessageDialogs>(&dialogs);
-    module.Dialogs().Register<TPasswordDialog>(&dialogs);
+    dialogs.RegisterWith(module);
     const TBudgetFile file{folder.filePath(QStringLiteral("budget.qpdt")), QStringLiteral("Test")};
     module.Connection().SetCurrentFile(&file);
     module.Connection().SetDatabasePassword(dialogs.password);
