@@ -167,15 +167,27 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         return TResult::Failed;
     }
 
-    // The new copy is whole and checked: only now may older ones go.
+    // The new copy is whole and checked: it goes on record first, and only
+    // then may older ones go, so that the record never names a copy that is
+    // gone, whenever the program stops.
     history.append(name);
     const int kept = std::max(BackupSettings.Histories, 0) + 1;
-    while (history.size() > kept) {
-        const QString old = history.takeFirst();
+    QStringList dropped;
+    while (history.size() > kept)
+        dropped.append(history.takeFirst());
+    m_storage.WriteStringList(HistoryListPath + alias, history);
+    if (HistoryList(alias) != history) {
+        // A read-only settings file keeps its record: a copy it cannot name
+        // would be one nobody finds, so it goes and the older ones stay.
+        QFile::remove(name);
+        reason = failed + QStringLiteral("the settings file \"%1\" is read-only, so the copy could not be put on "
+                                         "record.")
+                              .arg(Native(m_storage.FileName()));
+        return TResult::Failed;
+    }
+    for (const QString& old : dropped)
         if (!FileOps::SameFile(old, name))
             QFile::remove(old);
-    }
-    m_storage.WriteStringList(HistoryListPath + alias, history);
     return TResult::Made;
 }
 

@@ -321,6 +321,8 @@ private Q_SLOTS:
                                                  << "does not exist";
         QTest::newRow("database held by another program") << "locked"
                                                           << "in use by another program";
+        QTest::newRow("settings file read-only") << "read-only settings"
+                                                 << "could not be put on record";
     }
 
     void aFailedBackupKeepsTheLastGoodCopy()
@@ -345,6 +347,10 @@ private Q_SLOTS:
                 WriteAll(folder, "a file");
             module.Storage().WriteWideString(QStringLiteral("Backup\\Location"), folder);
             module.Backups().LoadBackupSettings(true);
+        } else if (fault == "read-only settings") {
+            // The copy would be made, but the record could not name it.
+            QVERIFY(QFile::setPermissions(f.dir.filePath(QStringLiteral("quillpurse.ini")),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         } else {
             module.Connection().CloseDatabase();
             module.Connection().SetModified(true);
