@@ -41,9 +41,9 @@ struct TBackupCopy {
 /// and the list of copies kept per budget file.
 ///
 /// A copy is a compacted copy with the database's password. It counts only
-/// once it is whole and passes the engine's integrity check with that
-/// password; only then are copies beyond the number kept deleted, so a copy
-/// that fails never costs the last good one.
+/// once it is whole, passes the engine's integrity check with that password
+/// and is on record in the settings file; only then are copies beyond the
+/// number kept deleted, so a copy that fails never costs the last good one.
 class TBackups
 {
 public:

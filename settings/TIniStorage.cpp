@@ -36,6 +36,21 @@ int ToInteger(const QString& path, const QString& value)
     return number;
 }
 
+/// Removes what writes of `fileName` cut short (the program killed while it
+/// wrote) left beside it: the temporary file "<name>.XXXXXX" that was to
+/// replace it. Only one program runs per user, so none is being written now.
+void RemoveUnfinishedWrites(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QRegularExpression unfinished(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
+                                        QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (unfinished.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 /// The index of an item key "Item<n>" of a string list, or -1.
 int ItemIndex(const QString& key)
 {
@@ -327,6 +342,7 @@ void TIniStorage::Save()
     // changed in memory and go out with the next write that succeeds.
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         return;
+    RemoveUnfinishedWrites(m_fileName);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         return;

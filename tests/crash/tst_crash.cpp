@@ -199,7 +199,8 @@ struct TReported {
 /// A name with what changes from file to file (time stamps, random letters) made general.
 QString NamePattern(QString name)
 {
-    name.replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}\\.(new|old)$")), QStringLiteral(".XXXXXX.\\1"));
+    name.replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}(\\.new|\\.old|$)")),
+                 QStringLiteral(".XXXXXX\\1"));
     name.replace(QRegularExpression(QStringLiteral("\\d{8}_\\d{6}(_\\d+)?")), QStringLiteral("<time>"));
     return name;
 }
@@ -267,9 +268,11 @@ private:
     {
         QStringList problems;
         const QStringList afterKill = FilesIn(folder);
-        for (const QString& name : afterKill)
-            if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('~')) || name.contains('-'))
+        for (const QString& name : afterKill) {
+            if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('~')) || name.contains('-') ||
+                name.startsWith(QStringLiteral("quillpurse.ini.")))
                 m_sideFiles[NamePattern(name)].insert(action);
+        }
 
         // The program's start-up, the password prompt answered with what the file may have.
         Tdm module(QDir(folder).filePath(QStringLiteral("quillpurse.ini")));
@@ -356,10 +359,11 @@ private:
             // The open budget's own side files must be gone by now. Those of another file (the
             // target of a save-as cut short) wait until that file is opened or written again.
             const QString base = QFileInfo(budget).completeBaseName();
-            if (name.startsWith(base) || name.startsWith(QLatin1Char('.') + base))
-                problems.append(QStringLiteral("side file left that nothing cleans up: ") + name);
-            else
+            const bool ofOpenBudget = name.startsWith(base) || name.startsWith(QLatin1Char('.') + base);
+            if (!ofOpenBudget && name.contains(QStringLiteral("qpdt")))
                 m_leftBehind[NamePattern(name)].insert(action);
+            else
+                problems.append(QStringLiteral("side file left that nothing cleans up: ") + name);
         }
         return problems;
     }

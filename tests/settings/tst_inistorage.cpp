@@ -35,6 +35,7 @@ private slots:
     void damagedFileReadsWhatItCan_data();
     void damagedFileReadsWhatItCan();
     void firstWriteCreatesFolderAndFile();
+    void writeClearsWhatAWriteCutShortLeft();
     void failedWriteKeepsValuesInMemory();
 
 private:
@@ -517,6 +518,28 @@ void TestIniStorage::firstWriteCreatesFolderAndFile()
     // Each write replaced the file whole; no temporary file is left beside it.
     QCOMPARE(Entries(folder), QStringList{QStringLiteral("quillpurse.ini")});
     QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/y.qpdt\n\n[Backup]\nHistories=2\n"));
+}
+
+void TestIniStorage::writeClearsWhatAWriteCutShortLeft()
+{
+    // A write killed before its rename leaves its temporary file; files of
+    // other names stay.
+    WriteIni("[DM]\nDB=/x.qpdt\n");
+    const QStringList others{QStringLiteral("quillpurse.ini.bak"), QStringLiteral("quillpurse.ini.AbC1234"),
+                             QStringLiteral("other.ini.AbC123")};
+    for (const QString& name : others + QStringList{QStringLiteral("quillpurse.ini.AbC123")}) {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[DM]\nDB=/half");
+    }
+    TIniStorage storage(IniPath());
+    QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
+
+    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
+    QStringList expected = others + QStringList{QStringLiteral("quillpurse.ini")};
+    expected.sort();
+    QCOMPARE(Entries(m_dir->path()), expected);
+    QCOMPARE(Bytes(IniPath()), QByteArray("[DM]\nDB=/y.qpdt\n"));
 }
 
 void TestIniStorage::failedWriteKeepsValuesInMemory()
