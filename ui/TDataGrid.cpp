@@ -160,6 +160,29 @@ TDataGrid::TCellParams TDataGrid::CellParams(const QModelIndex& index) const
     return params;
 }
 
+QColor TDataGrid::CellBackground(const QModelIndex& index) const
+{
+    return CellColorsOf(index).Background;
+}
+
+QColor TDataGrid::CellTextColor(const QModelIndex& index) const
+{
+    return CellColorsOf(index).Text;
+}
+
+TDataGridDelegate::TCellColors TDataGrid::CellColorsOf(const QModelIndex& index) const
+{
+    // The option the view paints the cell with.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (selectionModel() != nullptr && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (alternatingRowColors() && index.row() % 2 == 1)
+        option.features |= QStyleOptionViewItem::Alternate;
+    return static_cast<const TDataGridDelegate*>(itemDelegate())->CellColors(option, index);
+}
+
 void TDataGrid::ApplyColumns()
 {
     if (m_model == nullptr)

@@ -1,5 +1,6 @@
 #include "TfmSetDBPassword.h"
 
+#include "FormLabels.h"
 #include "TPrompt.h"
 
 #include <QHBoxLayout>
@@ -28,10 +29,7 @@ TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
     auto* label3 = new QLabel(QStringLiteral("Warning: Please have this password saved in a safe place!"), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setWordWrap(true);
-    QFont bold = label3->font();
-    bold.setBold(true);
-    label3->setFont(bold);
-    label3->setStyleSheet(QStringLiteral("color: red;"));
+    FormLabels::SetTextColor(label3, Qt::red, true);
 
     // "Set" is not the default button: Enter in an edit does not set a password.
     Button1->setObjectName(QStringLiteral("Button1"));

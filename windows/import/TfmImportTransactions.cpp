@@ -1,12 +1,14 @@
 #include "TfmImportTransactions.h"
 
 #include "DisplayFormat.h"
+#include "FormLabels.h"
 #include "FormPlacement.h"
 #include "ReportError.h"
 #include "Swatch.h"
 #include "TFileNameEdit.h"
 #include "TOfxReader.h"
 #include "TPrompt.h"
+#include "TReadableItemDelegate.h"
 #include "TWaitCursor.h"
 #include "Tdm.h"
 #include "TfmImportPatterns.h"
@@ -88,11 +90,9 @@ bool IsDoubtful(const TImportItem& item)
 /// The 16 x 16 glyph of a category in the menu: its swatch on a transparent ground.
 QIcon CategoryGlyph(const TCategory& category)
 {
-    QPixmap glyph(16, 16);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    Swatch::Paint(painter, glyph.rect(), category.color, category.backcolor);
-    return QIcon(glyph);
+    return Swatch::SharpIcon(16, [&category](QPainter& painter) {
+        Swatch::Paint(painter, QRect(0, 0, 16, 16), category.color, category.backcolor);
+    });
 }
 
 } // namespace
@@ -117,7 +117,7 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     auto* tip = new QLabel(QStringLiteral("Tip: Select Category for unknown transaction by right click or double "
                                           "click. Uncheck unwanted transactions."),
                            this);
-    tip->setStyleSheet(QStringLiteral("color: red"));
+    FormLabels::SetTextColor(tip, Qt::red);
     laStatus = new QLabel(this);
     laStatus->setObjectName(QStringLiteral("laStatus"));
     laStatus->setWordWrap(true);
@@ -158,6 +158,8 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     QPalette palette = lvImport->palette();
     palette.setColor(QPalette::AlternateBase, PaleGreen);
     lvImport->setPalette(palette);
+    // The tint is light whatever the theme; its rows keep dark text.
+    lvImport->setItemDelegate(new TReadableItemDelegate(lvImport));
     lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvImport, &QWidget::customContextMenuRequested, this,
             Guarded(this, [this](const QPoint& position) { pmCategoryPopup(position); }));
@@ -499,7 +501,10 @@ void TfmImportTransactions::btProceedClick()
 void TfmImportTransactions::ShowStatus(const QString& text, bool failure)
 {
     laStatus->setText(text);
-    laStatus->setStyleSheet(failure ? QStringLiteral("color: red; font-weight: bold") : QString());
+    if (failure)
+        FormLabels::SetTextColor(laStatus, Qt::red, true);
+    else
+        FormLabels::ResetTextColor(laStatus);
 }
 
 void TfmImportTransactions::WatchWheel(QWidget* widget)

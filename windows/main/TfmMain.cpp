@@ -94,6 +94,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     CreateMenus();
+    CreateStandardKeys();
     // The designed size, unless the desktop's fonts need more room.
     resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
@@ -138,7 +139,7 @@ void TfmMain::CreateMenus()
     AddFileCommand(QStringLiteral("Save As..."), "SaveAs1", &TfmMain::SaveAs1Click);
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
-    exit->setShortcut(QKeySequence::Quit);
+    exit->setObjectName(QStringLiteral("mnExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::File1Click));
 
@@ -678,8 +679,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier && isActiveWindow() &&
-            QApplication::activeModalWidget() == nullptr) {
+        if (key->matches(QKeySequence::Find) && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
             if (event->type() == QEvent::ShortcutOverride)
                 return pcMain->currentIndex() >= 0 && pcMain->currentIndex() <= 2;
             if (HandleCtrlF())

@@ -49,15 +49,12 @@ QIcon CategoryGlyph(const TCategory& category)
 {
     if (!Swatch::Wanted(category.color, category.backcolor))
         return {};
-    QPixmap glyph(16, 16);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(ColorConvert::ToQColor(category.color));
-    painter.setBrush(ColorConvert::ToQColor(category.backcolor));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
-    painter.end();
-    return QIcon(glyph);
+    return Swatch::SharpIcon(16, [&category](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(ColorConvert::ToQColor(category.color));
+        painter.setBrush(ColorConvert::ToQColor(category.backcolor));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
+    });
 }
 
 /// "1 transaction", "3 transactions".

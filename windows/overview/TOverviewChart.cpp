@@ -1,5 +1,7 @@
 #include "TOverviewChart.h"
 
+#include "ChartColors.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -39,9 +41,8 @@ QLineSeries* Line(const QString& title, const QColor& color, QObject* parent)
 TOverviewChart::TOverviewChart(QWidget* parent) : QChartView(new QChart, parent)
 {
     QChart* chart = this->chart();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
+    ChartColors::Follow(*chart, palette());
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
     setRenderHint(QPainter::Antialiasing);
@@ -103,7 +104,6 @@ void TOverviewChart::ShowMonths(const QList<TMonth>& months)
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(7);
     axisMonths->setLabelsFont(font);
-    axisMonths->setLabelsColor(Qt::black);
     axisMonths->setTruncateLabels(false);
     chart->addAxis(axisMonths, Qt::AlignBottom);
 
@@ -117,6 +117,7 @@ void TOverviewChart::ShowMonths(const QList<TMonth>& months)
         series->attachAxis(axisMonths);
         series->attachAxis(amounts);
     }
+    ChartColors::Follow(*chart, palette());
 }
 
 QStringList TOverviewChart::Labels() const

@@ -1,6 +1,7 @@
 #include "TfmApproveTransactions.h"
 
 #include "DisplayFormat.h"
+#include "TReadableItemDelegate.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
@@ -104,6 +105,8 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     QPalette palette = lvApprove->palette();
     palette.setColor(QPalette::AlternateBase, PaleGreen);
     lvApprove->setPalette(palette);
+    // The tint is light whatever the theme; its rows keep dark text.
+    lvApprove->setItemDelegate(new TReadableItemDelegate(lvApprove));
     connect(lvApprove, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { lvApproveDblClick(item); });
     connect(lvApprove, &QTreeWidget::itemChanged, this,

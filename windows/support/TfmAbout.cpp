@@ -29,9 +29,8 @@ public:
         QFont bold = font();
         bold.setBold(true);
         setFont(bold);
-        QPalette blue = palette();
-        blue.setColor(QPalette::WindowText, Qt::blue);
-        setPalette(blue);
+        // A link's colour is the theme's, which reads on its windows.
+        setForegroundRole(QPalette::Link);
     }
 
 protected:

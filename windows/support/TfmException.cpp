@@ -1,5 +1,6 @@
 #include "TfmException.h"
 
+#include "KeyboardReach.h"
 #include "OpenAddress.h"
 #include "ProgramVersion.h"
 #include "ReportError.h"
@@ -41,6 +42,7 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KeyboardReach::TabLeaves(*memo);
     return memo;
 }
 
@@ -90,6 +92,9 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     layout->addWidget(edNotes, 3);
     layout->addLayout(buttons);
     resize(520, 480);
+    // The buttons in the order they read: Check for updates, then Send.
+    setTabOrder(edNotes, Button2);
+    setTabOrder(Button2, Button1);
     edNotes->setFocus();
 
     connect(Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));

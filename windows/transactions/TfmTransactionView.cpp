@@ -3,6 +3,7 @@
 #include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
+#include "KeyboardReach.h"
 #include "ReportError.h"
 #include "TDataGrid.h"
 #include "TSearchEdit.h"
@@ -129,6 +130,10 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     // The latest transaction first meets the eye.
     m_list->Last();
     UpdateCommands();
+    // Toolbar, list, Close: the order they read in.
+    KeyboardReach::TabToButtons(*toolbar);
+    setTabOrder(edSearch, grTransactionsView);
+    setTabOrder(grTransactionsView, close);
     grTransactionsView->setFocus();
 }
 
