@@ -64,7 +64,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
 
     m_menu = new QMenu(this);
-    QAction* changeBackground = m_menu->addAction(QStringLiteral("Change Background"));
+    QAction* changeBackground = m_menu->addAction(tr("Change Background"));
     changeBackground->setObjectName(QStringLiteral("mnChangeBackground"));
     connect(changeBackground, &QAction::triggered, this, &TDataGrid::ChangeBackground);
 

@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -13,10 +14,10 @@
 
 namespace {
 
-const QString IncomeTitle = QStringLiteral("Income");
-const QString ExpensesTitle = QStringLiteral("Expenses");
-const QString NetTitle = QStringLiteral("Net Income");
-const QString RunningTitle = QStringLiteral("Running Total");
+const QString IncomeTitle = QCoreApplication::translate("TOverviewChart", "Income");
+const QString ExpensesTitle = QCoreApplication::translate("TOverviewChart", "Expenses");
+const QString NetTitle = QCoreApplication::translate("TOverviewChart", "Net Income");
+const QString RunningTitle = QCoreApplication::translate("TOverviewChart", "Running Total");
 
 QBarSet* Bars(const QString& title, const QColor& color, QObject* parent)
 {
