@@ -4,6 +4,7 @@
 #include "StoredValues.h"
 #include "TAmountError.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -19,14 +20,15 @@ QString Amounts::AmountError(double amount)
 {
     if (StoredValues::IsStorableAmount(amount))
         return {};
-    const QString range = QStringLiteral("Amounts may lie between %1 and %2.")
+    const QString range = QCoreApplication::translate("Amounts", "Amounts may lie between %1 and %2.")
                               .arg(DisplayFormat::FormatFloat(AmountFormat, -StoredValues::MaxAmount),
                                    DisplayFormat::FormatFloat(AmountFormat, StoredValues::MaxAmount));
     if (std::isnan(amount))
-        return QStringLiteral("The amount is not a number. ") + range;
+        return QCoreApplication::translate("Amounts", "The amount is not a number. ") + range;
     if (std::fabs(amount) >= LargestNamedAmount)
-        return QStringLiteral("The amount is out of range. ") + range;
-    return QStringLiteral("The amount %1 is out of range. ").arg(DisplayFormat::FormatFloat(AmountFormat, amount)) +
+        return QCoreApplication::translate("Amounts", "The amount is out of range. ") + range;
+    return QCoreApplication::translate("Amounts", "The amount %1 is out of range. ")
+               .arg(DisplayFormat::FormatFloat(AmountFormat, amount)) +
            range;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BudgetColumns.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -114,7 +115,8 @@ QString TApplicationSchema::ForeignReason(const TUniStringList<TTableStructure>&
         budgetTableFound = true;
         for (const QString& column : KeyColumns(name)) {
             if (!table->Fields.Find(column))
-                return QStringLiteral("its table \"%1\" has no column \"%2\".").arg(table->Name, column);
+                return QCoreApplication::translate("TApplicationSchema", "its table \"%1\" has no column \"%2\".")
+                    .arg(table->Name, column);
         }
     }
     if (budgetTableFound || present.Count() == 0)
@@ -124,5 +126,6 @@ QString TApplicationSchema::ForeignReason(const TUniStringList<TTableStructure>&
         names.append(QLatin1Char('"') + present.Objects(t)->Name + QLatin1Char('"'));
     if (present.Count() > 3)
         names.append(QStringLiteral("..."));
-    return QStringLiteral("it holds another program's tables (%1).").arg(names.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("TApplicationSchema", "it holds another program's tables (%1).")
+        .arg(names.join(QStringLiteral(", ")));
 }

@@ -98,25 +98,22 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
     // A file that cannot be written would fail at the first change, with all
     // the user typed for it; it is refused before anything is entered.
     if (!FileOps::IsWritable(path)) {
-        m_dialogs.ShowError(
-            QStringLiteral("The budget file \"%1\" is read-only: no change could be saved to it, so it is not "
-                           "opened.")
-                .arg(shownPath));
+        m_dialogs.ShowError(tr("The budget file \"%1\" is read-only: no change could be saved to it, so it is not "
+                               "opened.")
+                                .arg(shownPath));
         return false;
     }
     // The engine writes its journal beside the file.
     if (!FileOps::IsWritable(info.absolutePath())) {
-        m_dialogs.ShowError(
-            QStringLiteral("The folder \"%1\" of the budget file \"%2\" is read-only: no change could be saved "
-                           "to the file, so it is not opened.")
-                .arg(Native(info.absolutePath()), shownPath));
+        m_dialogs.ShowError(tr("The folder \"%1\" of the budget file \"%2\" is read-only: no change could be saved "
+                               "to the file, so it is not opened.")
+                                .arg(Native(info.absolutePath()), shownPath));
         return false;
     }
     if (info.size() == 0) {
-        if (!m_dialogs.AskYesNo(
-                QStringLiteral("The budget file \"%1\" is empty (0 bytes). Make it a new budget without any "
-                               "transactions?")
-                    .arg(shownPath)))
+        if (!m_dialogs.AskYesNo(tr("The budget file \"%1\" is empty (0 bytes). Make it a new budget without any "
+                                   "transactions?")
+                                    .arg(shownPath)))
             return false;
         password.clear(); // it becomes a plain file, as every new budget does
     }
@@ -129,10 +126,9 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         m_dialogs.ShowError(error);
         return false;
     case TOpenResult::Cancelled:
-        m_dialogs.ShowMessage(
-            QStringLiteral("The budget file \"%1\" was not opened: it is protected by a password, and none "
-                           "was given.")
-                .arg(shownPath));
+        m_dialogs.ShowMessage(tr("The budget file \"%1\" was not opened: it is protected by a password, and none "
+                                 "was given.")
+                                  .arg(shownPath));
         return false;
     }
     try {
@@ -141,7 +137,7 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         const QString foreign = ForeignDatabaseReason(connection);
         if (!foreign.isEmpty()) {
             connection.Close();
-            m_dialogs.ShowError(QStringLiteral("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
+            m_dialogs.ShowError(tr("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
             return false;
         }
         SynchronizeSchema(connection);
@@ -149,8 +145,7 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         // A file that cannot be brought up to date is not kept half open:
         // every later operation would fail on it in its own way.
         connection.Close();
-        m_dialogs.ShowError(
-            QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
+        m_dialogs.ShowError(tr("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
         return false;
     }
     return true;
@@ -160,9 +155,9 @@ QString TBudgetConnection::MissingFileReason(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("The budget file \"%1\" does not exist.").arg(Native(path));
+        return tr("The budget file \"%1\" does not exist.").arg(Native(path));
     if (!info.isFile())
-        return QStringLiteral("\"%1\" is not a budget file but a folder or a device.").arg(Native(path));
+        return tr("\"%1\" is not a budget file but a folder or a device.").arg(Native(path));
     return {};
 }
 
@@ -185,13 +180,12 @@ void TBudgetConnection::RecoverInterruptedReplace(const QString& path)
     if (side.originals.isEmpty())
         return;
     const QString copy = side.originals.first();
-    if (!m_dialogs.AskYesNo(QStringLiteral("The budget file \"%1\" is missing, but a copy of it left by an interrupted "
-                                           "operation was found:\n%2\n\nPut the copy back in its place?")
+    if (!m_dialogs.AskYesNo(tr("The budget file \"%1\" is missing, but a copy of it left by an interrupted "
+                               "operation was found:\n%2\n\nPut the copy back in its place?")
                                 .arg(Native(path), Native(copy))))
         return;
     if (!FileOps::RenameNoReplace(copy, path)) {
-        m_dialogs.ShowError(
-            QStringLiteral("The copy \"%1\" could not be put back as \"%2\".").arg(Native(copy), Native(path)));
+        m_dialogs.ShowError(tr("The copy \"%1\" could not be put back as \"%2\".").arg(Native(copy), Native(path)));
         return;
     }
     FileOps::CleanSideFiles(path);
@@ -212,8 +206,7 @@ bool TBudgetConnection::LoadOpenedDatabase()
         // Without its categories no window can show the file: it is not kept open.
         const QString path = CurrentFileName();
         CloseDatabase();
-        m_dialogs.ShowError(
-            QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(Native(path), error.Message()));
+        m_dialogs.ShowError(tr("The budget file \"%1\" cannot be opened: %2").arg(Native(path), error.Message()));
     }
     return IsConnected();
 }

@@ -66,17 +66,17 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
         return TransactionType::TypeText(dataSet.RecordValue(record, QueryColumns::ctypeid));
     };
     TField& name = quCategories.AddField(CategoryColumns::name, TFieldType::Text);
-    name.DisplayLabel = QStringLiteral("Category");
+    name.DisplayLabel = tr("Category");
     name.Size = 255;
     name.DisplayWidth = 50;
     TField& tcount = quCategories.AddField(QueryColumns::tcount, TFieldType::Integer);
     tcount.DisplayLabel = QStringLiteral("Count");
     tcount.DisplayFormat = QStringLiteral("0;-0; ");
-    AddMoneyField(quCategories, TransactionColumns::inflow, QStringLiteral("In"));
-    AddMoneyField(quCategories, TransactionColumns::outflow, QStringLiteral("Out"));
-    AddMoneyField(quCategories, QueryColumns::inflowYTD, QStringLiteral("YTD In")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QueryColumns::outflowYTD, QStringLiteral("YTD Out")).Tag = YearToDateTag;
-    AddMoneyField(quCategories, QueryColumns::YTDNet, QStringLiteral("YTD Net")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, TransactionColumns::inflow, tr("In"));
+    AddMoneyField(quCategories, TransactionColumns::outflow, tr("Out"));
+    AddMoneyField(quCategories, QueryColumns::inflowYTD, tr("YTD In")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::outflowYTD, tr("YTD Out")).Tag = YearToDateTag;
+    AddMoneyField(quCategories, QueryColumns::YTDNet, tr("YTD Net")).Tag = YearToDateTag;
     m_search.Attach(quCategories, CategoryColumns::name, QString());
 
     quTransCat.SetConnection(dbConnection);
@@ -84,12 +84,12 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
                                      "< :to_date\r\norder by tdate"));
     AddHiddenField(quTransCat, TransactionColumns::tid, TFieldType::Integer);
     TField& tdate = quTransCat.AddField(TransactionColumns::tdate, TFieldType::Date);
-    tdate.DisplayLabel = QStringLiteral("Date");
+    tdate.DisplayLabel = tr("Date");
     TField& notes = quTransCat.AddField(TransactionColumns::notes, TFieldType::Text);
-    notes.DisplayLabel = QStringLiteral("Notes");
+    notes.DisplayLabel = tr("Notes");
     notes.Size = 50;
-    AddMoneyField(quTransCat, TransactionColumns::inflow, QStringLiteral("In"));
-    AddMoneyField(quTransCat, TransactionColumns::outflow, QStringLiteral("Out"));
+    AddMoneyField(quTransCat, TransactionColumns::inflow, tr("In"));
+    AddMoneyField(quTransCat, TransactionColumns::outflow, tr("Out"));
     AddHiddenField(quTransCat, TransactionColumns::atid, TFieldType::Integer);
     AddHiddenField(quTransCat, TransactionColumns::catid, TFieldType::Integer);
     AddHiddenField(quTransCat, TransactionColumns::typeId, TFieldType::Integer);
@@ -167,8 +167,8 @@ void TCategoryStore::LoadCategories()
 
     auto finish = [this] {
         for (TUniStringList<TCategory>* list : {&ExpenseCategories, &IncomeCategories}) {
-            list->Insert(0, QStringLiteral("Unknown"), MakeCategory(0, QStringLiteral("Unknown"), 0, 0, 0));
-            list->Add(QStringLiteral("Add new..."), MakeCategory(-1, QStringLiteral("Add new..."), 0, 0, 0));
+            list->Insert(0, tr("Unknown"), MakeCategory(0, tr("Unknown"), 0, 0, 0));
+            list->Add(tr("Add new..."), MakeCategory(-1, tr("Add new..."), 0, 0, 0));
         }
         AllCategories.EndUpdate();
         ExpenseCategories.EndUpdate();
@@ -286,11 +286,11 @@ bool TCategoryStore::CategoryHasSchedules(int catid)
 QString TCategoryStore::DeleteRefusal(int catid)
 {
     if (CategoryHasTransactions(catid))
-        return QStringLiteral("There are transactions assigned to this category. Please reassign them to another "
-                              "category or delete.");
+        return tr("There are transactions assigned to this category. Please reassign them to another "
+                  "category or delete.");
     if (CategoryHasSchedules(catid))
-        return QStringLiteral("There are RECURRING transactions assigned to this category. Please reassign them to "
-                              "another category or delete.");
+        return tr("There are RECURRING transactions assigned to this category. Please reassign them to "
+                  "another category or delete.");
     return {};
 }
 
@@ -307,7 +307,7 @@ TCategoryStore::TCategoryUse TCategoryStore::MergeCategory(int fromCatid, int in
     if (!m_connection.IsConnected())
         return {};
     if (fromCatid <= 0 || intoCatid <= 0 || fromCatid == intoCatid)
-        throw TCategoryRefused(QStringLiteral("A category can only be merged into another one."));
+        throw TCategoryRefused(tr("A category can only be merged into another one."));
     const TDbParams keys = {{QStringLiteral("fromcat"), fromCatid}, {QStringLiteral("intocat"), intoCatid}};
     TCategoryUse moved;
     {
@@ -317,7 +317,7 @@ TCategoryStore::TCategoryUse TCategoryStore::MergeCategory(int fromCatid, int in
                 .QueryValue(QStringLiteral("SELECT count(*) as count1 from categories where catid=:catid"),
                             QueryColumns::count1, {{CategoryColumns::catid, intoCatid}})
                 .toInt() == 0)
-            throw TCategoryRefused(QStringLiteral("The category to merge into no longer exists."));
+            throw TCategoryRefused(tr("The category to merge into no longer exists."));
         TDbConnection& db = m_connection.dbConnection;
         moved.transactions =
             db.Execute(QStringLiteral("UPDATE transactions SET catid=:intocat WHERE catid=:fromcat"), keys);

@@ -10,6 +10,8 @@
 #include "TPeriod.h"
 #include "TTransactionEditorDialog.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 /// Transactions and schedules share the base fields; a data set with a `tid`
@@ -79,18 +81,22 @@ TTransactionStore::TTransactionStore(TBudgetConnection& connection, const TPerio
 
     tmTransactions.AddField(TransactionColumns::tid, TFieldType::Integer).Visible = false;
     TField& tdate = tmTransactions.AddField(TransactionColumns::tdate, TFieldType::Date);
-    tdate.DisplayLabel = QStringLiteral("Date");
+    tdate.DisplayLabel = QCoreApplication::translate("TTransactionStore", "Date");
     tdate.DisplayWidth = 10;
     TField& name = tmTransactions.AddField(CategoryColumns::name, TFieldType::Text);
-    name.DisplayLabel = QStringLiteral("Category");
+    name.DisplayLabel = QCoreApplication::translate("TTransactionStore", "Category");
     name.Size = 31;
     name.DisplayWidth = 15;
     TField& notes = tmTransactions.AddField(TransactionColumns::notes, TFieldType::Text);
-    notes.DisplayLabel = QStringLiteral("Notes");
+    notes.DisplayLabel = QCoreApplication::translate("TTransactionStore", "Notes");
     notes.Size = 50;
     notes.DisplayWidth = 20;
-    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::inflow, QStringLiteral("In")).DisplayWidth = 10;
-    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::outflow, QStringLiteral("Out")).DisplayWidth = 10;
+    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::inflow,
+                              QCoreApplication::translate("TTransactionStore", "In"))
+        .DisplayWidth = 10;
+    FieldSetup::AddMoneyField(tmTransactions, TransactionColumns::outflow,
+                              QCoreApplication::translate("TTransactionStore", "Out"))
+        .DisplayWidth = 10;
     FieldSetup::AddHiddenField(tmTransactions, TransactionColumns::atid, TFieldType::Integer);
     FieldSetup::AddHiddenField(tmTransactions, TransactionColumns::catid, TFieldType::Integer);
     TField& typeId = tmTransactions.AddField(TransactionColumns::typeId, TFieldType::Integer);

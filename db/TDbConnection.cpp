@@ -5,6 +5,7 @@
 #include "SqlFunctions.h"
 #include "TProgress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,7 +70,7 @@ bool LooksEncrypted(const QString& path)
 
 QString DamagedMessage(const QString& path)
 {
-    return QStringLiteral("The file \"%1\" is damaged or is not a budget database.")
+    return QCoreApplication::translate("TDbConnection", "The file \"%1\" is damaged or is not a budget database.")
         .arg(QDir::toNativeSeparators(path));
 }
 
@@ -86,8 +87,9 @@ QString ReserveCopyName(const QString& path)
 {
     const QString name = FileOps::ReserveSideName(path, QStringLiteral(".new"));
     if (name.isEmpty())
-        throw TDbError(
-            0, QStringLiteral("A temporary file cannot be created beside \"%1\".").arg(QDir::toNativeSeparators(path)));
+        throw TDbError(0,
+                       QCoreApplication::translate("TDbConnection", "A temporary file cannot be created beside \"%1\".")
+                           .arg(QDir::toNativeSeparators(path)));
     return name;
 }
 
@@ -158,7 +160,9 @@ public:
     /// when it was one.
     TDbError Translate(const TDbError& error) const
     {
-        return m_stopped ? TDbError(SQLITE_INTERRUPT, QStringLiteral("The operation was stopped.")) : error;
+        return m_stopped ? TDbError(SQLITE_INTERRUPT,
+                                    QCoreApplication::translate("TDbConnection", "The operation was stopped."))
+                         : error;
     }
 
 private:
@@ -203,8 +207,7 @@ void TDbConnection::Open(const QString& path, const QByteArray& password, TOpenM
     Close();
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw TDbError(0,
-                       QStringLiteral("The database file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        throw TDbError(0, tr("The database file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -245,12 +248,11 @@ void TDbConnection::ValidateKey(const QByteArray& password)
         const QString shownPath = QDir::toNativeSeparators(m_path);
         if (error.Code() == SQLITE_NOTADB && LooksEncrypted(m_path)) {
             if (password.isEmpty())
-                throw TDbError(SQLITE_NOTADB,
-                               QStringLiteral("The database \"%1\" is protected by a password.").arg(shownPath));
-            throw TDbError(SQLITE_NOTADB, QStringLiteral("The password for \"%1\" is not correct.").arg(shownPath));
+                throw TDbError(SQLITE_NOTADB, tr("The database \"%1\" is protected by a password.").arg(shownPath));
+            throw TDbError(SQLITE_NOTADB, tr("The password for \"%1\" is not correct.").arg(shownPath));
         }
         if (!password.isEmpty() && FileHeader(m_path) == PlainHeader && OpensWithoutPassword(m_path))
-            throw TDbError(error.Code(), QStringLiteral("The database \"%1\" has no password.").arg(shownPath));
+            throw TDbError(error.Code(), tr("The database \"%1\" has no password.").arg(shownPath));
         throw TDbError(error.Code(), DamagedMessage(m_path));
     }
 }
@@ -300,7 +302,7 @@ qint64 TDbConnection::CacheBytesFor(qint64 fileSize)
 void TDbConnection::RegisterFunction(const QString& name, int argumentCount, TFunction function)
 {
     if (m_db == nullptr)
-        throw TDbError(0, QStringLiteral("No database is open."));
+        throw TDbError(0, tr("No database is open."));
     // The engine owns the copy and deletes it when the function is replaced
     // or the database closes, even when registering fails.
     Check(sqlite3_create_function_v2(m_db, name.toUtf8().constData(), argumentCount, SQLITE_UTF8,
@@ -368,7 +370,7 @@ QList<TDbColumnInfo> TDbConnection::Columns(const QString& table)
         columns.append({statement.Text(1), statement.Text(2), statement.Int64(5) > 0});
     }
     if (columns.isEmpty())
-        throw TDbError(0, QStringLiteral("no such table: %1").arg(table));
+        throw TDbError(0, tr("no such table: %1").arg(table));
     return columns;
 }
 
@@ -406,14 +408,14 @@ void TDbConnection::BeginTransaction()
 void TDbConnection::Commit()
 {
     if (m_transactionDepth == 0)
-        throw TDbError(0, QStringLiteral("No transaction is open."));
+        throw TDbError(0, tr("No transaction is open."));
     // The engine rolls a whole transaction back by itself on some errors (a
     // full disk, an I/O error); committing what is left would store half of it.
     if (sqlite3_get_autocommit(m_db) != 0) {
         if (--m_transactionDepth == 0)
             m_pendingChanges = 0;
         Q_EMIT Undone();
-        throw TDbError(SQLITE_ABORT, QStringLiteral("The change was undone by the database after an error."));
+        throw TDbError(SQLITE_ABORT, tr("The change was undone by the database after an error."));
     }
     if (m_transactionDepth == 1)
         Run("COMMIT");
@@ -455,18 +457,17 @@ void TDbConnection::CreateDatabase(const QString& path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path))
-        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(shownPath));
+        throw TDbError(0, tr("The file \"%1\" already exists.").arg(shownPath));
     // The engine only says that it is "unable to open database file"; the
     // usual reasons are told in words.
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir())
         throw TDbError(SQLITE_CANTOPEN,
-                       QStringLiteral("The budget file \"%1\" cannot be created: the folder \"%2\" does not exist.")
+                       tr("The budget file \"%1\" cannot be created: the folder \"%2\" does not exist.")
                            .arg(shownPath, QDir::toNativeSeparators(folder.filePath())));
     if (!FileOps::IsWritable(folder.filePath()))
-        throw TDbError(SQLITE_CANTOPEN,
-                       QStringLiteral("The budget file \"%1\" cannot be created: the folder \"%2\" is read-only.")
-                           .arg(shownPath, QDir::toNativeSeparators(folder.filePath())));
+        throw TDbError(SQLITE_CANTOPEN, tr("The budget file \"%1\" cannot be created: the folder \"%2\" is read-only.")
+                                            .arg(shownPath, QDir::toNativeSeparators(folder.filePath())));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // The engine writes nothing until a first change: setting the schema
@@ -474,7 +475,7 @@ void TDbConnection::CreateDatabase(const QString& path)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 0", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const TDbError error(rc & 0xff, QStringLiteral("The budget file \"%1\" cannot be created: %2")
+        const TDbError error(rc & 0xff, tr("The budget file \"%1\" cannot be created: %2")
                                             .arg(shownPath, db ? QString::fromUtf8(sqlite3_errmsg(db))
                                                                : QString::fromUtf8(sqlite3_errstr(rc))));
         sqlite3_close_v2(db);
@@ -488,7 +489,7 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
                                     TProgress* progress)
 {
     if (QFileInfo::exists(destination))
-        throw TDbError(0, QStringLiteral("The file \"%1\" already exists.").arg(Native(destination)));
+        throw TDbError(0, tr("The file \"%1\" already exists.").arg(Native(destination)));
     TDbConnection connection;
     connection.Open(source, password);
     // Connections open existing files only, so ATTACH cannot create the copy:
@@ -499,14 +500,14 @@ void TDbConnection::CompactDatabase(const QString& source, const QString& destin
     FileOps::RemoveIncomingCopies(destination);
     const QString copy = ReserveCopyName(destination);
     try {
-        BeginStep(progress, QStringLiteral("Writing a compacted copy of \"%1\"...").arg(Native(source)), true);
+        BeginStep(progress, tr("Writing a compacted copy of \"%1\"...").arg(Native(source)), true);
         connection.ExportTo(copy, password, progress, QFileInfo(source).size());
         connection.Close();
-        BeginStep(progress, QStringLiteral("Checking the copy..."), true);
+        BeginStep(progress, tr("Checking the copy..."), true);
         CheckDatabase(copy, password, progress);
-        BeginStep(progress, QStringLiteral("Saving the copy..."), false);
+        BeginStep(progress, tr("Saving the copy..."), false);
         if (!FileOps::SyncFile(copy) || !FileOps::RenameNoReplace(copy, destination))
-            throw TDbError(0, QStringLiteral("The file \"%1\" cannot be written.").arg(Native(destination)));
+            throw TDbError(0, tr("The file \"%1\" cannot be written.").arg(Native(destination)));
     } catch (const TDbError&) {
         connection.Close();
         RemoveDatabaseFile(copy);
@@ -534,16 +535,16 @@ void TDbConnection::Rewrite(const QString& path, const QByteArray& oldPassword, 
     connection.Open(path, oldPassword, TOpenMode::Exclusive);
     const QString copy = ReserveCopyName(path);
     try {
-        BeginStep(progress, QStringLiteral("Writing a compacted copy of \"%1\"...").arg(Native(path)), true);
+        BeginStep(progress, tr("Writing a compacted copy of \"%1\"...").arg(Native(path)), true);
         connection.ExportTo(copy, newPassword, progress, QFileInfo(path).size());
-        BeginStep(progress, QStringLiteral("Checking the copy..."), true);
+        BeginStep(progress, tr("Checking the copy..."), true);
         CheckDatabase(copy, newPassword, progress);
         QFile::setPermissions(copy, QFile::permissions(path));
         // One rename puts the checked copy in place: the name holds the old
         // file or the new one at every moment, never nothing.
-        BeginStep(progress, QStringLiteral("Putting the copy in place..."), false);
+        BeginStep(progress, tr("Putting the copy in place..."), false);
         if (!FileOps::ReplaceAtomically(copy, path))
-            throw TDbError(0, QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(path)));
+            throw TDbError(0, tr("The file \"%1\" cannot be replaced.").arg(Native(path)));
         connection.Close();
     } catch (const TDbError&) {
         connection.Close();
@@ -590,10 +591,9 @@ void TDbConnection::ExportTo(const QString& destination, const QByteArray& key, 
         sqlite3_exec(m_db, "DETACH DATABASE compacted", nullptr, nullptr, nullptr);
         // The engine names the file it reads; a write that failed was the copy's.
         if (error.Code() == SQLITE_FULL || error.Code() == SQLITE_IOERR)
-            throw TDbError(error.Code(),
-                           QStringLiteral("A copy cannot be written to the folder \"%1\": the disk is full or "
-                                          "cannot be written to.")
-                               .arg(Native(QFileInfo(destination).absolutePath())));
+            throw TDbError(error.Code(), tr("A copy cannot be written to the folder \"%1\": the disk is full or "
+                                            "cannot be written to.")
+                                             .arg(Native(QFileInfo(destination).absolutePath())));
         throw;
     }
     Run("DETACH DATABASE compacted");
@@ -604,8 +604,7 @@ void TDbConnection::CheckDatabase(const QString& path, const QByteArray& passwor
     // A copy with a password must not show the plain header, nor one without
     // a password lack it.
     if ((FileHeader(path) == PlainHeader) != password.isEmpty())
-        throw TDbError(0,
-                       QStringLiteral("The copy \"%1\" was not written with the expected password.").arg(Native(path)));
+        throw TDbError(0, tr("The copy \"%1\" was not written with the expected password.").arg(Native(path)));
     TDbConnection copy;
     copy.Open(path, password);
     TEngineWatch watch(copy.m_db, progress, {}, 0);

@@ -4,6 +4,7 @@
 #include "TDbError.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <memory>
@@ -61,7 +62,7 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
         break;
     }
     if (!value.canConvert<QString>())
-        throw TDbError(0, QStringLiteral("A parameter value of type %1 cannot be stored.")
+        throw TDbError(0, QCoreApplication::translate("TDbStatement", "A parameter value of type %1 cannot be stored.")
                               .arg(QString::fromLatin1(value.typeName())));
     BindText(stmt, index, value.toString().toUtf8());
     return SQLITE_OK;
@@ -73,12 +74,12 @@ void BindParams(sqlite3* db, sqlite3_stmt* stmt, const TDbParams& params)
     for (int index = 1; index <= count; ++index) {
         const char* rawName = sqlite3_bind_parameter_name(stmt, index);
         if (rawName == nullptr || rawName[0] == '?')
-            throw TDbError(0, QStringLiteral("Statements take named parameters only."));
+            throw TDbError(0, QCoreApplication::translate("TDbStatement", "Statements take named parameters only."));
         // Drop the prefix character (":", "@" or "$") to get the key.
         const QString name = QString::fromUtf8(rawName + 1);
         const auto it = params.constFind(name);
         if (it == params.constEnd())
-            throw TDbError(0, QStringLiteral("The parameter :%1 has no value.").arg(name));
+            throw TDbError(0, QCoreApplication::translate("TDbStatement", "The parameter :%1 has no value.").arg(name));
         const int rc = BindValue(stmt, index, it.value());
         if (rc != SQLITE_OK)
             throw EngineError(db, rc);
@@ -97,7 +98,7 @@ void RequireNoFurtherStatement(sqlite3* db, const char* tail)
         if (rc != SQLITE_OK)
             throw EngineError(db, rc);
         if (next != nullptr)
-            throw TDbError(0, QStringLiteral("Only one statement can be run at a time."));
+            throw TDbError(0, QCoreApplication::translate("TDbStatement", "Only one statement can be run at a time."));
         tail = rest;
     }
 }
@@ -107,7 +108,7 @@ void RequireNoFurtherStatement(sqlite3* db, const char* tail)
 TDbStatement::TDbStatement(sqlite3* db, const QString& sql, const TDbParams& params) : m_db(db)
 {
     if (db == nullptr)
-        throw TDbError(0, QStringLiteral("No database is open."));
+        throw TDbError(0, QCoreApplication::translate("TDbStatement", "No database is open."));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;

@@ -6,6 +6,7 @@
 #include "TProgressDialog.h"
 #include "TSettingsError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ bool TBackups::BackupDatabase(bool force, QString& reason)
     try {
         return Backup(force, reason) == TResult::Made;
     } catch (const TSettingsError& error) {
-        reason = QStringLiteral("No backup copy was made: ") + error.Message();
+        reason = QCoreApplication::translate("TBackups", "No backup copy was made: ") + error.Message();
     }
     return false;
 }
@@ -138,15 +139,19 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     QStringList history = HistoryList(alias);
     LoadBackupSettings(false);
 
-    const QString failed = QStringLiteral("No backup copy of \"%1\" was made: ").arg(Native(databaseFile));
+    const QString failed =
+        QCoreApplication::translate("TBackups", "No backup copy of \"%1\" was made: ").arg(Native(databaseFile));
     const QString folder = BackupFolder();
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir()) {
-        reason = failed + QStringLiteral("the backup folder \"%1\" does not exist.").arg(Native(folder));
+        reason =
+            failed +
+            QCoreApplication::translate("TBackups", "the backup folder \"%1\" does not exist.").arg(Native(folder));
         return TResult::Failed;
     }
     if (!FileOps::IsWritable(folderInfo.absoluteFilePath())) {
-        reason = failed + QStringLiteral("the backup folder \"%1\" is read-only.").arg(Native(folder));
+        reason = failed +
+                 QCoreApplication::translate("TBackups", "the backup folder \"%1\" is read-only.").arg(Native(folder));
         return TResult::Failed;
     }
     const QString name = BackupFileName(m_now());
@@ -154,7 +159,8 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         m_connection.CloseDatabase();
     RemoveUnfinishedCopies(folder);
 
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Backup"));
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TBackups", "Backup"));
     try {
         TDbConnection::CompactDatabase(
             databaseFile, name,

@@ -4,6 +4,7 @@
 #include "TIniStorage.h"
 #include "TSettingsError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -12,7 +13,7 @@ namespace {
 
 const QString RegistryPath = QStringLiteral("DBFiles");
 const QString DefaultFileKey = QStringLiteral("DB");
-const QString BaseAlias = QStringLiteral("My Finances");
+const QString BaseAlias = QCoreApplication::translate("TBudgetFileRegistry", "My Finances");
 
 /// The path of a key of registry entry `index`; its section is BudgetFile\<index>.
 QString EntryPath(int index, const QString& key)
@@ -54,7 +55,9 @@ bool TBudgetFileRegistry::LoadBudgetFiles()
         // A count edited into something else must not stop every start: it
         // reads as its default, no entries, until the registry is saved again.
         BudgetFiles.Clear();
-        m_dialogs.ShowError(error.Message() + QStringLiteral(" The list of budget files is read as empty."));
+        m_dialogs.ShowError(
+            error.Message() +
+            QCoreApplication::translate("TBudgetFileRegistry", " The list of budget files is read as empty."));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "TBudgetFileRegistry.h"
 #include "TFileMaintenance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -30,7 +31,8 @@ QString RegistrationProblem(const QString& path)
         probe.Open(path, {});
         const QString foreign = TBudgetConnection::ForeignDatabaseReason(probe);
         if (!foreign.isEmpty())
-            return QStringLiteral("The file \"%1\" is not a budget database: %2").arg(Native(path), foreign);
+            return QCoreApplication::translate("TBudgetFiles", "The file \"%1\" is not a budget database: %2")
+                .arg(Native(path), foreign);
     } catch (const TDbError& error) {
         // A protected file is judged when it is opened with its password.
         if (!TDbConnection::IsWrongPasswordError(error, path))
@@ -49,7 +51,8 @@ TBudgetFile* TBudgetFiles::ChooseStartupFile()
     if (!defaultName.isEmpty()) {
         if (!QFileInfo(defaultName).isFile()) {
             m_connection.Dialogs().ShowError(
-                QStringLiteral("The default budget file \"%1\" does not exist.").arg(Native(defaultName)));
+                QCoreApplication::translate("TBudgetFiles", "The default budget file \"%1\" does not exist.")
+                    .arg(Native(defaultName)));
         } else if (TBudgetFile* registered = m_registry.FindFileByName(defaultName)) {
             return registered;
         } else {
@@ -137,9 +140,11 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
         return false;
     const QString target = QFileInfo(newFileName).absoluteFilePath();
     const QString current = m_connection.CurrentFileName();
-    const QString notSaved = QStringLiteral("The database was not saved to \"%1\": ").arg(Native(target));
+    const QString notSaved =
+        QCoreApplication::translate("TBudgetFiles", "The database was not saved to \"%1\": ").arg(Native(target));
     if (QFileInfo(target) == QFileInfo(current) || FileOps::SameFile(target, current)) {
-        m_connection.Dialogs().ShowError(notSaved + QStringLiteral("it is the open budget file itself."));
+        m_connection.Dialogs().ShowError(
+            notSaved + QCoreApplication::translate("TBudgetFiles", "it is the open budget file itself."));
         return false;
     }
     // Two entries sharing one file would each take the other's changes.
@@ -149,21 +154,24 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
         if (other != entry &&
             (QFileInfo(other->FileName) == QFileInfo(target) || FileOps::SameFile(other->FileName, target))) {
             m_connection.Dialogs().ShowError(
-                notSaved + QStringLiteral("it is the budget file \"%1\" of the list of budget files. Choose another "
-                                          "name, or remove \"%1\" from the list in the file manager first.")
-                               .arg(other->Alias));
+                notSaved +
+                QCoreApplication::translate("TBudgetFiles",
+                                            "it is the budget file \"%1\" of the list of budget files. Choose another "
+                                            "name, or remove \"%1\" from the list in the file manager first.")
+                    .arg(other->Alias));
             return false;
         }
     }
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isFile()) {
-        m_connection.Dialogs().ShowError(notSaved + QStringLiteral("it is a folder."));
+        m_connection.Dialogs().ShowError(notSaved + QCoreApplication::translate("TBudgetFiles", "it is a folder."));
         return false;
     }
     if (existing.exists() &&
-        !m_connection.Dialogs().AskYesNo(QStringLiteral("The file \"%1\" already exists. Replace it with a copy of "
+        !m_connection.Dialogs().AskYesNo(
+            QCoreApplication::translate("TBudgetFiles", "The file \"%1\" already exists. Replace it with a copy of "
                                                         "the open budget?\n\nThe file replaced goes to the trash.")
-                                             .arg(Native(target))))
+                .arg(Native(target))))
         return false;
 
     m_connection.CloseDatabase();
@@ -240,7 +248,8 @@ bool TBudgetFiles::CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice
                                          const QString& keptFileName)
 {
     if (file.FileName.trimmed().isEmpty() || file.Alias.trimmed().isEmpty()) {
-        m_connection.Dialogs().ShowError(QStringLiteral("A budget file needs a file name and an alias."));
+        m_connection.Dialogs().ShowError(
+            QCoreApplication::translate("TBudgetFiles", "A budget file needs a file name and an alias."));
         return false;
     }
     switch (choice) {
@@ -262,7 +271,8 @@ bool TBudgetFiles::CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice
         if (m_maintenance.RestoreDatabase(backupFileName, file.FileName, &reason))
             return true;
         if (!reason.isEmpty())
-            m_connection.Dialogs().ShowError(QStringLiteral("The database was not restored. ") + reason);
+            m_connection.Dialogs().ShowError(
+                QCoreApplication::translate("TBudgetFiles", "The database was not restored. ") + reason);
         return false;
     }
     }

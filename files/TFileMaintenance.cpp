@@ -8,6 +8,7 @@
 #include "TProgressDialog.h"
 #include "TSQLiteDBSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,11 +35,12 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
     const QString shownPath = Native(backupFile);
     const QFileInfo info(backupFile);
     if (!info.isFile()) {
-        reason = QStringLiteral("The backup copy \"%1\" does not exist.").arg(shownPath);
+        reason =
+            QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" does not exist.").arg(shownPath);
         return false;
     }
     if (info.size() == 0) {
-        reason = QStringLiteral("The backup copy \"%1\" is empty.").arg(shownPath);
+        reason = QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is empty.").arg(shownPath);
         return false;
     }
     TDbConnection copy;
@@ -58,8 +60,9 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
     case TBudgetConnection::TOpenResult::Failed:
         return false;
     case TBudgetConnection::TOpenResult::Cancelled:
-        reason =
-            QStringLiteral("The backup copy \"%1\" is protected by a password, and none was given.").arg(shownPath);
+        reason = QCoreApplication::translate("TFileMaintenance",
+                                             "The backup copy \"%1\" is protected by a password, and none was given.")
+                     .arg(shownPath);
         return false;
     }
     try {
@@ -70,21 +73,25 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
         QString foreign = TApplicationSchema().ForeignReason(present);
         for (const QString& table : {CategoryColumns::Table, TransactionColumns::Table}) {
             if (foreign.isEmpty() && !present.Find(table))
-                foreign = QStringLiteral("it has no table \"%1\".").arg(table);
+                foreign = QCoreApplication::translate("TFileMaintenance", "it has no table \"%1\".").arg(table);
         }
         if (!foreign.isEmpty()) {
-            reason = QStringLiteral("The backup copy \"%1\" is not a budget database: %2").arg(shownPath, foreign);
+            reason =
+                QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is not a budget database: %2")
+                    .arg(shownPath, foreign);
             return false;
         }
         // A damaged page is only found by reading it.
         TDbStatement check = copy.Prepare(QStringLiteral("PRAGMA integrity_check"));
         if (!check.Next() || check.Text(0) != QLatin1String("ok")) {
-            reason = QStringLiteral("The backup copy \"%1\" is damaged.").arg(shownPath);
+            reason =
+                QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is damaged.").arg(shownPath);
             return false;
         }
     } catch (const TDbError& error) {
         reason =
-            QStringLiteral("The backup copy \"%1\" is damaged or cannot be read: %2").arg(shownPath, error.Message());
+            QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is damaged or cannot be read: %2")
+                .arg(shownPath, error.Message());
         return false;
     }
     return true;
@@ -106,12 +113,14 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
         return fail(why);
     const bool databaseExists = QFileInfo::exists(databaseFile);
     if (databaseExists && FileOps::SameFile(backupFile, databaseFile))
-        return fail(QStringLiteral("The backup copy is the budget file \"%1\" itself.").arg(Native(databaseFile)));
-    if (databaseExists &&
-        !m_connection.Dialogs().AskYesNo(
-            QStringLiteral("The file \"%1\" already exists. Replace it with the backup copy \"%2\"?\n\nThe file "
-                           "replaced goes to the trash.")
-                .arg(Native(databaseFile), Native(backupFile))))
+        return fail(QCoreApplication::translate("TFileMaintenance", "The backup copy is the budget file \"%1\" itself.")
+                        .arg(Native(databaseFile)));
+    if (databaseExists && !m_connection.Dialogs().AskYesNo(
+                              QCoreApplication::translate(
+                                  "TFileMaintenance",
+                                  "The file \"%1\" already exists. Replace it with the backup copy \"%2\"?\n\nThe file "
+                                  "replaced goes to the trash.")
+                                  .arg(Native(databaseFile), Native(backupFile))))
         return fail(QString());
 
     const QString incomingName = FileOps::TildeName(databaseFile) + QLatin1Char('_');
@@ -120,16 +129,18 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
     QFile::remove(incomingName);
     // The copy is taken before the open file closes: closing backs a changed
     // file up, which may let older copies go, this one among them.
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Restore"));
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Restore"));
     if (progress)
-        progress->Step(QStringLiteral("Copying \"%1\"...").arg(Native(backupFile)), true);
+        progress->Step(QCoreApplication::translate("TFileMaintenance", "Copying \"%1\"...").arg(Native(backupFile)),
+                       true);
     QString copyError;
     if (!FileOps::CopyContents(backupFile, incomingName, copyError, Advancer(progress.get()))) {
         QFile::remove(incomingName);
         if (copyError.isEmpty())
             return fail(QString());
-        return fail(
-            QStringLiteral("The backup copy cannot be copied to \"%1\": %2").arg(Native(incomingName), copyError));
+        return fail(QCoreApplication::translate("TFileMaintenance", "The backup copy cannot be copied to \"%1\": %2")
+                        .arg(Native(incomingName), copyError));
     }
 
     // Only a connection to the file being replaced has to go; restoring into
@@ -139,7 +150,7 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
         m_connection.CloseDatabase();
 
     if (progress)
-        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+        progress->Step(QCoreApplication::translate("TFileMaintenance", "Putting the copy in place..."), false);
     if (!PutInPlace(incomingName, databaseFile, why)) {
         QFile::remove(incomingName);
         return fail(why);
@@ -159,7 +170,8 @@ bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target
     // The replaced file keeps a second name, so that it can go to the trash
     // once the copy is in place; its name is never without a whole file.
     if (targetExists && !FileOps::HardLink(target, sideName) && !FileOps::Copy(target, sideName, false)) {
-        reason = QStringLiteral("The file \"%1\" cannot be kept as \"%2\".").arg(Native(target), Native(sideName));
+        reason = QCoreApplication::translate("TFileMaintenance", "The file \"%1\" cannot be kept as \"%2\".")
+                     .arg(Native(target), Native(sideName));
         return false;
     }
     // A journal left beside the file by a crash belongs to the file replaced;
@@ -171,7 +183,8 @@ bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target
     if (!FileOps::ReplaceAtomically(incoming, target)) {
         if (FileOps::SameFile(sideName, target))
             QFile::remove(sideName);
-        reason = QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(target));
+        reason =
+            QCoreApplication::translate("TFileMaintenance", "The file \"%1\" cannot be replaced.").arg(Native(target));
         return false;
     }
     for (const QString& replaced : {sideName, sideName + QStringLiteral("-journal")}) {
@@ -192,13 +205,15 @@ bool TFileMaintenance::CompactCurrentDatabase()
     // What an earlier operation cut short left beside the file goes first.
     if (QFileInfo(path).isFile())
         FileOps::CleanSideFiles(path);
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Compact"));
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Compact"));
     try {
         TDbConnection::CompactInPlace(path, password, progress.get());
         return true;
     } catch (const TDbError& error) {
         if (!TDbConnection::IsCancelled(error))
-            m_connection.Dialogs().ShowError(QStringLiteral("The database was not compacted. ") + error.Message());
+            m_connection.Dialogs().ShowError(
+                QCoreApplication::translate("TFileMaintenance", "The database was not compacted. ") + error.Message());
     }
     return false;
 }
@@ -217,22 +232,26 @@ bool TFileMaintenance::ChangeDatabasePassword(const QString& newPassword)
     if (!m_backups.BackupDatabase(true, reason)) {
         if (!reason.isEmpty())
             m_connection.Dialogs().ShowError(
-                QStringLiteral("The password was not changed, as the backup copy that comes first could not be "
-                               "made. ") +
+                QCoreApplication::translate(
+                    "TFileMaintenance",
+                    "The password was not changed, as the backup copy that comes first could not be "
+                    "made. ") +
                 reason);
         return false;
     }
     m_connection.CloseDatabase();
     if (QFileInfo(path).isFile())
         FileOps::CleanSideFiles(path);
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Set Password"));
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Set Password"));
     try {
         TDbConnection::ChangePassword(path, TBudgetConnection::BuildConnectionString(path, oldPassword).password,
                                       TBudgetConnection::BuildConnectionString(path, newPassword).password,
                                       progress.get());
     } catch (const TDbError& error) {
         if (!TDbConnection::IsCancelled(error))
-            m_connection.Dialogs().ShowError(QStringLiteral("The password was not changed. ") + error.Message());
+            m_connection.Dialogs().ShowError(
+                QCoreApplication::translate("TFileMaintenance", "The password was not changed. ") + error.Message());
         return false;
     }
     m_connection.SetDatabasePassword(newPassword);
@@ -246,41 +265,48 @@ bool TFileMaintenance::CopyDatabaseFile(const QString& target, QString& reason)
     const QString source = m_connection.CurrentFileName();
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir()) {
-        reason = QStringLiteral("The folder \"%1\" does not exist.").arg(Native(folder.filePath()));
+        reason = QCoreApplication::translate("TFileMaintenance", "The folder \"%1\" does not exist.")
+                     .arg(Native(folder.filePath()));
         return false;
     }
     // Copies an earlier attempt left beside the target go first.
     FileOps::RemoveIncomingCopies(target);
     const QString copy = FileOps::ReserveSideName(target, QStringLiteral(".new"));
     if (copy.isEmpty()) {
-        reason = QStringLiteral("The folder \"%1\" cannot be written to.").arg(Native(folder.filePath()));
+        reason = QCoreApplication::translate("TFileMaintenance", "The folder \"%1\" cannot be written to.")
+                     .arg(Native(folder.filePath()));
         return false;
     }
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Save As"));
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Save As"));
     if (progress)
-        progress->Step(QStringLiteral("Copying \"%1\" to \"%2\"...").arg(Native(source), Native(target)), true);
+        progress->Step(QCoreApplication::translate("TFileMaintenance", "Copying \"%1\" to \"%2\"...")
+                           .arg(Native(source), Native(target)),
+                       true);
     QString copyError;
     if (!FileOps::CopyContents(source, copy, copyError, Advancer(progress.get()))) {
         QFile::remove(copy);
         if (!copyError.isEmpty())
-            reason = QStringLiteral("The copy \"%1\" cannot be written: %2").arg(Native(target), copyError);
+            reason = QCoreApplication::translate("TFileMaintenance", "The copy \"%1\" cannot be written: %2")
+                         .arg(Native(target), copyError);
         return false;
     }
     try {
         if (progress)
-            progress->Step(QStringLiteral("Checking the copy..."), true);
+            progress->Step(QCoreApplication::translate("TFileMaintenance", "Checking the copy..."), true);
         TDbConnection::CheckDatabase(
             copy, TBudgetConnection::BuildConnectionString(copy, m_connection.DatabasePassword()).password,
             progress.get());
     } catch (const TDbError& error) {
         QFile::remove(copy);
         if (!TDbConnection::IsCancelled(error))
-            reason = QStringLiteral("The copy \"%1\" is not whole: %2").arg(Native(target), error.Message());
+            reason = QCoreApplication::translate("TFileMaintenance", "The copy \"%1\" is not whole: %2")
+                         .arg(Native(target), error.Message());
         return false;
     }
     QFile::setPermissions(copy, QFile::permissions(source));
     if (progress)
-        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+        progress->Step(QCoreApplication::translate("TFileMaintenance", "Putting the copy in place..."), false);
     if (!PutInPlace(copy, target, reason)) {
         QFile::remove(copy);
         return false;

@@ -8,6 +8,7 @@
 #include "TDbTransaction.h"
 #include "TTransactionStore.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString AlreadyImportedTip = QStringLiteral("This transaction was already imported");
+const QString AlreadyImportedTip = QCoreApplication::translate("TImportStore", "This transaction was already imported");
 
 /// The signed amount of a line in its stored form, as remembered imports keep it; none for an
 /// amount no budget can hold (a statement may have one), which then matches nothing.
@@ -107,8 +108,9 @@ std::vector<TLineReview> TImportStore::ReviewLines(const std::vector<TTransactio
             review.checked = false;
             if (review.verdict == TLineReview::New) {
                 review.verdict = TLineReview::CardPayment;
-                review.tip = QStringLiteral("A payment to the card: it is usually in the budget from the bank's "
-                                            "side already");
+                review.tip = QCoreApplication::translate(
+                    "TImportStore", "A payment to the card: it is usually in the budget from the bank's "
+                                    "side already");
             }
         }
         reviews.push_back(review);
@@ -144,8 +146,9 @@ TLineReview TImportStore::ReviewByReference(const TTransaction& line)
     }
     if (seen) {
         review.verdict = TLineReview::SameIdOtherAmount;
-        review.tip = sameAccount ? QStringLiteral("Same bank id as an earlier line, other amount")
-                                 : QStringLiteral("Same bank id as an earlier line, other account");
+        review.tip =
+            sameAccount ? QCoreApplication::translate("TImportStore", "Same bank id as an earlier line, other amount")
+                        : QCoreApplication::translate("TImportStore", "Same bank id as an earlier line, other account");
         return review;
     }
     // Lines written before imports were remembered are known by their bank id alone.
@@ -218,7 +221,8 @@ void TImportStore::FindPossibleDuplicates(const std::vector<TTransaction*>& line
             review.verdict = TLineReview::PossibleDuplicate;
             review.checked = false;
             review.duplicateTid = candidate.tid;
-            review.tip = QStringLiteral("Possible duplicate of the transaction of %1").arg(LineText(stored));
+            review.tip = QCoreApplication::translate("TImportStore", "Possible duplicate of the transaction of %1")
+                             .arg(LineText(stored));
             break;
         }
     }
@@ -250,12 +254,13 @@ TImportWriteResult TImportStore::WriteLines(const std::vector<TTransaction*>& li
             step.commit();
         } catch (const std::exception& error) {
             result.failed = static_cast<int>(i);
-            result.error = QStringLiteral("The line of %1 was not written: %2")
+            result.error = QCoreApplication::translate("TImportStore", "The line of %1 was not written: %2")
                                .arg(LineText(line), QString::fromUtf8(error.what()));
             if (i == 1)
-                result.error += QStringLiteral("\n\nThe line before it was written.");
+                result.error += QCoreApplication::translate("TImportStore", "\n\nThe line before it was written.");
             else if (i > 1)
-                result.error += QStringLiteral("\n\nThe %1 lines before it were written.").arg(i);
+                result.error +=
+                    QCoreApplication::translate("TImportStore", "\n\nThe %1 lines before it were written.").arg(i);
             break;
         }
         tids.push_back(line.id);

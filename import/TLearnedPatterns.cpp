@@ -5,6 +5,7 @@
 #include "TCategoryStore.h"
 #include "TQuery.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace {
@@ -118,10 +119,10 @@ QString TLearnedPatterns::ChangeRefusal(int cilid, const QString& text) const
 {
     const QString key = PatternKey(text);
     if (key.isEmpty())
-        return QStringLiteral("A pattern needs a text to look for in the notes.");
+        return QCoreApplication::translate("TLearnedPatterns", "A pattern needs a text to look for in the notes.");
     const TCategoryImportPattern* same = FindPattern(key);
     if (same && same->cilid != cilid)
-        return QStringLiteral("There is already a pattern \"%1\".").arg(key);
+        return QCoreApplication::translate("TLearnedPatterns", "There is already a pattern \"%1\".").arg(key);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "TOfxElementReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -331,8 +332,10 @@ TStatementReadResult ReadStatementFile(const QString& fileName, const QDate& tod
     if (!info.isFile()) {
         TStatementReadResult result;
         const QString shown = QDir::toNativeSeparators(fileName);
-        result.error = info.exists() ? QStringLiteral("\"%1\" is a folder, not a statement file.").arg(shown)
-                                     : QStringLiteral("The file \"%1\" does not exist.").arg(shown);
+        result.error =
+            info.exists()
+                ? QCoreApplication::translate("TOfxReader", "\"%1\" is a folder, not a statement file.").arg(shown)
+                : QCoreApplication::translate("TOfxReader", "The file \"%1\" does not exist.").arg(shown);
         return result;
     }
     return ReadOfxStatement(fileName, today, sink);
@@ -344,14 +347,18 @@ TStatementReadResult ReadOfxStatement(const QString& fileName, const QDate& toda
     QFile file(fileName);
     TStatementReadResult result;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, file.errorString());
+        result.error = QCoreApplication::translate("TOfxReader", "The file \"%1\" cannot be read: %2")
+                           .arg(shown, file.errorString());
         return result;
     }
     result = ReadOfxStatement(file, today, sink);
     if (file.error() != QFileDevice::NoError)
-        result.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, file.errorString());
+        result.error = QCoreApplication::translate("TOfxReader", "The file \"%1\" cannot be read: %2")
+                           .arg(shown, file.errorString());
     else if (!result.ok())
-        result.error = QStringLiteral("The file \"%1\" holds no bank or credit card statement.").arg(shown);
+        result.error =
+            QCoreApplication::translate("TOfxReader", "The file \"%1\" holds no bank or credit card statement.")
+                .arg(shown);
     return result;
 }
 
@@ -363,6 +370,6 @@ TStatementReadResult ReadOfxStatement(QIODevice& device, const QDate& today, con
     result.statements = reader.Statements();
     result.lines = reader.Lines();
     if (result.statements == 0)
-        result.error = QStringLiteral("The text holds no bank or credit card statement.");
+        result.error = QCoreApplication::translate("TOfxReader", "The text holds no bank or credit card statement.");
     return result;
 }

@@ -6,6 +6,8 @@
 #include "ReportPaper.h"
 #include "TDataSet.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 /// Counts print like amounts: a zero is left blank.
@@ -34,14 +36,16 @@ TReport BudgetReports::TransactionsReport(const TDataSet& month, const QString& 
 {
     TReport report;
     report.title = TransactionsTitle;
-    report.heading = QStringLiteral("Transactions");
+    report.heading = QCoreApplication::translate("BudgetReports", "Transactions");
     report.period = period;
     report.printedAt = printedAt;
     report.pageSize = ReportPaper::PageSizeFor(QPageSize::A4, locale);
-    report.columns = {Column(QStringLiteral("Date"), 20, 96), Column(QStringLiteral("Category"), 120, 160),
-                      Column(QStringLiteral("Notes"), 284, 236), Column(QStringLiteral("In"), 524, 100, Qt::AlignRight),
-                      Column(QStringLiteral("Out"), 628, 100, Qt::AlignRight)};
-    report.totalsCaption = Column(QStringLiteral("Totals:"), 424, 96, Qt::AlignRight);
+    report.columns = {Column(QCoreApplication::translate("BudgetReports", "Date"), 20, 96),
+                      Column(QCoreApplication::translate("BudgetReports", "Category"), 120, 160),
+                      Column(QCoreApplication::translate("BudgetReports", "Notes"), 284, 236),
+                      Column(QCoreApplication::translate("BudgetReports", "In"), 524, 100, Qt::AlignRight),
+                      Column(QCoreApplication::translate("BudgetReports", "Out"), 628, 100, Qt::AlignRight)};
+    report.totalsCaption = Column(QCoreApplication::translate("BudgetReports", "Totals:"), 424, 96, Qt::AlignRight);
 
     const int date = month.RequiredFieldIndex(TransactionColumns::tdate);
     const int name = month.RequiredFieldIndex(CategoryColumns::name);
@@ -74,11 +78,12 @@ TReport BudgetReports::CategorySummaryReport(const TDataSet& totals, const QStri
     report.period = period;
     report.printedAt = printedAt;
     report.pageSize = ReportPaper::PageSizeFor(QPageSize::Letter, locale);
-    report.columns = {Column(QStringLiteral("Category"), 56, 260), Column(QStringLiteral("Type"), 320, 120),
+    report.columns = {Column(QCoreApplication::translate("BudgetReports", "Category"), 56, 260),
+                      Column(QCoreApplication::translate("BudgetReports", "Type"), 320, 120),
                       Column(QStringLiteral("Count"), 444, 76, Qt::AlignRight),
-                      Column(QStringLiteral("In"), 524, 100, Qt::AlignRight),
-                      Column(QStringLiteral("Out"), 628, 100, Qt::AlignRight)};
-    report.totalsCaption = Column(QStringLiteral("Totals:"), 344, 96, Qt::AlignRight);
+                      Column(QCoreApplication::translate("BudgetReports", "In"), 524, 100, Qt::AlignRight),
+                      Column(QCoreApplication::translate("BudgetReports", "Out"), 628, 100, Qt::AlignRight)};
+    report.totalsCaption = Column(QCoreApplication::translate("BudgetReports", "Totals:"), 344, 96, Qt::AlignRight);
     report.totalsLineFrom = 16;
     report.totalsLineTo = 728;
     report.pageNumberX = 524;
@@ -114,6 +119,6 @@ QString BudgetReports::PeriodText(const QDate& shown, const QDate& day, const QS
     QString text = day.isValid() ? DisplayFormat::ShortDate(day, locale)
                                  : DisplayFormat::FormatDate(QStringLiteral("mmmmmm, yyyy"), shown, locale);
     if (!search.isEmpty())
-        text += QStringLiteral(", search for \"%1\"").arg(search);
+        text += QCoreApplication::translate("BudgetReports", ", search for \"%1\"").arg(search);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "TReport.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 
@@ -12,8 +13,9 @@ class TDataSet;
 /// its current row nor anything bound to it moves.
 namespace BudgetReports {
 
-inline const QString TransactionsTitle = QStringLiteral("Transactions Report");
-inline const QString CategorySummaryTitle = QStringLiteral("Monthly Summary by Categories");
+inline const QString TransactionsTitle = QCoreApplication::translate("BudgetReports", "Transactions Report");
+inline const QString CategorySummaryTitle =
+    QCoreApplication::translate("BudgetReports", "Monthly Summary by Categories");
 
 /// "Transactions Report" over the month's transactions `month` shows.
 TReport TransactionsReport(const TDataSet& month, const QString& period, const QDateTime& printedAt,

@@ -2,6 +2,7 @@
 
 #include "DisplayFormat.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -172,6 +173,6 @@ void TReportPainter::PaintOne(QPainter& painter, const QPaintDevice& device, con
     // Page footer.
     const double footer = PageHeight(device) - BottomMargin - PageFooterHeight;
     DrawCell(painter, m_report.pageNumberX, footer, PageNumberWidth, PageFooterHeight,
-             QStringLiteral("Page %1 of %2").arg(number).arg(count), Qt::AlignRight);
+             QCoreApplication::translate("TReportPainter", "Page %1 of %2").arg(number).arg(count), Qt::AlignRight);
     painter.restore();
 }

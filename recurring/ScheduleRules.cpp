@@ -1,5 +1,6 @@
 #include "ScheduleRules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 
@@ -45,18 +46,18 @@ QDate NextYearlyDate(const QDate& date)
 
 QStringList ScheduleKindNames()
 {
-    return {QStringLiteral("Random"),
-            QStringLiteral("Daily"),
-            QStringLiteral("Weekly"),
+    return {QCoreApplication::translate("ScheduleRules", "Random"),
+            QCoreApplication::translate("ScheduleRules", "Daily"),
+            QCoreApplication::translate("ScheduleRules", "Weekly"),
             QStringLiteral("Bi-Weekly"),
             QStringLiteral("Semi-Monthly"),
-            QStringLiteral("Every four weeks"),
-            QStringLiteral("Monthly"),
-            QStringLiteral("Yearly"),
-            QStringLiteral("Every two months"),
-            QStringLiteral("Every three months"),
-            QStringLiteral("Every four months"),
-            QStringLiteral("Every half-year")};
+            QCoreApplication::translate("ScheduleRules", "Every four weeks"),
+            QCoreApplication::translate("ScheduleRules", "Monthly"),
+            QCoreApplication::translate("ScheduleRules", "Yearly"),
+            QCoreApplication::translate("ScheduleRules", "Every two months"),
+            QCoreApplication::translate("ScheduleRules", "Every three months"),
+            QCoreApplication::translate("ScheduleRules", "Every four months"),
+            QCoreApplication::translate("ScheduleRules", "Every half-year")};
 }
 
 QDate NextScheduleDate(int stype, const QDate& date)

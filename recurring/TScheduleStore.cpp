@@ -12,6 +12,7 @@
 #include "TTotals.h"
 #include "TTransactionStore.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -70,32 +71,32 @@ TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& per
 
     // The visible fields come in the order of the Recurring page's columns.
     TField& hold = quSchedule.AddField(ScheduleColumns::hold, TFieldType::Integer);
-    hold.DisplayLabel = QStringLiteral("Hold");
+    hold.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Hold");
     hold.OnGetText = [](const TDataSet& dataSet, int record) {
         return dataSet.RecordValue(record, ScheduleColumns::hold).toLongLong() > 0 ? QStringLiteral("\u2713")
                                                                                    : QString();
     };
     TField& typeId = quSchedule.AddField(ScheduleColumns::typeId, TFieldType::Integer);
-    typeId.DisplayLabel = QStringLiteral("Type");
+    typeId.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Type");
     typeId.OnGetText = [](const TDataSet& dataSet, int record) {
         return TransactionType::TypeText(dataSet.RecordValue(record, ScheduleColumns::typeId));
     };
     TField& name = quSchedule.AddField(CategoryColumns::name, TFieldType::Text);
-    name.DisplayLabel = QStringLiteral("Category");
+    name.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Category");
     name.Size = 31;
     TField& stype = quSchedule.AddField(ScheduleColumns::stype, TFieldType::Integer);
-    stype.DisplayLabel = QStringLiteral("Schedule");
+    stype.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Schedule");
     stype.OnGetText = [this](const TDataSet& dataSet, int record) {
         const qint64 atid = dataSet.RecordValue(record, ScheduleColumns::atid).toLongLong();
         const int kind = static_cast<int>(dataSet.RecordValue(record, ScheduleColumns::stype).toLongLong());
         if (atid <= 0 || kind < 0)
             return QString();
         if (ScheduleKindIndex(kind) < 0)
-            return QStringLiteral("Type #%1").arg(kind);
+            return QCoreApplication::translate("TScheduleStore", "Type #%1").arg(kind);
         return ScheduleKindName(kind);
     };
     TField& tnext = quSchedule.AddField(ScheduleColumns::tnext, TFieldType::Date);
-    tnext.DisplayLabel = QStringLiteral("Next Date");
+    tnext.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Next Date");
     tnext.OnGetText = [](const TDataSet& dataSet, int record) {
         const QDate next = dataSet.RecordValue(record, ScheduleColumns::tnext).toDate();
         const QDate end = dataSet.RecordValue(record, ScheduleColumns::tend).toDate();
@@ -105,14 +106,15 @@ TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& per
         return DisplayFormat::ShortDate(next);
     };
     TField& tend = quSchedule.AddField(ScheduleColumns::tend, TFieldType::Date);
-    tend.DisplayLabel = QStringLiteral("End Date");
+    tend.DisplayLabel = QCoreApplication::translate("TScheduleStore", "End Date");
     tend.OnGetText = [](const TDataSet& dataSet, int record) {
         return DisplayFormat::ShortDate(dataSet.RecordValue(record, ScheduleColumns::tend).toDate());
     };
-    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::inflow, QStringLiteral("In"));
-    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::outflow, QStringLiteral("Out"));
+    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::inflow, QCoreApplication::translate("TScheduleStore", "In"));
+    FieldSetup::AddMoneyField(quSchedule, ScheduleColumns::outflow,
+                              QCoreApplication::translate("TScheduleStore", "Out"));
     TField& notes = quSchedule.AddField(ScheduleColumns::notes, TFieldType::Text);
-    notes.DisplayLabel = QStringLiteral("Notes");
+    notes.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Notes");
     notes.Size = 50;
     FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::atid, TFieldType::Integer);
     FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::catid, TFieldType::Integer);

@@ -1,5 +1,6 @@
 #include "TIniStorage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ int ToInteger(const QString& path, const QString& value)
     const int number = text.toInt(&ok);
     if (!ok)
         throw TSettingsError(
-            QStringLiteral("The setting %1 holds \"%2\", which is not a valid integer.").arg(path, value));
+            QCoreApplication::translate("TIniStorage", "The setting %1 holds \"%2\", which is not a valid integer.")
+                .arg(path, value));
     return number;
 }
 

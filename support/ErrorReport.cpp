@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -32,7 +33,7 @@ namespace ErrorReport {
 QString ReportText(const QString& systemText, const QString& errorMessage)
 {
     // A message of several lines keeps them.
-    return QStringLiteral("OS: ") + systemText + QStringLiteral("\r\nError Message: ") +
+    return QStringLiteral("OS: ") + systemText + QCoreApplication::translate("ErrorReport", "\r\nError Message: ") +
            WithCrLf(WithoutPaths(errorMessage));
 }
 
@@ -49,13 +50,15 @@ QList<QPair<QString, QString>> FormFields(TReportKind kind, const QString& versi
 
 QString ReceivedText(const QString& host, const QString& response)
 {
-    return QStringLiteral("Received response from ") + host + QStringLiteral(":\n") + response;
+    return QCoreApplication::translate("ErrorReport", "Received response from ") + host + QStringLiteral(":\n") +
+           response;
 }
 
 QString UnableToSendText(const QString& supportEmail)
 {
-    return QStringLiteral("Quillpurse was unable to send the report.\nPlease send it manually to ") + supportEmail +
-           QStringLiteral(" (copy and paste error into the email message)");
+    return QCoreApplication::translate("ErrorReport",
+                                       "Quillpurse was unable to send the report.\nPlease send it manually to ") +
+           supportEmail + QCoreApplication::translate("ErrorReport", " (copy and paste error into the email message)");
 }
 
 } // namespace ErrorReport

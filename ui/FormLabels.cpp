@@ -1,5 +1,7 @@
 #include "FormLabels.h"
 
+#include "Contrast.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -34,3 +36,19 @@ QLabel* Decoration(const QColor& pen, const QColor& fill, QWidget* parent)
 }
 
 } // namespace FormLabels
+
+void FormLabels::SetTextColor(QLabel* label, const QColor& wanted, bool bold)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Contrast::ReadableOn(palette.color(QPalette::Window), wanted));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+}
+
+void FormLabels::ResetTextColor(QLabel* label)
+{
+    label->setPalette(QPalette());
+    label->setFont(QFont());
+}

@@ -16,4 +16,12 @@ QLabel* FieldLabel(const QString& text, QWidget* buddy, QWidget* parent);
 /// colours (`pen` for the edge, `fill` inside); decoration only.
 QLabel* Decoration(const QColor& pen, const QColor& fill, QWidget* parent);
 
+/// Shows a label's text in `wanted` (a warning's red), or in a shade of it
+/// that reads on the window's background when the theme is dark. `bold`
+/// makes the text bold too.
+void SetTextColor(QLabel* label, const QColor& wanted, bool bold = false);
+
+/// Back to the theme's own text colour and weight.
+void ResetTextColor(QLabel* label);
+
 } // namespace FormLabels

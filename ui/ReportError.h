@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -32,7 +33,7 @@ template <class F> bool RunReporting(QWidget* parent, F&& action) noexcept
     } catch (const std::exception& error) {
         ReportError(parent, error);
     } catch (...) {
-        ReportError(parent, QStringLiteral("An unexpected error occurred."));
+        ReportError(parent, QCoreApplication::translate("ReportError", "An unexpected error occurred."));
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "ColorConvert.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 bool Swatch::Wanted(TColor color, TColor backcolor)
@@ -35,4 +36,19 @@ int Swatch::Paint(QPainter& painter, const QRect& cell, TColor color, TColor bac
     painter.drawRoundedRect(QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
     painter.restore();
     return size;
+}
+
+QIcon Swatch::SharpIcon(int side, const std::function<void(QPainter&)>& paint)
+{
+    QIcon icon;
+    for (const int ratio : {1, 2, 3}) {
+        QPixmap pixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -2,7 +2,9 @@
 
 #include "TColor.h"
 
+#include <QIcon>
 #include <QRect>
+#include <functional>
 
 class QPainter;
 
@@ -24,5 +26,10 @@ QRect TextRoom(const QRect& cell);
 /// Paints the swatch in `cell`: filled with `backcolor`, outlined in `color`.
 /// Gives the size it used.
 int Paint(QPainter& painter, const QRect& cell, TColor color, TColor backcolor);
+
+/// A square icon of side logical pixels drawn by paint (in logical pixels),
+/// with pixmaps for screens at 100 %, 200 % and 300 %, so that it stays sharp
+/// on a scaled desktop.
+QIcon SharpIcon(int side, const std::function<void(QPainter&)>& paint);
 
 } // namespace Swatch

@@ -301,16 +301,15 @@ QString TCalcEdit::ProblemText(TReading reading, double value) const
     case TReading::Amount:
         return {};
     case TReading::Ambiguous:
-        return QStringLiteral("%1 is ambiguous: a \".\" may be a decimal point or a group separator here. Type the "
-                              "amount without group separators, such as %2.")
+        return tr("%1 is ambiguous: a \".\" may be a decimal point or a group separator here. Type the "
+                  "amount without group separators, such as %2.")
             .arg(Quoted(text()), example);
     case TReading::OutOfRange:
         return Amounts::AmountError(value);
     case TReading::NotASum:
         break;
     }
-    return QStringLiteral("%1 is not an amount. Type an amount such as %2, or a sum such as %2+3.")
-        .arg(Quoted(text()), example);
+    return tr("%1 is not an amount. Type an amount such as %2, or a sum such as %2+3.").arg(Quoted(text()), example);
 }
 
 void TCalcEdit::keyPressEvent(QKeyEvent* event)

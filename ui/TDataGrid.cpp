@@ -64,7 +64,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
 
     m_menu = new QMenu(this);
-    QAction* changeBackground = m_menu->addAction(QStringLiteral("Change Background"));
+    QAction* changeBackground = m_menu->addAction(tr("Change Background"));
     changeBackground->setObjectName(QStringLiteral("mnChangeBackground"));
     connect(changeBackground, &QAction::triggered, this, &TDataGrid::ChangeBackground);
 
@@ -158,6 +158,29 @@ TDataGrid::TCellParams TDataGrid::CellParams(const QModelIndex& index) const
     if (m_onGetCellParams)
         m_onGetCellParams(params);
     return params;
+}
+
+QColor TDataGrid::CellBackground(const QModelIndex& index) const
+{
+    return CellColorsOf(index).Background;
+}
+
+QColor TDataGrid::CellTextColor(const QModelIndex& index) const
+{
+    return CellColorsOf(index).Text;
+}
+
+TDataGridDelegate::TCellColors TDataGrid::CellColorsOf(const QModelIndex& index) const
+{
+    // The option the view paints the cell with.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (selectionModel() != nullptr && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (alternatingRowColors() && index.row() % 2 == 1)
+        option.features |= QStyleOptionViewItem::Alternate;
+    return static_cast<const TDataGridDelegate*>(itemDelegate())->CellColors(option, index);
 }
 
 void TDataGrid::ApplyColumns()

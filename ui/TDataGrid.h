@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TColor.h"
+#include "TDataGridDelegate.h"
 #include "TDataSetModel.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -94,6 +96,9 @@ public:
     /// The parameters the cell at `index` is painted with: the grid's defaults
     /// changed by the window's handler.
     TCellParams CellParams(const QModelIndex& index) const;
+    /// The background and text colours the cell at index is painted in now.
+    QColor CellBackground(const QModelIndex& index) const;
+    QColor CellTextColor(const QModelIndex& index) const;
 
     // Colours ----------------------------------------------------------------
 
@@ -183,6 +188,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    TDataGridDelegate::TCellColors CellColorsOf(const QModelIndex& index) const;
     struct TColumnDef {
         TDataSetModel::TColumn column;
         int width = 0;

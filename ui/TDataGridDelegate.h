@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStyledItemDelegate>
 
 class TDataGrid;
@@ -15,9 +16,19 @@ public:
     /// Horizontal room between a cell's edge and its text.
     static constexpr int TextMargin = 2;
 
+    /// The colours a cell is painted in.
+    struct TCellColors {
+        QColor Background;
+        QColor Text;
+    };
+
     explicit TDataGridDelegate(TDataGrid& grid);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    /// The colours of the cell at index painted with option (as the view
+    /// hands it to paint).
+    TCellColors CellColors(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     TDataGrid& m_grid;

@@ -84,3 +84,12 @@ bool TDateEdit::eventFilter(QObject* watched, QEvent* event)
     }
     return QDateEdit::eventFilter(watched, event);
 }
+
+bool TDateEdit::focusNextPrevChild(bool next)
+{
+    // An empty field shows its text in place of the date's parts, and the
+    // date edit would keep Tab for parts there are none of: it moves on.
+    if (IsEmpty())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
+}

@@ -10,7 +10,7 @@ TFileNameEdit::TFileNameEdit(QWidget* parent)
     m_edit->setObjectName(QStringLiteral("edit"));
     m_button->setObjectName(QStringLiteral("browse"));
     m_button->setText(QStringLiteral("..."));
-    m_button->setToolTip(QStringLiteral("Browse"));
+    m_button->setToolTip(tr("Browse"));
     setFocusProxy(m_edit);
     connect(m_button, &QToolButton::clicked, this, &TFileNameEdit::Browse);
 

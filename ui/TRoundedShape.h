@@ -13,6 +13,8 @@ public:
 
     QColor FillColor() const { return m_fill; }
     void SetFillColor(const QColor& color);
+    /// The text's colour: the theme's, or one that reads on the fill.
+    QColor TextColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

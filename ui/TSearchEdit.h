@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <functional>
 
@@ -10,7 +11,7 @@ class TSearchEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    static inline const QString PlaceholderText = QStringLiteral("Search...");
+    static inline const QString PlaceholderText = QCoreApplication::translate("TSearchEdit", "Search...");
 
     explicit TSearchEdit(QWidget* parent = nullptr);
 

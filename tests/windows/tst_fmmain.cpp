@@ -589,7 +589,9 @@ private Q_SLOTS:
         for (QAction* action : f.window->FileMenu()->actions())
             if (action->text() == QStringLiteral("E&xit"))
                 exits.append(action->shortcut().toString());
-        QCOMPARE(exits, QStringList({QKeySequence(QKeySequence::Quit).toString()}));
+        // The desktop's Quit key, or Ctrl+Q where the desktop binds none.
+        QCOMPARE(exits, QStringList({TfmMain::StandardKeys(QKeySequence::Quit).constFirst().toString()}));
+        QVERIFY(!exits.constFirst().isEmpty());
 
         auto* today = f.window->findChild<QAction*>(QStringLiteral("mnToday"));
         QVERIFY(today);

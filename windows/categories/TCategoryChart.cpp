@@ -1,5 +1,7 @@
 #include "TCategoryChart.h"
 
+#include "ChartColors.h"
+
 #include <QBarCategoryAxis>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -8,9 +10,8 @@
 TCategoryChart::TCategoryChart(QWidget* parent) : QChartView(new QChart, parent)
 {
     QChart* chart = this->chart();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
+    ChartColors::Follow(*chart, palette());
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -47,7 +48,6 @@ void TCategoryChart::ShowMonths(const QStringList& labels, const QList<double>& 
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(7);
     months->setLabelsFont(font);
-    months->setLabelsColor(Qt::black);
     // Six labels stand upright, so that they fit a narrow chart.
     months->setLabelsAngle(-90);
     months->setTruncateLabels(false);
@@ -64,6 +64,7 @@ void TCategoryChart::ShowMonths(const QStringList& labels, const QList<double>& 
     amounts->setLabelsFont(font);
     chart->addAxis(amounts, Qt::AlignLeft);
     series->attachAxis(amounts);
+    ChartColors::Follow(*chart, palette());
 }
 
 QLineSeries* TCategoryChart::Series() const

@@ -5,6 +5,7 @@
 #include "TPrompt.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,13 +30,13 @@ QString WithoutTrailingBlanks(const QString& text)
 } // namespace
 
 TfmCategory::TfmCategory(QWidget* parent)
-    : QDialog(parent), m_rbExpense(new QRadioButton(QStringLiteral("&Expense"), this)),
-      m_rbIncome(new QRadioButton(QStringLiteral("&Income"), this)), m_edName(new QLineEdit(this)),
-      m_cbColor(new QCheckBox(this)), m_shColor(new QLabel(this)), m_cpColor(new TColorPalette(this)),
-      m_fill(Colors::clWindow), m_outline(Colors::clWindowText)
+    : QDialog(parent), m_rbExpense(new QRadioButton(QCoreApplication::translate("TfmCategory", "&Expense"), this)),
+      m_rbIncome(new QRadioButton(QCoreApplication::translate("TfmCategory", "&Income"), this)),
+      m_edName(new QLineEdit(this)), m_cbColor(new QCheckBox(this)), m_shColor(new QLabel(this)),
+      m_cpColor(new TColorPalette(this)), m_fill(Colors::clWindow), m_outline(Colors::clWindowText)
 {
     setObjectName(QStringLiteral("fmCategory"));
-    setWindowTitle(QStringLiteral("Category"));
+    setWindowTitle(tr("Category"));
 
     m_rbExpense->setObjectName(QStringLiteral("rbExpense"));
     m_rbIncome->setObjectName(QStringLiteral("rbIncome"));
@@ -48,16 +49,16 @@ TfmCategory::TfmCategory(QWidget* parent)
     m_cpColor->SetColumns(9);
     m_cpColor->SetColors(PaletteColors());
 
-    auto* laName = new QLabel(QStringLiteral("Name:"), this);
+    auto* laName = new QLabel(tr("Name:"), this);
     laName->setBuddy(m_edName);
-    auto* laColor = new QLabel(QStringLiteral("Color:"), this);
+    auto* laColor = new QLabel(tr("Color:"), this);
     laColor->setBuddy(m_cbColor);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOk"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     // Ok closes only once the name has passed its checks.
     connect(ok, &QPushButton::clicked, this, &TfmCategory::OkClick);
@@ -159,14 +160,13 @@ void TfmCategory::OkClick()
 {
     const QString name = WithoutTrailingBlanks(m_edName->text());
     if (name.isEmpty()) {
-        TPrompt::Message(this, QStringLiteral("Category name should not be empty;"));
+        TPrompt::Message(this, tr("Category name should not be empty;"));
         return;
     }
     // Only a name the user changed must be new; the list still holds the old one.
     if (name != m_openedName && m_names && m_names->IndexOf(name) >= 0) {
-        TPrompt::Message(
-            this,
-            QStringLiteral("Category \"%1\" already exist. Please use existing category or enter new one.").arg(name));
+        TPrompt::Message(this,
+                         tr("Category \"%1\" already exist. Please use existing category or enter new one.").arg(name));
         m_edName->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 #include "TWindowDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,14 +48,14 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& title, int dela
     m_bar = new QProgressBar(frame);
     m_bar->setObjectName(QStringLiteral("pbProgress"));
     m_bar->setRange(0, 0);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    m_cancel = new QPushButton(QCoreApplication::translate("TProgressWindow", "Cancel"), frame);
     m_cancel->setObjectName(QStringLiteral("btCancel"));
     m_cancel->setEnabled(false);
     frame->cancel = m_cancel;
     QObject::connect(m_cancel, &QPushButton::clicked, frame, [this] {
         m_stopAsked = true;
         m_cancel->setEnabled(false);
-        m_label->setText(QStringLiteral("Stopping..."));
+        m_label->setText(QCoreApplication::translate("TProgressWindow", "Stopping..."));
     });
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(m_label);

@@ -43,7 +43,7 @@ TfmBackupSetup::TfmBackupSetup(QWidget* parent)
       edNumber(new THistoriesBox(this))
 {
     setObjectName(QStringLiteral("fmBackupSetup"));
-    setWindowTitle(QStringLiteral("Backup Settings"));
+    setWindowTitle(tr("Backup Settings"));
 
     edLocation->setObjectName(QStringLiteral("edLocation"));
     edLocation->SetDialogKind(TPrompt::TFileDialogKind::Folder);
@@ -52,10 +52,10 @@ TfmBackupSetup::TfmBackupSetup(QWidget* parent)
     edNumber->setObjectName(QStringLiteral("edNumber"));
     edNumber->setValue(3);
 
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    auto* save = new QPushButton(tr("Save"), this);
     save->setObjectName(QStringLiteral("Button1"));
     save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     connect(save, &QPushButton::clicked, this, [this] {
         // As typed: the box puts its last number back once it loses the focus.
@@ -65,9 +65,9 @@ TfmBackupSetup::TfmBackupSetup(QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Backup location:"), edLocation);
-    fields->addRow(QStringLiteral("Backup Name Suffix:"), edSuffix);
-    fields->addRow(QStringLiteral("History Copies:"), edNumber);
+    fields->addRow(tr("Backup location:"), edLocation);
+    fields->addRow(tr("Backup Name Suffix:"), edSuffix);
+    fields->addRow(tr("History Copies:"), edNumber);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);

@@ -5,6 +5,7 @@
 #include "Tdm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,21 +26,23 @@ constexpr int FileNameWidth = 220;
 
 TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
     : QDialog(parent), m_module(module), m_listView(new QTableWidget(0, 2, this)),
-      m_btAdd(new QPushButton(QStringLiteral("Add"), this)), m_btEdit(new QPushButton(QStringLiteral("Edit"), this)),
-      m_btDelete(new QPushButton(QStringLiteral("Remove"), this)),
-      m_cbMarkDefault(new QCheckBox(QStringLiteral("Mark selected as default"), this)),
-      m_btOpenSelected(new QPushButton(QStringLiteral("Open selected"), this)),
-      m_btClose(new QPushButton(QStringLiteral("Close"), this))
+      m_btAdd(new QPushButton(QStringLiteral("Add"), this)),
+      m_btEdit(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Edit"), this)),
+      m_btDelete(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Remove"), this)),
+      m_cbMarkDefault(
+          new QCheckBox(QCoreApplication::translate("TfmBudgetFileManager", "Mark selected as default"), this)),
+      m_btOpenSelected(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Open selected"), this)),
+      m_btClose(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Close"), this))
 {
     setObjectName(QStringLiteral("fmBudgetFileManager"));
-    setWindowTitle(QStringLiteral("Database File Manager"));
+    setWindowTitle(tr("Database File Manager"));
 
-    auto* label1 = new QLabel(QStringLiteral("Database files:"), this);
+    auto* label1 = new QLabel(tr("Database files:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(m_listView);
 
     m_listView->setObjectName(QStringLiteral("ListView1"));
-    m_listView->setHorizontalHeaderLabels({QStringLiteral("Alias"), QStringLiteral("File Name")});
+    m_listView->setHorizontalHeaderLabels({tr("Alias"), tr("File Name")});
     m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -188,10 +191,9 @@ void TfmBudgetFileManager::btEditClick()
 void TfmBudgetFileManager::btDeleteClick()
 {
     TBudgetFile* file = SelectedFile();
-    if (!file ||
-        !TPrompt::YesNo(this, QStringLiteral("Remove \"%1\" (%2) from the list of budget files?\n\nThe file itself "
-                                             "stays where it is.")
-                                  .arg(file->Alias, QDir::toNativeSeparators(file->FileName))))
+    if (!file || !TPrompt::YesNo(this, tr("Remove \"%1\" (%2) from the list of budget files?\n\nThe file itself "
+                                          "stays where it is.")
+                                           .arg(file->Alias, QDir::toNativeSeparators(file->FileName))))
         return;
     if (m_cbMarkDefault->isChecked())
         m_module.FileRegistry().SetDefaultFile(nullptr);

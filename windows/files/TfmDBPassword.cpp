@@ -9,9 +9,9 @@
 TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmDBPassword"));
-    setWindowTitle(QStringLiteral("Database is protected"));
+    setWindowTitle(tr("Database is protected"));
 
-    auto* label = new QLabel(QStringLiteral("Please enter the password for your database:"), this);
+    auto* label = new QLabel(tr("Please enter the password for your database:"), this);
     label->setBuddy(m_edPassword);
     m_edPassword->setObjectName(QStringLiteral("edPassword"));
     m_edPassword->setEchoMode(QLineEdit::Password);
@@ -20,7 +20,7 @@ TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(ne
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOk"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

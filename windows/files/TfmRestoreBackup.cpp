@@ -6,6 +6,7 @@
 #include "TWaitCursor.h"
 #include "Tdm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,13 +25,13 @@ QString CheckText(const TBackupCopy& copy)
 {
     switch (copy.Check) {
     case TBackupCopy::TCheck::NotRead:
-        return QStringLiteral("not read");
+        return QCoreApplication::translate("TfmRestoreBackup", "not read");
     case TBackupCopy::TCheck::Passed:
         return QStringLiteral("passed");
     case TBackupCopy::TCheck::Damaged:
         return QStringLiteral("damaged");
     case TBackupCopy::TCheck::NeedsPassword:
-        return QStringLiteral("needs its password");
+        return QCoreApplication::translate("TfmRestoreBackup", "needs its password");
     }
     return {};
 }
@@ -38,16 +39,18 @@ QString CheckText(const TBackupCopy& copy)
 } // namespace
 
 TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies, QWidget* parent)
-    : QDialog(parent), lvCopies(new QTreeWidget(this)), btRestore(new QPushButton(QStringLiteral("Restore"), this)),
-      btCheck(new QPushButton(QStringLiteral("Check..."), this)),
-      btOther(new QPushButton(QStringLiteral("Other file..."), this)),
-      btCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_module(module), m_copies(copies)
+    : QDialog(parent), lvCopies(new QTreeWidget(this)),
+      btRestore(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Restore"), this)),
+      btCheck(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Check..."), this)),
+      btOther(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Other file..."), this)),
+      btCancel(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Cancel"), this)), m_module(module),
+      m_copies(copies)
 {
     setObjectName(QStringLiteral("fmRestoreBackup"));
-    setWindowTitle(QStringLiteral("Restore from backup"));
+    setWindowTitle(tr("Restore from backup"));
 
     auto* label =
-        new QLabel(QStringLiteral("Backup copies of \"%1\":")
+        new QLabel(tr("Backup copies of \"%1\":")
                        .arg(module.Connection().CurrentFile() ? module.Connection().CurrentFile()->Alias : QString()),
                    this);
     label->setBuddy(lvCopies);
@@ -56,8 +59,7 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
     lvCopies->setUniformRowHeights(true);
     lvCopies->setAllColumnsShowFocus(true);
     lvCopies->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvCopies->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Size"), QStringLiteral("Transactions"),
-                               QStringLiteral("Last transaction"), QStringLiteral("Check")});
+    lvCopies->setHeaderLabels({tr("Date"), tr("Size"), tr("Transactions"), tr("Last transaction"), tr("Check")});
     lvCopies->header()->setStretchLastSection(true);
     lvCopies->setMinimumSize(620, 200);
     for (int row = 0; row < m_copies.size(); ++row) {
@@ -71,7 +73,7 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
     btRestore->setObjectName(QStringLiteral("btRestore"));
     btRestore->setDefault(true);
     btCheck->setObjectName(QStringLiteral("btCheck"));
-    btCheck->setToolTip(QStringLiteral("Read a copy protected by another password"));
+    btCheck->setToolTip(tr("Read a copy protected by another password"));
     btOther->setObjectName(QStringLiteral("btOther"));
     btCancel->setObjectName(QStringLiteral("btCancel"));
     connect(btRestore, &QPushButton::clicked, this, Guarded(this, [this] { btRestoreClick(); }));
@@ -104,13 +106,12 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
 void TfmRestoreBackup::ReadCopies()
 {
     const TWaitCursor wait;
-    const std::unique_ptr<TProgress> progress =
-        StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
+    const std::unique_ptr<TProgress> progress = StartProgress(m_module.Dialogs(), tr("Reading the backup copies"));
     const QString password = m_module.Connection().DatabasePassword();
     for (int row = 0; row < m_copies.size(); ++row) {
         TBackupCopy& copy = m_copies[row];
         if (progress)
-            progress->Step(QStringLiteral("Reading \"%1\"...").arg(QDir::toNativeSeparators(copy.FileName)), true);
+            progress->Step(tr("Reading \"%1\"...").arg(QDir::toNativeSeparators(copy.FileName)), true);
         TBackups::InspectCopy(copy, password, progress.get());
         ShowCopy(row);
         // Stopped: the copies left stay unread.
@@ -161,15 +162,15 @@ void TfmRestoreBackup::btCheckClick()
         return;
     {
         const TWaitCursor wait;
-        const std::unique_ptr<TProgress> progress =
-            StartProgress(m_module.Dialogs(), QStringLiteral("Reading the backup copies"));
+        const std::unique_ptr<TProgress> progress = StartProgress(m_module.Dialogs(), tr("Reading the backup copies"));
         TBackups::InspectCopy(m_copies[row], password, progress.get());
     }
     ShowCopy(row);
     UpdateButtons();
     if (m_copies.at(row).Check == TBackupCopy::TCheck::NeedsPassword)
-        TPrompt::Error(this, QStringLiteral("The password for \"%1\" is not correct.")
-                                 .arg(QDir::toNativeSeparators(m_copies.at(row).FileName)));
+        TPrompt::Error(
+            this,
+            tr("The password for \"%1\" is not correct.").arg(QDir::toNativeSeparators(m_copies.at(row).FileName)));
 }
 
 void TfmRestoreBackup::btOtherClick()
@@ -186,7 +187,7 @@ bool TfmRestoreBackup::ChooseOtherFile(Tdm& module, QWidget* parent, QString& fi
     TPrompt::TFileRequest request;
     request.kind = TPrompt::TFileDialogKind::Open;
     request.start = module.Backups().BackupFolder();
-    request.filterName = QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)");
+    request.filterName = tr("Quillpurse Files (*.qpdt, *.mdb)");
     request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
     request.defaultExtension = QStringLiteral("qpdt");
     return TPrompt::ChooseFileName(parent, request, fileName);

@@ -1,7 +1,9 @@
 #include "TfmSetDBPassword.h"
 
+#include "FormLabels.h"
 #include "TPrompt.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,28 +12,26 @@
 
 TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
     : QDialog(parent), Edit1(new QLineEdit(this)), Edit2(new QLineEdit(this)),
-      Button1(new QPushButton(QStringLiteral("Set"), this)), Button2(new QPushButton(QStringLiteral("Cancel"), this))
+      Button1(new QPushButton(QCoreApplication::translate("TfmSetDBPassword", "Set"), this)),
+      Button2(new QPushButton(QCoreApplication::translate("TfmSetDBPassword", "Cancel"), this))
 {
     setObjectName(QStringLiteral("fmSetDBPassword"));
-    setWindowTitle(QStringLiteral("Set Password"));
+    setWindowTitle(tr("Set Password"));
 
-    auto* label1 = new QLabel(
-        QStringLiteral("Please enter new password for your database (or leave empty to remove existing):"), this);
+    auto* label1 =
+        new QLabel(tr("Please enter new password for your database (or leave empty to remove existing):"), this);
     label1->setWordWrap(true);
     label1->setBuddy(Edit1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    auto* label2 = new QLabel(QStringLiteral("Please confirm new password:"), this);
+    auto* label2 = new QLabel(tr("Please confirm new password:"), this);
     label2->setBuddy(Edit2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
-    auto* label3 = new QLabel(QStringLiteral("Warning: Please have this password saved in a safe place!"), this);
+    auto* label3 = new QLabel(tr("Warning: Please have this password saved in a safe place!"), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setWordWrap(true);
-    QFont bold = label3->font();
-    bold.setBold(true);
-    label3->setFont(bold);
-    label3->setStyleSheet(QStringLiteral("color: red;"));
+    FormLabels::SetTextColor(label3, Qt::red, true);
 
     // "Set" is not the default button: Enter in an edit does not set a password.
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -60,7 +60,7 @@ void TfmSetDBPassword::Button1Click()
 {
     // Compared exactly: letter case counts.
     if (Edit1->text() != Edit2->text()) {
-        TPrompt::Message(this, QStringLiteral("Passwords in both text boxes should match."));
+        TPrompt::Message(this, tr("Passwords in both text boxes should match."));
         return;
     }
     m_password = Edit1->text();

@@ -4,6 +4,7 @@
 #include "TPrompt.h"
 #include "Tdm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,23 +17,24 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-const QString TfmWelcome::FileFilterName = QStringLiteral("Quillpurse Files (*.qpdt,*.mdb)");
+const QString TfmWelcome::FileFilterName = QCoreApplication::translate("TfmWelcome", "Quillpurse Files (*.qpdt,*.mdb)");
 const QStringList TfmWelcome::FileFilterPatterns = {QStringLiteral("*.qpdt"), QStringLiteral("*.mdb")};
 
 TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent)
     : QDialog(parent), m_module(module), m_file(file), m_mode(mode),
       m_rbCreate(new QRadioButton(QStringLiteral("Create New Database"), this)),
-      m_rbUse(new QRadioButton(QStringLiteral("Use existing Database"), this)),
-      m_rbRestore(new QRadioButton(QStringLiteral("Restore Database From Backup"), this)),
-      m_laBackup(new QLabel(QStringLiteral("Backup Location:"), this)), m_edBackup(new TFileNameEdit(this)),
-      m_edDatabase(new TFileNameEdit(this)), m_edAlias(new QLineEdit(QStringLiteral("My Finances"), this)),
-      m_btProceed(new QPushButton(QStringLiteral("Proceed"), this)),
-      m_btExit(new QPushButton(QStringLiteral("Exit"), this))
+      m_rbUse(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Use existing Database"), this)),
+      m_rbRestore(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Restore Database From Backup"), this)),
+      m_laBackup(new QLabel(QCoreApplication::translate("TfmWelcome", "Backup Location:"), this)),
+      m_edBackup(new TFileNameEdit(this)), m_edDatabase(new TFileNameEdit(this)),
+      m_edAlias(new QLineEdit(QCoreApplication::translate("TfmWelcome", "My Finances"), this)),
+      m_btProceed(new QPushButton(QCoreApplication::translate("TfmWelcome", "Proceed"), this)),
+      m_btExit(new QPushButton(QCoreApplication::translate("TfmWelcome", "Exit"), this))
 {
     setObjectName(QStringLiteral("fmWelcome"));
-    setWindowTitle(QStringLiteral("Welcome to Quillpurse!"));
+    setWindowTitle(tr("Welcome to Quillpurse!"));
 
-    auto* label2 = new QLabel(QStringLiteral("Please choose one of the following options:"), this);
+    auto* label2 = new QLabel(tr("Please choose one of the following options:"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     QFont bold = label2->font();
     bold.setBold(true);
@@ -62,7 +64,7 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     m_edBackup->SetFilter(FileFilterName, FileFilterPatterns);
     m_edBackup->SetMustExist(true);
 
-    auto* label1 = new QLabel(QStringLiteral("Database Location:"), this);
+    auto* label1 = new QLabel(tr("Database Location:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(m_edDatabase);
     m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
@@ -70,7 +72,7 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     m_edDatabase->SetDefaultExtension(QStringLiteral("mdb"));
     m_edDatabase->SetFilter(FileFilterName, FileFilterPatterns);
 
-    auto* label3 = new QLabel(QStringLiteral("Alias:"), this);
+    auto* label3 = new QLabel(tr("Alias:"), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setBuddy(m_edAlias);
     m_edAlias->setObjectName(QStringLiteral("edAlias"));
@@ -118,15 +120,15 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
         (QFileInfo::exists(m_edDatabase->FileName()) ? m_rbUse : m_rbCreate)->setChecked(true);
         break;
     case TWelcomeMode::Add:
-        setWindowTitle(QStringLiteral("Add New Quillpurse File"));
-        m_btExit->setText(QStringLiteral("Cancel"));
+        setWindowTitle(tr("Add New Quillpurse File"));
+        m_btExit->setText(tr("Cancel"));
         m_edDatabase->SetFileName(module.FileRegistry().DefaultDatabaseName(mode));
         m_edAlias->setText(module.FileRegistry().DefaultAlias());
         m_rbCreate->setChecked(true);
         break;
     case TWelcomeMode::Edit:
-        setWindowTitle(QStringLiteral("Edit Existing Quillpurse File"));
-        m_btExit->setText(QStringLiteral("Cancel"));
+        setWindowTitle(tr("Edit Existing Quillpurse File"));
+        m_btExit->setText(tr("Cancel"));
         m_edDatabase->SetFileName(file.FileName);
         m_edAlias->setText(file.Alias);
         m_rbUse->setChecked(true);
@@ -210,37 +212,36 @@ QString TfmWelcome::InputProblem() const
     const QString fileName = DatabaseFileName(m_edDatabase->FileName());
     const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
     if (alias.isEmpty())
-        return QStringLiteral("Please enter an alias for the budget file.");
+        return tr("Please enter an alias for the budget file.");
     // The entry itself is skipped, so an edit that keeps its names passes.
     if (m_module.FileRegistry().AliasUsed(alias, &m_file))
-        return QStringLiteral("This alias is already used for another budget file.");
+        return tr("This alias is already used for another budget file.");
     if (fileName.isEmpty())
-        return QStringLiteral("Please enter the name of the budget file.");
+        return tr("Please enter the name of the budget file.");
     if (m_module.FileRegistry().FileNameUsed(fileName, &m_file))
-        return QStringLiteral("This file name is already used for another budget file.");
+        return tr("This file name is already used for another budget file.");
 
     const QFileInfo database(fileName);
     switch (m_choice) {
     case TWelcomeChoice::Create:
         if (database.exists())
-            return QStringLiteral(
-                       "The file \"%1\" already exists. Choose \"Use existing Database\" to use it as it is.")
+            return tr("The file \"%1\" already exists. Choose \"Use existing Database\" to use it as it is.")
                 .arg(native(fileName));
         if (!QFileInfo(database.absolutePath()).isDir())
-            return QStringLiteral("The folder \"%1\" does not exist.").arg(native(database.absolutePath()));
+            return tr("The folder \"%1\" does not exist.").arg(native(database.absolutePath()));
         break;
     case TWelcomeChoice::Use:
         // An edited entry may keep a file that is not there for now.
         if (!database.isFile() && !(m_mode == TWelcomeMode::Edit && fileName == m_file.FileName))
-            return QStringLiteral("The file \"%1\" does not exist.").arg(native(fileName));
+            return tr("The file \"%1\" does not exist.").arg(native(fileName));
         break;
     case TWelcomeChoice::Restore: {
         // The name is handed on as it stands, so it is checked as it stands.
         const QString backup = m_edBackup->FileName();
         if (backup.trimmed().isEmpty())
-            return QStringLiteral("Please choose the backup copy to restore from.");
+            return tr("Please choose the backup copy to restore from.");
         if (!QFileInfo(backup).isFile())
-            return QStringLiteral("The backup copy \"%1\" does not exist.").arg(native(backup));
+            return tr("The backup copy \"%1\" does not exist.").arg(native(backup));
         break;
     }
     case TWelcomeChoice::None:

@@ -24,10 +24,10 @@ enum TColumn { PatternColumn, CategoryColumn };
 TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmImportPatterns"));
-    setWindowTitle(QStringLiteral("Learned Categories"));
+    setWindowTitle(tr("Learned Categories"));
 
-    auto* note = new QLabel(QStringLiteral("A statement line whose notes contain a pattern gets its category; "
-                                           "the first pattern in the list that matches wins."),
+    auto* note = new QLabel(tr("A statement line whose notes contain a pattern gets its category; "
+                               "the first pattern in the list that matches wins."),
                             this);
     note->setWordWrap(true);
     lvPatterns = new QTreeWidget(this);
@@ -37,7 +37,7 @@ TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
     lvPatterns->setAllColumnsShowFocus(true);
     lvPatterns->setSelectionMode(QAbstractItemView::SingleSelection);
     lvPatterns->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvPatterns->setHeaderLabels({QStringLiteral("Notes containing"), QStringLiteral("Category")});
+    lvPatterns->setHeaderLabels({tr("Notes containing"), tr("Category")});
     lvPatterns->header()->setSectionsClickable(false);
     lvPatterns->setColumnWidth(PatternColumn, 300);
     connect(lvPatterns, &QTreeWidget::currentItemChanged, this, Guarded(this, [this] { ShowCurrent(); }));
@@ -51,17 +51,17 @@ TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
         cbCategory->addItem(category->name, category->catid);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Notes containing:"), edPattern);
-    form->addRow(QStringLiteral("&Category:"), cbCategory);
+    form->addRow(tr("&Notes containing:"), edPattern);
+    form->addRow(tr("&Category:"), cbCategory);
 
-    btSave = new QPushButton(QStringLiteral("&Save"), this);
+    btSave = new QPushButton(tr("&Save"), this);
     btSave->setObjectName(QStringLiteral("btSave"));
     connect(btSave, &QPushButton::clicked, this, Guarded(this, [this] { btSaveClick(); }));
-    btDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    btDelete = new QPushButton(tr("&Delete"), this);
     btDelete->setObjectName(QStringLiteral("btDelete"));
     btDelete->setAutoDefault(false);
     connect(btDelete, &QPushButton::clicked, this, Guarded(this, [this] { btDeleteClick(); }));
-    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose = new QPushButton(tr("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -92,7 +92,7 @@ void TfmImportPatterns::LoadPatterns(int cilid)
         auto* item = new QTreeWidgetItem(lvPatterns);
         item->setText(PatternColumn, pattern.pattern);
         const QString category = dm->Categories().CategoryName(0, pattern.catid);
-        item->setText(CategoryColumn, category.isEmpty() ? QStringLiteral("(deleted category)") : category);
+        item->setText(CategoryColumn, category.isEmpty() ? tr("(deleted category)") : category);
         item->setData(PatternColumn, Qt::UserRole, pattern.cilid);
         if (pattern.cilid == cilid || !selected)
             selected = item;
@@ -126,7 +126,7 @@ void TfmImportPatterns::btSaveClick()
         return;
     const int catid = cbCategory->currentData().toInt();
     if (catid <= 0) {
-        TPrompt::Message(this, QStringLiteral("Choose the category the lines get."));
+        TPrompt::Message(this, tr("Choose the category the lines get."));
         return;
     }
     const QString refusal = dm->LearnedPatterns().ChangeRefusal(cilid, edPattern->text());

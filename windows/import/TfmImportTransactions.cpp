@@ -1,12 +1,14 @@
 #include "TfmImportTransactions.h"
 
 #include "DisplayFormat.h"
+#include "FormLabels.h"
 #include "FormPlacement.h"
 #include "ReportError.h"
 #include "Swatch.h"
 #include "TFileNameEdit.h"
 #include "TOfxReader.h"
 #include "TPrompt.h"
+#include "TReadableItemDelegate.h"
 #include "TWaitCursor.h"
 #include "Tdm.h"
 #include "TfmImportPatterns.h"
@@ -88,11 +90,9 @@ bool IsDoubtful(const TImportItem& item)
 /// The 16 x 16 glyph of a category in the menu: its swatch on a transparent ground.
 QIcon CategoryGlyph(const TCategory& category)
 {
-    QPixmap glyph(16, 16);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    Swatch::Paint(painter, glyph.rect(), category.color, category.backcolor);
-    return QIcon(glyph);
+    return Swatch::SharpIcon(16, [&category](QPainter& painter) {
+        Swatch::Paint(painter, QRect(0, 0, 16, 16), category.color, category.backcolor);
+    });
 }
 
 } // namespace
@@ -100,24 +100,24 @@ QIcon CategoryGlyph(const TCategory& category)
 TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmImportTransactions"));
-    setWindowTitle(QStringLiteral("Import Transactions"));
+    setWindowTitle(tr("Import Transactions"));
 
     edFileName = new TFileNameEdit(this);
     edFileName->setObjectName(QStringLiteral("edFileName"));
     edFileName->SetDialogKind(TPrompt::TFileDialogKind::Open);
     edFileName->SetMustExist(true);
-    edFileName->SetFilter(QStringLiteral("Quicken, MSMoney (QFX,OFX,QBO)"),
+    edFileName->SetFilter(tr("Quicken, MSMoney (QFX,OFX,QBO)"),
                           {QStringLiteral("*.QFX"), QStringLiteral("*.QBO"), QStringLiteral("*.OFX"),
                            QStringLiteral("*.qfx"), QStringLiteral("*.qbo"), QStringLiteral("*.ofx")});
     connect(edFileName, &TFileNameEdit::DialogClosed, this, Guarded(this, [this] { edFileNameAfterDialog(); }));
-    btReadFile = new QPushButton(QStringLiteral("Load"), this);
+    btReadFile = new QPushButton(tr("Load"), this);
     btReadFile->setObjectName(QStringLiteral("btReadFile"));
     btReadFile->setAutoDefault(false);
     connect(btReadFile, &QPushButton::clicked, this, Guarded(this, [this] { LoadFile(edFileName->FileName()); }));
-    auto* tip = new QLabel(QStringLiteral("Tip: Select Category for unknown transaction by right click or double "
-                                          "click. Uncheck unwanted transactions."),
+    auto* tip = new QLabel(tr("Tip: Select Category for unknown transaction by right click or double "
+                              "click. Uncheck unwanted transactions."),
                            this);
-    tip->setStyleSheet(QStringLiteral("color: red"));
+    FormLabels::SetTextColor(tip, Qt::red);
     laStatus = new QLabel(this);
     laStatus->setObjectName(QStringLiteral("laStatus"));
     laStatus->setWordWrap(true);
@@ -144,20 +144,21 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     lvImport->setSelectionMode(QAbstractItemView::SingleSelection);
     lvImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvImport->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    lvImport->setHeaderLabels({QStringLiteral("Account"), QStringLiteral("Date"), QStringLiteral("Category"),
-                               QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")});
+    lvImport->setHeaderLabels({tr("Account"), tr("Date"), tr("Category"), tr("In"), tr("Out"), tr("Notes")});
     lvImport->headerItem()->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
     lvImport->headerItem()->setTextAlignment(OutColumn, Qt::AlignRight | Qt::AlignVCenter);
     const int widths[] = {100, 100, 119, 119, 119, 119};
     for (int column = 0; column < lvImport->columnCount(); ++column)
         lvImport->setColumnWidth(column, widths[column]);
     lvImport->header()->setSectionsClickable(false);
-    lvImport->setToolTip(QStringLiteral("Use right click to select category"));
+    lvImport->setToolTip(tr("Use right click to select category"));
     // Every second row is pale green.
     lvImport->setAlternatingRowColors(true);
     QPalette palette = lvImport->palette();
     palette.setColor(QPalette::AlternateBase, PaleGreen);
     lvImport->setPalette(palette);
+    // The tint is light whatever the theme; its rows keep dark text.
+    lvImport->setItemDelegate(new TReadableItemDelegate(lvImport));
     lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvImport, &QWidget::customContextMenuRequested, this,
             Guarded(this, [this](const QPoint& position) { pmCategoryPopup(position); }));
@@ -168,19 +169,19 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
     ckSelectAll->setChecked(true);
     connect(ckSelectAll, &QCheckBox::clicked, this, Guarded(this, [this](bool checked) { ckSelectAllClick(checked); }));
-    ckLearn = new QCheckBox(QStringLiteral("Learn"), this);
+    ckLearn = new QCheckBox(tr("Learn"), this);
     ckLearn->setObjectName(QStringLiteral("ckLearn"));
     ckLearn->setChecked(dm->Storage().ReadBoolean(LearnKey, true));
-    btPatterns = new QPushButton(QStringLiteral("Patterns..."), this);
+    btPatterns = new QPushButton(tr("Patterns..."), this);
     btPatterns->setObjectName(QStringLiteral("btPatterns"));
-    btPatterns->setToolTip(QStringLiteral("See, change and delete the learned categories"));
+    btPatterns->setToolTip(tr("See, change and delete the learned categories"));
     btPatterns->setAutoDefault(false);
     connect(btPatterns, &QPushButton::clicked, this, Guarded(this, [this] { btPatternsClick(); }));
-    btProceed = new QPushButton(QStringLiteral("Proceed"), this);
+    btProceed = new QPushButton(tr("Proceed"), this);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
     connect(btProceed, &QPushButton::clicked, this, Guarded(this, [this] { btProceedClick(); }));
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(tr("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -269,7 +270,7 @@ void TfmImportTransactions::LoadFile(const QString& fileName)
         ReadStatementFile(fileName.trimmed(), dm->Today(), [this, &lines](std::unique_ptr<TTransaction> line) {
             lines.push_back(std::move(line));
             if (lines.size() % ProgressEvery == 0) {
-                ShowStatus(QStringLiteral("Reading the statement: %1 lines").arg(lines.size()), false);
+                ShowStatus(tr("Reading the statement: %1 lines").arg(lines.size()), false);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         });
@@ -278,10 +279,10 @@ void TfmImportTransactions::LoadFile(const QString& fileName)
         return;
     }
     if (lines.empty()) {
-        ShowStatus(QStringLiteral("The statement in \"%1\" has no transactions.").arg(fileName.trimmed()), true);
+        ShowStatus(tr("The statement in \"%1\" has no transactions.").arg(fileName.trimmed()), true);
         return;
     }
-    ShowStatus(QStringLiteral("Looking for %1 lines in the budget...").arg(lines.size()), false);
+    ShowStatus(tr("Looking for %1 lines in the budget...").arg(lines.size()), false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     std::vector<TTransaction*> shown;
@@ -300,9 +301,9 @@ void TfmImportTransactions::LoadFile(const QString& fileName)
     for (const int column : {AccountColumn, DateColumn, InColumn, OutColumn, NotesColumn})
         lvImport->resizeColumnToContents(column);
     ApplyPatterns();
-    QString summary = QStringLiteral("%1 lines, %2 already imported").arg(reviews.size()).arg(already);
+    QString summary = tr("%1 lines, %2 already imported").arg(reviews.size()).arg(already);
     if (doubtful > 0)
-        summary += QStringLiteral(", %1 possible duplicates").arg(doubtful);
+        summary += tr(", %1 possible duplicates").arg(doubtful);
     ShowStatus(summary + QLatin1Char('.'), false);
 }
 
@@ -398,7 +399,7 @@ void TfmImportTransactions::BuildCategoryMenu(QMenu& menu)
     }
     if (!categories.empty())
         menu.addSeparator();
-    QAction* add = menu.addAction(QStringLiteral("Add New Category"));
+    QAction* add = menu.addAction(tr("Add New Category"));
     add->setObjectName(QStringLiteral("mnAddNewCategory"));
     connect(add, &QAction::triggered, this, Guarded(this, [this] { AddCategoryItemClick(); }));
 }
@@ -471,7 +472,7 @@ int TfmImportTransactions::ProcessChecked()
         TImportItem* item = items[static_cast<std::size_t>(i)];
         item->setCheckState(AccountColumn, Qt::Unchecked);
         item->review.verdict = TLineReview::AlreadyImported;
-        item->review.tip = QStringLiteral("This transaction was already imported");
+        item->review.tip = tr("This transaction was already imported");
         ShowLine(item);
     }
     if (result.failed >= 0) {
@@ -499,7 +500,10 @@ void TfmImportTransactions::btProceedClick()
 void TfmImportTransactions::ShowStatus(const QString& text, bool failure)
 {
     laStatus->setText(text);
-    laStatus->setStyleSheet(failure ? QStringLiteral("color: red; font-weight: bold") : QString());
+    if (failure)
+        FormLabels::SetTextColor(laStatus, Qt::red, true);
+    else
+        FormLabels::ResetTextColor(laStatus);
 }
 
 void TfmImportTransactions::WatchWheel(QWidget* widget)

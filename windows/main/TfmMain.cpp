@@ -87,13 +87,14 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     layout->addWidget(CreateSideBar());
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->addTab(CreateTransactionsPage(), QStringLiteral("&Transactions"));
-    pcMain->addTab(CreateRecurringPage(), QStringLiteral("Rec&urring"));
-    pcMain->addTab(CreateCategoriesPage(), QStringLiteral("Cate&gories"));
-    pcMain->addTab(CreateOverviewPage(), QStringLiteral("&Overview"));
+    pcMain->addTab(CreateTransactionsPage(), tr("&Transactions"));
+    pcMain->addTab(CreateRecurringPage(), tr("Rec&urring"));
+    pcMain->addTab(CreateCategoriesPage(), tr("Cate&gories"));
+    pcMain->addTab(CreateOverviewPage(), tr("&Overview"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     CreateMenus();
+    CreateStandardKeys();
     // The designed size, unless the desktop's fonts need more room.
     resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
@@ -120,45 +121,43 @@ TfmMain::~TfmMain()
 
 void TfmMain::CreateMenus()
 {
-    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
     m_fileMenu->setObjectName(QStringLiteral("File1"));
-    QAction* openManager = m_fileMenu->addAction(QStringLiteral("Open Manager..."));
+    QAction* openManager = m_fileMenu->addAction(tr("Open Manager..."));
     openManager->setObjectName(QStringLiteral("mnOpenManager"));
     connect(openManager, &QAction::triggered, this, Action(&TfmMain::mnOpenManagerClick));
     m_fileMenu->addSeparator();
-    m_openCurrent = m_fileMenu->addAction(QStringLiteral("Open current"));
+    m_openCurrent = m_fileMenu->addAction(tr("Open current"));
     m_openCurrent->setObjectName(QStringLiteral("Connect1"));
     connect(m_openCurrent, &QAction::triggered, this, Action(&TfmMain::ReloadAfterDatabaseChange));
-    AddFileCommand(QStringLiteral("Backup"), "Backup1", &TfmMain::Backup1Click);
-    AddFileCommand(QStringLiteral("Compact"), "Compact1", &TfmMain::Compact1Click);
+    AddFileCommand(tr("Backup"), "Backup1", &TfmMain::Backup1Click);
+    AddFileCommand(tr("Compact"), "Compact1", &TfmMain::Compact1Click);
     m_fileMenu->addSeparator();
-    AddFileCommand(QStringLiteral("Set Password..."), "SetPassword1", &TfmMain::SetPassword1Click);
+    AddFileCommand(tr("Set Password..."), "SetPassword1", &TfmMain::SetPassword1Click);
     m_fileMenu->addSeparator();
-    AddFileCommand(QStringLiteral("Restore from backup..."), "Restore1", &TfmMain::Restore1Click);
-    AddFileCommand(QStringLiteral("Save As..."), "SaveAs1", &TfmMain::SaveAs1Click);
+    AddFileCommand(tr("Restore from backup..."), "Restore1", &TfmMain::Restore1Click);
+    AddFileCommand(tr("Save As..."), "SaveAs1", &TfmMain::SaveAs1Click);
     m_fileMenu->addSeparator();
-    QAction* exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
-    exit->setShortcut(QKeySequence::Quit);
+    QAction* exit = m_fileMenu->addAction(tr("E&xit"));
+    exit->setObjectName(QStringLiteral("mnExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::File1Click));
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    const QStringList pages = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
-                               QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    const QStringList pages = {tr("&Transactions"), tr("Rec&urring"), tr("Cate&gories"), tr("&Overview")};
     for (int page = 0; page < pages.size(); ++page)
         connect(view->addAction(pages.at(page)), &QAction::triggered, this,
                 Action([this, page] { pcMain->setCurrentIndex(page); }));
     view->addSeparator();
-    QAction* today = view->addAction(QStringLiteral("To&day"));
+    QAction* today = view->addAction(tr("To&day"));
     today->setObjectName(QStringLiteral("mnToday"));
     today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(today, &QAction::triggered, this, Action(&TfmMain::ShowToday));
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
-    connect(settings->addAction(QStringLiteral("Grid Color")), &QAction::triggered, this,
-            Action(&TfmMain::ChangeGridColor));
+    QMenu* settings = menuBar()->addMenu(tr("&Settings"));
+    connect(settings->addAction(tr("Grid Color")), &QAction::triggered, this, Action(&TfmMain::ChangeGridColor));
     settings->addSeparator();
-    QAction* backupSettings = settings->addAction(QStringLiteral("Backup Settings..."));
+    QAction* backupSettings = settings->addAction(tr("Backup Settings..."));
     backupSettings->setObjectName(QStringLiteral("mnBackupSettings"));
     connect(backupSettings, &QAction::triggered, this, Action(&TfmMain::mnBackupSettingsClick));
 
@@ -217,16 +216,15 @@ QWidget* TfmMain::CreateSideBar()
     auto* addSchedule = new QWidget(pcAdd);
     addSchedule->setObjectName(QStringLiteral("tsAddSchedule"));
     auto* scheduleLayout = new QVBoxLayout(addSchedule);
-    auto* addRecurring = new QPushButton(QStringLiteral("&Add Recurring"), addSchedule);
+    auto* addRecurring = new QPushButton(tr("&Add Recurring"), addSchedule);
     addRecurring->setObjectName(QStringLiteral("btAddRecurring"));
     connect(addRecurring, &QPushButton::clicked, this, Action(&TfmMain::sbAddNewScheduleClick));
     scheduleLayout->addWidget(addRecurring);
-    auto* note =
-        new QLabel(QStringLiteral("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
-                                  "or even randomly), use recurring transactions.\n\nRecurring transactions "
-                                  "become actual transactions when their scheduled date comes or they are "
-                                  "confirmed."),
-                   addSchedule);
+    auto* note = new QLabel(tr("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
+                               "or even randomly), use recurring transactions.\n\nRecurring transactions "
+                               "become actual transactions when their scheduled date comes or they are "
+                               "confirmed."),
+                            addSchedule);
     note->setWordWrap(true);
     scheduleLayout->addWidget(note);
     scheduleLayout->addStretch();
@@ -252,41 +250,41 @@ QWidget* TfmMain::CreateTotals()
         ++row;
     };
 
-    grid->addWidget(BoldLabel(QStringLiteral("Actual"), panel), row++, 0, 1, 2);
+    grid->addWidget(BoldLabel(tr("Actual"), panel), row++, 0, 1, 2);
     laIncome = AmountLabel(panel);
     laIncome->setObjectName(QStringLiteral("laIncome"));
-    addAmount(QStringLiteral("income:"), laIncome);
+    addAmount(tr("income:"), laIncome);
     // The day bar below the list shows refunds apart; here they count with the income.
-    laIncome->setToolTip(QStringLiteral("Income and refunds of the month"));
+    laIncome->setToolTip(tr("Income and refunds of the month"));
     laExpenses = AmountLabel(panel);
     laExpenses->setObjectName(QStringLiteral("laExpenses"));
-    addAmount(QStringLiteral("expenses:"), laExpenses);
+    addAmount(tr("expenses:"), laExpenses);
     ShapeNetIncome = new TRoundedShape(panel);
     ShapeNetIncome->setObjectName(QStringLiteral("ShapeNetIncome"));
     ShapeNetIncome->setText(QStringLiteral("0.00"));
     laNetIncome = ShapeNetIncome;
-    addAmount(QStringLiteral("net income:"), ShapeNetIncome);
+    addAmount(tr("net income:"), ShapeNetIncome);
 
     grid->addWidget(Separator(panel), row++, 0, 1, 2);
-    grid->addWidget(BoldLabel(QStringLiteral("Expected"), panel), row++, 0, 1, 2);
+    grid->addWidget(BoldLabel(tr("Expected"), panel), row++, 0, 1, 2);
     laExpectedIncome = AmountLabel(panel);
     laExpectedIncome->setObjectName(QStringLiteral("laExpectedIncome"));
-    addAmount(QStringLiteral("income:"), laExpectedIncome);
+    addAmount(tr("income:"), laExpectedIncome);
     laExpectedExpenses = AmountLabel(panel);
     laExpectedExpenses->setObjectName(QStringLiteral("laExpectedExpenses"));
-    addAmount(QStringLiteral("expenses:"), laExpectedExpenses);
+    addAmount(tr("expenses:"), laExpectedExpenses);
     ShapeExpectedTotal = new TRoundedShape(panel);
     ShapeExpectedTotal->setObjectName(QStringLiteral("ShapeExpectedTotal"));
     ShapeExpectedTotal->setText(QStringLiteral("0.00"));
     laExpectedNet = ShapeExpectedTotal;
-    addAmount(QStringLiteral("net income:"), ShapeExpectedTotal);
+    addAmount(tr("net income:"), ShapeExpectedTotal);
 
     grid->addWidget(Separator(panel), row++, 0, 1, 2);
     ShapeRunningTotal = new TRoundedShape(panel);
     ShapeRunningTotal->setObjectName(QStringLiteral("ShapeRunningTotal"));
     ShapeRunningTotal->setText(QStringLiteral("0.00"));
     laRunningTotal = ShapeRunningTotal;
-    addAmount(QStringLiteral("Running Total:"), ShapeRunningTotal);
+    addAmount(tr("Running Total:"), ShapeRunningTotal);
     grid->setColumnStretch(1, 1);
     return panel;
 }
@@ -646,13 +644,13 @@ void TfmMain::UpdateDayTotals()
     const QString format = QStringLiteral(",0.00;-,0.00");
     QString name;
     if (day == dm->Period().Today())
-        name = QStringLiteral("Today");
+        name = tr("Today");
     else if (day == dm->Period().Today().addDays(-1))
-        name = QStringLiteral("Yesterday");
+        name = tr("Yesterday");
     else
         name = DisplayFormat::ShortDate(day);
     laDay->setText(QStringLiteral(" ") + name + QStringLiteral(": "));
-    laDayTotals->setText(QStringLiteral("Income: %1, Expenses: %2, Refunds: %3")
+    laDayTotals->setText(tr("Income: %1, Expenses: %2, Refunds: %3")
                              .arg(DisplayFormat::FormatFloat(format, totals ? totals->income : 0),
                                   DisplayFormat::FormatFloat(format, totals ? totals->expenses : 0),
                                   DisplayFormat::FormatFloat(format, totals ? totals->refunds : 0)));
@@ -678,8 +676,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier && isActiveWindow() &&
-            QApplication::activeModalWidget() == nullptr) {
+        if (key->matches(QKeySequence::Find) && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
             if (event->type() == QEvent::ShortcutOverride)
                 return pcMain->currentIndex() >= 0 && pcMain->currentIndex() <= 2;
             if (HandleCtrlF())

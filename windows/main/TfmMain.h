@@ -4,6 +4,7 @@
 #include "TDataGrid.h"
 
 #include <QDate>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -73,6 +74,10 @@ public:
 
     /// Sets the stale marks `marks`; applies them when `apply`.
     void MarkStale(int marks, bool apply, bool force = false);
+
+    /// The desktop's keys for a standard command, or the usual ones where the
+    /// desktop binds none.
+    static QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key);
     /// Refreshes what is stale and visible; `force` reloads hidden lists too.
     void ApplyStale(bool force);
     /// Offers the file manager when no database is open.
@@ -219,7 +224,8 @@ private:
     TSearchEdit* AddPageSearch(QToolBar* toolbar, const QString& name,
                                const std::function<void(const QString&)>& apply);
     void CreateMenus();
-    void CreateHelpMenu(); // TfmMainHelp.cpp
+    void CreateHelpMenu();     // TfmMainHelp.cpp
+    void CreateStandardKeys(); // TfmMainKeys.cpp
     QWidget* CreateSideBar();
     QWidget* CreateQuickAdd();
     QWidget* CreateTotals();

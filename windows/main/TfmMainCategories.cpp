@@ -49,21 +49,18 @@ QIcon CategoryGlyph(const TCategory& category)
 {
     if (!Swatch::Wanted(category.color, category.backcolor))
         return {};
-    QPixmap glyph(16, 16);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(ColorConvert::ToQColor(category.color));
-    painter.setBrush(ColorConvert::ToQColor(category.backcolor));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
-    painter.end();
-    return QIcon(glyph);
+    return Swatch::SharpIcon(16, [&category](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(ColorConvert::ToQColor(category.color));
+        painter.setBrush(ColorConvert::ToQColor(category.backcolor));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
+    });
 }
 
 /// "1 transaction", "3 transactions".
 QString Counted(int count, const QString& singular, const QString& plural)
 {
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? singular : plural);
+    return QStringLiteral("%L1 %2").arg(count).arg(count == 1 ? singular : plural);
 }
 
 QToolButton* MenuButton(const QString& caption, const QString& name, QMenu* menu, QWidget* parent)
@@ -114,17 +111,17 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
 
     auto* newMenu = new QMenu(toolbar);
     newMenu->setObjectName(QStringLiteral("pmNewCategory"));
-    QAction* newExpense = newMenu->addAction(QStringLiteral("Expense"));
+    QAction* newExpense = newMenu->addAction(tr("Expense"));
     newExpense->setObjectName(QStringLiteral("mnNewExpenseCategory"));
     connect(newExpense, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Expense); }));
-    QAction* newIncome = newMenu->addAction(QStringLiteral("Income"));
+    QAction* newIncome = newMenu->addAction(tr("Income"));
     newIncome->setObjectName(QStringLiteral("mnNewIncomeCategory"));
     connect(newIncome, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Income); }));
-    QToolButton* newButton = MenuButton(QStringLiteral("New"), QStringLiteral("sbNewCategory"), newMenu, toolbar);
+    QToolButton* newButton = MenuButton(tr("New"), QStringLiteral("sbNewCategory"), newMenu, toolbar);
     newButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
     toolbar->addWidget(newButton);
 
-    sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+    sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                    QStringLiteral("sbEditCategory"), [this] { btCategoryEditClick(); });
     sbDeleteCategory = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
                                      QStringLiteral("sbDeleteCategory"), [this] { btCategoryDeleteClick(); });
@@ -134,16 +131,16 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
     connect(mergeMenu, &QMenu::aboutToShow, this, Action([this, mergeMenu] {
                 FillCategoryMenu(mergeMenu, [this](int catid) { MergeCategoryInto(catid); });
             }));
-    sbMergeCategory = MenuButton(QStringLiteral("Merge Into"), QStringLiteral("sbMergeCategory"), mergeMenu, toolbar);
+    sbMergeCategory = MenuButton(tr("Merge Into"), QStringLiteral("sbMergeCategory"), mergeMenu, toolbar);
     sbMergeCategory->setIcon(QIcon::fromTheme(QStringLiteral("merge")));
     sbMergeCategory->setToolTip(
-        QStringLiteral("Move every transaction, recurring transaction and import pattern of the selected category "
-                       "to another one, and delete the selected category"));
+        tr("Move every transaction, recurring transaction and import pattern of the selected category "
+           "to another one, and delete the selected category"));
     toolbar->addWidget(sbMergeCategory);
 
     edSearchCategories = AddPageSearch(toolbar, QStringLiteral("edSearchCategories"),
                                        [](const QString& text) { dm->Categories().SetSearchText(text); });
-    AddReportActions(toolbar, QStringLiteral("Categories"), &TfmMain::CategorySummaryReport, &TfmMain::grCategories);
+    AddReportActions(toolbar, tr("Categories"), &TfmMain::CategorySummaryReport, &TfmMain::grCategories);
     return toolbar;
 }
 
@@ -165,14 +162,14 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
     transactionsLayout->setSpacing(0);
     auto* toolbar = new QToolBar(transactions);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sbEditTransCat = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+    sbEditTransCat = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                    QStringLiteral("sbEditTransCat"), [this] { sbEditTransCatClick(); });
     auto* setMenu = new QMenu(toolbar);
     setMenu->setObjectName(QStringLiteral("pmSetCategory"));
     connect(setMenu, &QMenu::aboutToShow, this, Action([this, setMenu] {
                 FillCategoryMenu(setMenu, [this](int catid) { SetCategoryOfSelected(*grTransCat, catid); });
             }));
-    sbSetCategory = MenuButton(QStringLiteral("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
+    sbSetCategory = MenuButton(tr("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
     sbSetCategory->setIcon(QIcon::fromTheme(QStringLiteral("go-jump")));
     toolbar->addWidget(sbSetCategory);
     sbDeleteTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
@@ -204,14 +201,14 @@ void TfmMain::SetupCategoriesGrids()
     TCategoryStore& categories = dm->Categories();
     grCategories->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
     grCategories->SetDataSet(&categories.quCategories);
-    grCategories->AddColumn(QueryColumns::ctypeid, QStringLiteral("Type"), 76, Qt::AlignLeft | Qt::AlignVCenter);
-    grCategories->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 164);
-    grCategories->AddColumn(QueryColumns::tcount, QStringLiteral("Qty"), 44);
-    grCategories->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 57);
-    grCategories->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 53);
-    grCategories->AddColumn(QueryColumns::inflowYTD, QStringLiteral("YTD In"), 50);
-    grCategories->AddColumn(QueryColumns::outflowYTD, QStringLiteral("YTD Out"), 54);
-    grCategories->AddColumn(QueryColumns::YTDNet, QStringLiteral("YTD Net"), 64);
+    grCategories->AddColumn(QueryColumns::ctypeid, tr("Type"), 76, Qt::AlignLeft | Qt::AlignVCenter);
+    grCategories->AddColumn(CategoryColumns::name, tr("Category"), 164);
+    grCategories->AddColumn(QueryColumns::tcount, tr("Qty"), 44);
+    grCategories->AddColumn(TransactionColumns::inflow, tr("In"), 57);
+    grCategories->AddColumn(TransactionColumns::outflow, tr("Out"), 53);
+    grCategories->AddColumn(QueryColumns::inflowYTD, tr("YTD In"), 50);
+    grCategories->AddColumn(QueryColumns::outflowYTD, tr("YTD Out"), 54);
+    grCategories->AddColumn(QueryColumns::YTDNet, tr("YTD Net"), 64);
     grCategories->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grCategories->horizontalHeader()->setStretchLastSection(true);
     grCategories->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grCategoriesGetCellParams(params); });
@@ -222,10 +219,10 @@ void TfmMain::SetupCategoriesGrids()
     grTransCat->SetDataSet(&categories.quTransCat);
     const int dateWidth =
         grTransCat->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransCat->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(54, dateWidth));
-    grTransCat->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 54);
-    grTransCat->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 56);
-    grTransCat->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 115);
+    grTransCat->AddColumn(TransactionColumns::tdate, tr("Date"), std::max(54, dateWidth));
+    grTransCat->AddColumn(TransactionColumns::inflow, tr("In"), 54);
+    grTransCat->AddColumn(TransactionColumns::outflow, tr("Out"), 56);
+    grTransCat->AddColumn(TransactionColumns::notes, tr("Notes"), 115);
     grTransCat->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grTransCat->SetMultiSelect(true);
     grTransCat->horizontalHeader()->setStretchLastSection(true);
@@ -369,9 +366,8 @@ void TfmMain::btCategoryEditClick()
         return;
     const TCategory* category = dm->Categories().FindCategory(0, CurrentCategoryRow());
     if (!category) {
-        TPrompt::Message(
-            this,
-            QStringLiteral("This category does not exist.\n\rTry to set existing category for transactions below"));
+        TPrompt::Message(this,
+                         tr("This category does not exist.\n\rTry to set existing category for transactions below"));
         return;
     }
     // The editor works on a copy: the lists keep what the database holds until it is stored.
@@ -424,13 +420,11 @@ void TfmMain::MergeCategoryInto(int intoCatid)
     const QString fromName = from->name;
     const QString intoName = into->name;
     const TCategoryStore::TCategoryUse use = dm->Categories().CategoryUse(fromCatid);
-    const QString rows =
-        QStringLiteral("%1, %2 and %3")
-            .arg(Counted(use.transactions, QStringLiteral("transaction"), QStringLiteral("transactions")),
-                 Counted(use.schedules, QStringLiteral("recurring transaction"),
-                         QStringLiteral("recurring transactions")),
-                 Counted(use.patterns, QStringLiteral("import pattern"), QStringLiteral("import patterns")));
-    if (!TPrompt::YesNo(this, QStringLiteral("Merge \"%1\" into \"%2\"?\n\n%3 move to \"%2\", then \"%1\" is deleted.")
+    const QString rows = tr("%1, %2 and %3")
+                             .arg(Counted(use.transactions, tr("transaction"), tr("transactions")),
+                                  Counted(use.schedules, tr("recurring transaction"), tr("recurring transactions")),
+                                  Counted(use.patterns, tr("import pattern"), tr("import patterns")));
+    if (!TPrompt::YesNo(this, tr("Merge \"%1\" into \"%2\"?\n\n%3 move to \"%2\", then \"%1\" is deleted.")
                                   .arg(fromName, intoName, rows)))
         return;
 
@@ -491,7 +485,7 @@ void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>
         connect(item, &QAction::triggered, this, Action([chosen, catid] { chosen(catid); }));
     }
     if (menu->isEmpty())
-        menu->addAction(QStringLiteral("No other category of this kind"))->setEnabled(false);
+        menu->addAction(tr("No other category of this kind"))->setEnabled(false);
 }
 
 void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)

@@ -52,14 +52,14 @@ void TfmMain::BuildFileMenu()
     QMenu* target = m_fileMenu;
     QAction* before = m_fileMenu->actions().value(1);
     if (count >= 4) {
-        target = new QMenu(QStringLiteral("Open File"), m_fileMenu);
+        target = new QMenu(tr("Open File"), m_fileMenu);
         target->menuAction()->setProperty(TagProperty, FileItemTag);
         m_fileMenu->insertMenu(before, target);
         before = nullptr;
     }
     for (int i = 0; i < count; ++i) {
         const TBudgetFile* file = dm->FileRegistry().BudgetFiles.Objects(i);
-        auto* item = new QAction(QStringLiteral("Open ") + file->Alias, target);
+        auto* item = new QAction(tr("Open ") + file->Alias, target);
         item->setProperty(TagProperty, FileItemTag + 1 + i);
         item->setStatusTip(file->FileName);
         item->setToolTip(file->FileName);

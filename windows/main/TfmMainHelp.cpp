@@ -25,15 +25,15 @@ TSupportSettings SupportSettings()
 
 void TfmMain::CreateHelpMenu()
 {
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    QAction* onlineHelp = help->addAction(QStringLiteral("Online Help..."));
+    QAction* onlineHelp = help->addAction(tr("Online Help..."));
     onlineHelp->setObjectName(QStringLiteral("OnlineHelp1"));
     help->setDefaultAction(onlineHelp);
     connect(onlineHelp, &QAction::triggered, this,
             Action([] { OpenAddress(SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
 
-    QAction* documentation = help->addAction(QStringLiteral("Documentation"));
+    QAction* documentation = help->addAction(tr("Documentation"));
     documentation->setObjectName(QStringLiteral("Documentation1"));
     documentation->setShortcut(QKeySequence::HelpContents);
     connect(documentation, &QAction::triggered, this, Action([this] {
@@ -43,18 +43,18 @@ void TfmMain::CreateHelpMenu()
     // F1 in the other windows, where this window's shortcut does not reach.
     new THelpKey(this);
 
-    QAction* submit = help->addAction(QStringLiteral("Submit Bug/Suggestion..."));
+    QAction* submit = help->addAction(tr("Submit Bug/Suggestion..."));
     submit->setObjectName(QStringLiteral("SubmitBugReport1"));
     connect(submit, &QAction::triggered, this,
             Action([this] { ShowErrorReport(this, TReportKind::Suggestion, QString(), SystemVersionText()); }));
 
-    QAction* updates = help->addAction(QStringLiteral("Check for updates..."));
+    QAction* updates = help->addAction(tr("Check for updates..."));
     updates->setObjectName(QStringLiteral("Checkforupdates1"));
     connect(updates, &QAction::triggered, this,
             Action([] { OpenAddress(SupportAddresses::Download(SupportSettings().site, ProgramVersion())); }));
 
     help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("About Quillpurse"));
+    QAction* about = help->addAction(tr("About Quillpurse"));
     about->setObjectName(QStringLiteral("About1"));
     connect(about, &QAction::triggered, this, Action([this] { TfmAbout::Execute(this); }));
 }

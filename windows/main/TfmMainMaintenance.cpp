@@ -12,12 +12,13 @@
 #include "TfmSetDBPassword.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 
 namespace {
 
-const QString NotRestored = QStringLiteral("The database was not restored.");
+const QString NotRestored = QCoreApplication::translate("TfmMainMaintenance", "The database was not restored.");
 
 } // namespace
 
@@ -64,7 +65,7 @@ void TfmMain::Backup1Click()
     bool made = false;
     RunFileOperation([&] { made = backups.BackupDatabase(true); });
     if (made)
-        TPrompt::Message(this, QStringLiteral("The backup for your database is complete."));
+        TPrompt::Message(this, tr("The backup for your database is complete."));
 }
 
 void TfmMain::mnBackupSettingsClick()
@@ -93,7 +94,7 @@ void TfmMain::Restore1Click()
     }
     const QString target = dm->Connection().CurrentFileName();
     if (target.isEmpty()) {
-        TPrompt::Error(this, NotRestored + QStringLiteral(" No budget file is chosen: open one first."));
+        TPrompt::Error(this, NotRestored + tr(" No budget file is chosen: open one first."));
         return;
     }
     bool restored = false;
@@ -102,8 +103,8 @@ void TfmMain::Restore1Click()
         restored = dm->Maintenance().RestoreDatabase(chosen, target, &reason, dm->Connection().DatabasePassword());
     });
     if (restored)
-        TPrompt::Message(this, QStringLiteral("The database was restored from selected source. Previous database is "
-                                              "moved to the Recycle Bin."));
+        TPrompt::Message(this, tr("The database was restored from selected source. Previous database is "
+                                  "moved to the Recycle Bin."));
     else if (reason.isEmpty())
         TPrompt::Message(this, NotRestored); // the user kept the file
     else
@@ -117,7 +118,7 @@ void TfmMain::Compact1Click()
     bool compacted = false;
     RunFileOperation([&] { compacted = dm->Maintenance().CompactCurrentDatabase(); });
     if (compacted)
-        TPrompt::Message(this, QStringLiteral("The database is compacted."));
+        TPrompt::Message(this, tr("The database is compacted."));
 }
 
 void TfmMain::SaveAs1Click()
@@ -127,7 +128,7 @@ void TfmMain::SaveAs1Click()
     TPrompt::TFileRequest request;
     request.kind = TPrompt::TFileDialogKind::Save;
     request.start = dm->Connection().CurrentFileName();
-    request.filterName = QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)");
+    request.filterName = tr("Quillpurse Files (*.qpdt, *.mdb)");
     request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
     request.defaultExtension = QStringLiteral("qpdt");
     QString fileName;
@@ -136,7 +137,7 @@ void TfmMain::SaveAs1Click()
     bool saved = false;
     RunFileOperation([&] { saved = dm->Files().SaveDatabaseAs(fileName); });
     if (saved)
-        TPrompt::Message(this, QStringLiteral("The database was saved to the new location."));
+        TPrompt::Message(this, tr("The database was saved to the new location."));
 }
 
 void TfmMain::SetPassword1Click()
@@ -151,11 +152,11 @@ void TfmMain::SetPassword1Click()
     }
     if (password.isEmpty() && dm->Connection().DatabasePassword().isEmpty()) {
         ReloadAfterDatabaseChange();
-        TPrompt::Message(this, QStringLiteral("The database has no password, so there is none to remove."));
+        TPrompt::Message(this, tr("The database has no password, so there is none to remove."));
         return;
     }
     bool changed = false;
     RunFileOperation([&] { changed = dm->Maintenance().ChangeDatabasePassword(password); });
     if (changed)
-        TPrompt::Message(this, QStringLiteral("New password has been set for current database."));
+        TPrompt::Message(this, tr("New password has been set for current database."));
 }

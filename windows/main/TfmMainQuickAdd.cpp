@@ -24,13 +24,13 @@ QWidget* TfmMain::CreateQuickAdd()
 
     auto* kinds = new QHBoxLayout;
     kinds->setSpacing(0);
-    rbOutFlow = new QRadioButton(QStringLiteral("&Expense"), sheet);
+    rbOutFlow = new QRadioButton(tr("&Expense"), sheet);
     rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     rbOutFlow->setProperty("tag", 1);
-    rbInFlow = new QRadioButton(QStringLiteral("&Income"), sheet);
+    rbInFlow = new QRadioButton(tr("&Income"), sheet);
     rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
     rbInFlow->setProperty("tag", 2);
-    rbRefund = new QRadioButton(QStringLiteral("&Refund"), sheet);
+    rbRefund = new QRadioButton(tr("&Refund"), sheet);
     rbRefund->setObjectName(QStringLiteral("rbRefund"));
     rbRefund->setProperty("tag", 1);
     for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
@@ -78,7 +78,7 @@ QWidget* TfmMain::CreateQuickAdd()
     form->addRow(FormLabels::FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
     layout->addLayout(form);
 
-    btAddTransaction = new QPushButton(QStringLiteral("&Add Transaction"), sheet);
+    btAddTransaction = new QPushButton(tr("&Add Transaction"), sheet);
     btAddTransaction->setObjectName(QStringLiteral("btAddTransaction"));
     connect(btAddTransaction, &QPushButton::clicked, this, Action(&TfmMain::btAddTransactionClick));
     layout->addWidget(btAddTransaction);

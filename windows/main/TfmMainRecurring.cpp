@@ -61,10 +61,10 @@ QWidget* TfmMain::CreateRecurringPage()
 
     auto* toolbar = new QToolBar(page);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    AddPageAction(toolbar, QStringLiteral("document-new"), QStringLiteral("New"), QStringLiteral("sbAddNewSchedule"),
+    AddPageAction(toolbar, QStringLiteral("document-new"), tr("New"), QStringLiteral("sbAddNewSchedule"),
                   [this] { sbAddNewScheduleClick(); });
-    ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
-                                QStringLiteral("ToolButton1"), [this] { ToolButton1Click(); });
+    ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"), QStringLiteral("ToolButton1"),
+                                [this] { ToolButton1Click(); });
     ToolButton4 = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
                                 QStringLiteral("ToolButton4"), [this] { ToolButton4Click(); });
     edSearchSchedule = AddPageSearch(toolbar, QStringLiteral("edSearchSchedule"),
@@ -87,15 +87,15 @@ void TfmMain::SetupScheduleGrid()
         grSchedule->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    grSchedule->AddColumn(ScheduleColumns::hold, QStringLiteral("Hold"), 33, centred, centred);
-    grSchedule->AddColumn(ScheduleColumns::typeId, QStringLiteral("Type"), 55, left);
-    grSchedule->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 105);
-    grSchedule->AddColumn(ScheduleColumns::stype, QStringLiteral("Schedule"), 79, left);
-    grSchedule->AddColumn(ScheduleColumns::tnext, QStringLiteral("Next Date"), std::max(58, dateWidth));
-    grSchedule->AddColumn(ScheduleColumns::tend, QStringLiteral("End Date"), std::max(60, dateWidth));
-    grSchedule->AddColumn(ScheduleColumns::inflow, QStringLiteral("In"), 56);
-    grSchedule->AddColumn(ScheduleColumns::outflow, QStringLiteral("Out"), 48);
-    grSchedule->AddColumn(ScheduleColumns::notes, QStringLiteral("Notes"), 87);
+    grSchedule->AddColumn(ScheduleColumns::hold, tr("Hold"), 33, centred, centred);
+    grSchedule->AddColumn(ScheduleColumns::typeId, tr("Type"), 55, left);
+    grSchedule->AddColumn(CategoryColumns::name, tr("Category"), 105);
+    grSchedule->AddColumn(ScheduleColumns::stype, tr("Schedule"), 79, left);
+    grSchedule->AddColumn(ScheduleColumns::tnext, tr("Next Date"), std::max(58, dateWidth));
+    grSchedule->AddColumn(ScheduleColumns::tend, tr("End Date"), std::max(60, dateWidth));
+    grSchedule->AddColumn(ScheduleColumns::inflow, tr("In"), 56);
+    grSchedule->AddColumn(ScheduleColumns::outflow, tr("Out"), 48);
+    grSchedule->AddColumn(ScheduleColumns::notes, tr("Notes"), 87);
     grSchedule->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grSchedule->SetMultiSelect(true);
     grSchedule->horizontalHeader()->setStretchLastSection(true);

@@ -46,18 +46,18 @@ TPrompt::TFileRequest SaveRequest(const QString& name, const QString& filterName
 void TfmMain::AddReportActions(QToolBar* toolbar, const QString& page, TReport (TfmMain::*build)() const,
                                TDataGrid* TfmMain::*grid)
 {
-    AddPageAction(toolbar, QStringLiteral("document-print"), QStringLiteral("Print"), QStringLiteral("sbPrint") + page,
+    AddPageAction(toolbar, QStringLiteral("document-print"), tr("Print"), QStringLiteral("sbPrint") + page,
                   [this, build] {
                       if (dm->Connection().IsConnected())
                           PrintReport((this->*build)());
                   });
-    AddPageAction(toolbar, QStringLiteral("application-pdf"), QStringLiteral("Export PDF..."),
-                  QStringLiteral("sbExportPdf") + page, [this, build] {
+    AddPageAction(toolbar, QStringLiteral("application-pdf"), tr("Export PDF..."), QStringLiteral("sbExportPdf") + page,
+                  [this, build] {
                       if (dm->Connection().IsConnected())
                           ExportPdf((this->*build)());
                   });
-    AddPageAction(toolbar, QStringLiteral("text-csv"), QStringLiteral("Export CSV..."),
-                  QStringLiteral("sbExportCsv") + page, [this, grid, page] {
+    AddPageAction(toolbar, QStringLiteral("text-csv"), tr("Export CSV..."), QStringLiteral("sbExportCsv") + page,
+                  [this, grid, page] {
                       if (dm->Connection().IsConnected())
                           ExportCsv(*(this->*grid), page);
                   });
@@ -100,8 +100,8 @@ void TfmMain::PrintReport(const TReport& report)
 void TfmMain::ExportPdf(const TReport& report)
 {
     QString fileName;
-    if (!TPrompt::ChooseFileName(
-            this, SaveRequest(report.title, QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf")), fileName))
+    if (!TPrompt::ChooseFileName(this, SaveRequest(report.title, tr("PDF files (*.pdf)"), QStringLiteral("pdf")),
+                                 fileName))
         return;
     // The file is replaced only once the whole document is written.
     QSaveFile file(fileName);
@@ -115,7 +115,7 @@ void TfmMain::ExportPdf(const TReport& report)
         written = TReportPainter(report).Print(writer);
     }
     if (!written || !file.commit())
-        TPrompt::Error(this, QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
+        TPrompt::Error(this, tr("Could not write %1: %2").arg(fileName, file.errorString()));
 }
 
 void TfmMain::ExportCsv(TDataGrid& grid, const QString& name)
@@ -130,10 +130,9 @@ void TfmMain::ExportCsv(TDataGrid& grid, const QString& name)
     }
     const QString csv = CsvExport::ToCsv(*grid.model(), columns);
     QString fileName;
-    if (!TPrompt::ChooseFileName(this, SaveRequest(name, QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv")),
-                                 fileName))
+    if (!TPrompt::ChooseFileName(this, SaveRequest(name, tr("CSV files (*.csv)"), QStringLiteral("csv")), fileName))
         return;
     QString error;
     if (!CsvExport::WriteFile(fileName, csv, error))
-        TPrompt::Error(this, QStringLiteral("Could not write %1: %2").arg(fileName, error));
+        TPrompt::Error(this, tr("Could not write %1: %2").arg(fileName, error));
 }

@@ -25,19 +25,19 @@ QWidget* TfmMain::CreateTransactionsPage()
 
     auto* toolbar = new QToolBar(page);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    AddPageAction(toolbar, QStringLiteral("document-new"), QStringLiteral("New"), QStringLiteral("sbAddNewTransaction"),
+    AddPageAction(toolbar, QStringLiteral("document-new"), tr("New"), QStringLiteral("sbAddNewTransaction"),
                   [this] { sbNewTransactionClick(); });
-    sbEditTransaction = AddPageAction(toolbar, QStringLiteral("document-edit"), QStringLiteral("Edit"),
+    sbEditTransaction = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                       QStringLiteral("sbEditTransaction"), [this] { sbEditTransactionClick(); });
     sbDeleteTransaction = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
                                         QStringLiteral("sbDeleteTransaction"), [this] { sbDeleteTransactionClick(); });
-    sbMakeRecurring = AddPageAction(toolbar, QStringLiteral("view-refresh"), QStringLiteral("Recur"),
+    sbMakeRecurring = AddPageAction(toolbar, QStringLiteral("view-refresh"), tr("Recur"),
                                     QStringLiteral("sbMakeRecurring"), [this] { sbMakeRecurringClick(); });
     edSearch = AddPageSearch(toolbar, QStringLiteral("edSearch"),
                              [](const QString& text) { dm->Transactions().SetSearchText(text); });
-    AddReportActions(toolbar, QStringLiteral("Transactions"), &TfmMain::TransactionsReport, &TfmMain::grTransactions);
-    AddPageAction(toolbar, QStringLiteral("document-import"), QStringLiteral("Import"),
-                  QStringLiteral("sbImportTransactions"), [this] { sbImportTransactionsClick(); });
+    AddReportActions(toolbar, tr("Transactions"), &TfmMain::TransactionsReport, &TfmMain::grTransactions);
+    AddPageAction(toolbar, QStringLiteral("document-import"), tr("Import"), QStringLiteral("sbImportTransactions"),
+                  [this] { sbImportTransactionsClick(); });
     layout->addWidget(toolbar);
 
     grTransactions = new TDataGrid(page);
@@ -53,7 +53,7 @@ QWidget* TfmMain::CreateTransactionsPage()
     summary->setFixedHeight(24);
     auto* summaryLayout = new QHBoxLayout(summary);
     summaryLayout->setContentsMargins(4, 0, 4, 0);
-    laDay = new QLabel(QStringLiteral(" Today: "), summary);
+    laDay = new QLabel(tr(" Today: "), summary);
     QFont bold = laDay->font();
     bold.setBold(true);
     laDay->setFont(bold);
@@ -70,11 +70,11 @@ void TfmMain::SetupTransactionsGrid()
     // The design width fits a numeric date; a longer local form gets the room it needs.
     const int dateWidth =
         grTransactions->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransactions->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(71, dateWidth));
-    grTransactions->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 168);
-    grTransactions->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 55);
-    grTransactions->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 56);
-    grTransactions->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 109);
+    grTransactions->AddColumn(TransactionColumns::tdate, tr("Date"), std::max(71, dateWidth));
+    grTransactions->AddColumn(CategoryColumns::name, tr("Category"), 168);
+    grTransactions->AddColumn(TransactionColumns::inflow, tr("In"), 55);
+    grTransactions->AddColumn(TransactionColumns::outflow, tr("Out"), 56);
+    grTransactions->AddColumn(TransactionColumns::notes, tr("Notes"), 109);
     grTransactions->SetSortMode(TDataGrid::TSortMode::ByProgram);
     // Ctrl, Shift and Shift+arrows select several rows; Delete acts on all of them.
     grTransactions->SetMultiSelect(true);

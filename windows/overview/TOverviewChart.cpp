@@ -1,8 +1,11 @@
 #include "TOverviewChart.h"
 
+#include "ChartColors.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -11,10 +14,10 @@
 
 namespace {
 
-const QString IncomeTitle = QStringLiteral("Income");
-const QString ExpensesTitle = QStringLiteral("Expenses");
-const QString NetTitle = QStringLiteral("Net Income");
-const QString RunningTitle = QStringLiteral("Running Total");
+const QString IncomeTitle = QCoreApplication::translate("TOverviewChart", "Income");
+const QString ExpensesTitle = QCoreApplication::translate("TOverviewChart", "Expenses");
+const QString NetTitle = QCoreApplication::translate("TOverviewChart", "Net Income");
+const QString RunningTitle = QCoreApplication::translate("TOverviewChart", "Running Total");
 
 QBarSet* Bars(const QString& title, const QColor& color, QObject* parent)
 {
@@ -39,9 +42,8 @@ QLineSeries* Line(const QString& title, const QColor& color, QObject* parent)
 TOverviewChart::TOverviewChart(QWidget* parent) : QChartView(new QChart, parent)
 {
     QChart* chart = this->chart();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
+    ChartColors::Follow(*chart, palette());
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
     setRenderHint(QPainter::Antialiasing);
@@ -103,7 +105,6 @@ void TOverviewChart::ShowMonths(const QList<TMonth>& months)
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(7);
     axisMonths->setLabelsFont(font);
-    axisMonths->setLabelsColor(Qt::black);
     axisMonths->setTruncateLabels(false);
     chart->addAxis(axisMonths, Qt::AlignBottom);
 
@@ -117,6 +118,7 @@ void TOverviewChart::ShowMonths(const QList<TMonth>& months)
         series->attachAxis(axisMonths);
         series->attachAxis(amounts);
     }
+    ChartColors::Follow(*chart, palette());
 }
 
 QStringList TOverviewChart::Labels() const

@@ -1,12 +1,15 @@
 #include "TfmApproveTransactions.h"
 
 #include "DisplayFormat.h"
+#include "TReadableItemDelegate.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -27,7 +30,8 @@ enum TSummaryColumn {
 };
 
 const QColor PaleGreen(0xCC, 0xFF, 0xCC);
-const QString SkippedHint = QStringLiteral("Skipped: its schedule moves on without a transaction");
+const QString SkippedHint =
+    QCoreApplication::translate("TfmApproveTransactions", "Skipped: its schedule moves on without a transaction");
 
 /// A row of the list: it owns the occurrence it shows.
 class TApproveItem final : public QTreeWidgetItem
@@ -92,11 +96,9 @@ QTreeWidget* CreateList(QWidget* parent, const QStringList& titles, std::initial
 TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmApproveTransactions"));
-    setWindowTitle(QStringLiteral("Approve Scheduled Transactions"));
+    setWindowTitle(tr("Approve Scheduled Transactions"));
 
-    lvApprove = CreateList(this,
-                           {QStringLiteral("Schedule"), QStringLiteral("Date"), QStringLiteral("Category"),
-                            QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")},
+    lvApprove = CreateList(this, {tr("Schedule"), tr("Date"), tr("Category"), tr("In"), tr("Out"), tr("Notes")},
                            {InColumn, OutColumn});
     lvApprove->setObjectName(QStringLiteral("lvApprove"));
     // Every second row is pale green.
@@ -104,16 +106,16 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     QPalette palette = lvApprove->palette();
     palette.setColor(QPalette::AlternateBase, PaleGreen);
     lvApprove->setPalette(palette);
+    // The tint is light whatever the theme; its rows keep dark text.
+    lvApprove->setItemDelegate(new TReadableItemDelegate(lvApprove));
     connect(lvApprove, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { lvApproveDblClick(item); });
     connect(lvApprove, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); });
     connect(lvApprove, &QTreeWidget::currentItemChanged, this, [this] { UpdateSkipButton(); });
 
-    auto* summaryLabel = new QLabel(QStringLiteral("Due by schedule:"), this);
-    lvSchedules = CreateList(this,
-                             {QStringLiteral("Schedule"), QStringLiteral("Category"), QStringLiteral("Notes"),
-                              QStringLiteral("Due"), QStringLiteral("In"), QStringLiteral("Out")},
+    auto* summaryLabel = new QLabel(tr("Due by schedule:"), this);
+    lvSchedules = CreateList(this, {tr("Schedule"), tr("Category"), tr("Notes"), tr("Due"), tr("In"), tr("Out")},
                              {DueColumn, InTotalColumn, OutTotalColumn});
     lvSchedules->setObjectName(QStringLiteral("lvSchedules"));
     lvSchedules->setSelectionMode(QAbstractItemView::NoSelection);
@@ -124,17 +126,17 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
     connect(ckSelectAll, &QCheckBox::toggled, this, [this](bool checked) { ckSelectAllClick(checked); });
-    btSkip = new QPushButton(QStringLiteral("S&kip"), this);
+    btSkip = new QPushButton(tr("S&kip"), this);
     btSkip->setObjectName(QStringLiteral("btSkip"));
-    btSkip->setToolTip(QStringLiteral("Move the schedule past the selected transaction without writing it"));
+    btSkip->setToolTip(tr("Move the schedule past the selected transaction without writing it"));
     btSkip->setAutoDefault(false);
     btSkip->setVisible(false);
     connect(btSkip, &QPushButton::clicked, this, [this] { btSkipClick(); });
-    btProceed = new QPushButton(QStringLiteral("Proceed"), this);
+    btProceed = new QPushButton(tr("Proceed"), this);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
     connect(btProceed, &QPushButton::clicked, this, &QDialog::accept);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel = new QPushButton(tr("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -332,7 +334,7 @@ void TfmApproveTransactions::UpdateSummary()
         item->setText(SummaryScheduleColumn, dm->Schedules().ScheduleKindName(total.first->stype));
         item->setText(SummaryCategoryColumn, dm->Categories().CategoryName(0, total.first->catid));
         item->setText(SummaryNotesColumn, total.first->notes);
-        item->setText(DueColumn, QString::number(total.due));
+        item->setText(DueColumn, QLocale().toString(total.due));
         item->setText(InTotalColumn, Money(total.inflow));
         item->setText(OutTotalColumn, Money(total.outflow));
         for (const int column : {DueColumn, InTotalColumn, OutTotalColumn})

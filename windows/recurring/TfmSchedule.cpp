@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,16 +20,17 @@
 #include <algorithm>
 
 TfmSchedule::TfmSchedule(QWidget* parent)
-    : QDialog(parent), rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
-      rbInFlow(new QRadioButton(QStringLiteral("&Income"), this)), edDate(new TDateEdit(this)),
-      edDateEnd(new TDateEdit(this)), cbScheduleType(new QComboBox(this)), cbCategory(new TCategoryCombo(this)),
-      edNotes(new QPlainTextEdit(this)), edAmount(new TCalcEdit(this)),
-      ckScheduleHold(new QCheckBox(QStringLiteral("Hold until confirmed"), this)),
-      btProcess(new QPushButton(QStringLiteral("Save && &Process"), this)),
-      btSave(new QPushButton(QStringLiteral("&Save"), this)), btCancel(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(parent), rbOutFlow(new QRadioButton(QCoreApplication::translate("TfmSchedule", "&Expense"), this)),
+      rbInFlow(new QRadioButton(QCoreApplication::translate("TfmSchedule", "&Income"), this)),
+      edDate(new TDateEdit(this)), edDateEnd(new TDateEdit(this)), cbScheduleType(new QComboBox(this)),
+      cbCategory(new TCategoryCombo(this)), edNotes(new QPlainTextEdit(this)), edAmount(new TCalcEdit(this)),
+      ckScheduleHold(new QCheckBox(QCoreApplication::translate("TfmSchedule", "Hold until confirmed"), this)),
+      btProcess(new QPushButton(QCoreApplication::translate("TfmSchedule", "Save && &Process"), this)),
+      btSave(new QPushButton(QCoreApplication::translate("TfmSchedule", "&Save"), this)),
+      btCancel(new QPushButton(QCoreApplication::translate("TfmSchedule", "Cancel"), this))
 {
     setObjectName(QStringLiteral("fmSchedule"));
-    setWindowTitle(QStringLiteral("Schedule"));
+    setWindowTitle(tr("Schedule"));
 
     rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
@@ -47,7 +49,7 @@ TfmSchedule::TfmSchedule(QWidget* parent)
     edDate->SetTodaySource([] { return dm->Period().Today(); });
     edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
     edDateEnd->SetTodaySource([] { return dm->Period().Today(); });
-    edDateEnd->SetEmptyText(QStringLiteral("no end date"));
+    edDateEnd->SetEmptyText(tr("no end date"));
     connect(edDate, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
     connect(edDateEnd, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
 
@@ -70,7 +72,7 @@ TfmSchedule::TfmSchedule(QWidget* parent)
     ckScheduleHold->setObjectName(QStringLiteral("ckScheduleHold"));
 
     btProcess->setObjectName(QStringLiteral("btProcess"));
-    btProcess->setToolTip(QStringLiteral("Enabled for schedules until today"));
+    btProcess->setToolTip(tr("Enabled for schedules until today"));
     btProcess->setDefault(true);
     btSave->setObjectName(QStringLiteral("btSave"));
     btCancel->setObjectName(QStringLiteral("btCancel"));

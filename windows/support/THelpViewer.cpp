@@ -30,7 +30,7 @@ THelpViewer::THelpViewer(QWidget* parent)
       m_index(new QListWidget(this)), m_page(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("fmHelp"));
-    setWindowTitle(QStringLiteral("Quillpurse Help"));
+    setWindowTitle(tr("Quillpurse Help"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
 
@@ -38,7 +38,7 @@ THelpViewer::THelpViewer(QWidget* parent)
     for (const THelpPage& page : HelpTopics::Pages())
         TopicItem(page.title, page.file, m_contents);
     m_indexFilter->setObjectName(QStringLiteral("edIndex"));
-    m_indexFilter->setPlaceholderText(QStringLiteral("Type a word to find"));
+    m_indexFilter->setPlaceholderText(tr("Type a word to find"));
     m_index->setObjectName(QStringLiteral("lvIndex"));
     FillIndex(QString());
 
@@ -48,8 +48,8 @@ THelpViewer::THelpViewer(QWidget* parent)
     indexLayout->addWidget(m_indexFilter);
     indexLayout->addWidget(m_index);
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(m_contents, QStringLiteral("&Contents"));
-    tabs->addTab(indexPage, QStringLiteral("&Index"));
+    tabs->addTab(m_contents, tr("&Contents"));
+    tabs->addTab(indexPage, tr("&Index"));
 
     m_page->setObjectName(QStringLiteral("brPage"));
     m_page->setSearchPaths({QStringLiteral(":/help")});

@@ -29,9 +29,8 @@ public:
         QFont bold = font();
         bold.setBold(true);
         setFont(bold);
-        QPalette blue = palette();
-        blue.setColor(QPalette::WindowText, Qt::blue);
-        setPalette(blue);
+        // A link's colour is the theme's, which reads on its windows.
+        setForegroundRole(QPalette::Link);
     }
 
 protected:
@@ -66,7 +65,7 @@ private:
 TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmAbout"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
 
     auto* info = new QWidget(this);
     info->setObjectName(QStringLiteral("tsInfo"));
@@ -79,8 +78,8 @@ TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(
     QFont bold = productName->font();
     bold.setBold(true);
     productName->setFont(bold);
-    auto* version = new QLabel(QStringLiteral("Version ") + ProgramVersion(), info);
-    version->setObjectName(QStringLiteral("Version"));
+    auto* version = new QLabel(tr("Version ") + ProgramVersion(), info);
+    version->setObjectName(tr("Version"));
     const QString site = settings.site.toString();
     auto* www = new TLinkLabel(site, SupportAddresses::SiteHome(settings.site, ProgramVersion()).toString(), info);
     www->setObjectName(QStringLiteral("www"));
@@ -99,7 +98,7 @@ TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(
     infoLayout->addLayout(texts, 1);
 
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(info, QStringLiteral("Info"));
+    tabs->addTab(info, tr("Info"));
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOk"));

@@ -1,5 +1,6 @@
 #include "TfmException.h"
 
+#include "KeyboardReach.h"
 #include "OpenAddress.h"
 #include "ProgramVersion.h"
 #include "ReportError.h"
@@ -8,6 +9,7 @@
 #include "Tdm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,7 +20,8 @@ namespace {
 
 QString ErrorExplanation()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "TfmException",
         "We are sorry to admit, but something went wrong in Quillpurse.\n\n"
         "Quillpurse may continue to work fine after, however, we'd like to investigate this issue and fix the "
         "problem. To accomplish this task, we need your help. May Quillpurse submit the report below to our web "
@@ -29,11 +32,12 @@ QString ErrorExplanation()
 
 QString SuggestionExplanation()
 {
-    return QStringLiteral("If you believe there is something wrong with Quillpurse or you have a suggestion that "
-                          "will improve Quillpurse, please fill the form below.\n\n"
-                          "Please use the \"Error Report\" field to describe the issue.\n"
-                          "This field is prefilled with information about your operating system.\n\n"
-                          "The second field you can use to describe how to reproduce the issue.");
+    return QCoreApplication::translate(
+        "TfmException", "If you believe there is something wrong with Quillpurse or you have a suggestion that "
+                        "will improve Quillpurse, please fill the form below.\n\n"
+                        "Please use the \"Error Report\" field to describe the issue.\n"
+                        "This field is prefilled with information about your operating system.\n\n"
+                        "The second field you can use to describe how to reproduce the issue.");
 }
 
 QPlainTextEdit* Memo(const QString& name, QWidget* parent)
@@ -41,6 +45,7 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KeyboardReach::TabLeaves(*memo);
     return memo;
 }
 
@@ -51,14 +56,13 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     : QDialog(parent), m_kind(kind), m_settings(settings), m_sender(new TReportSender(settings, transport, this)),
       Memo1(Memo(QStringLiteral("Memo1"), this)), edReport(Memo(QStringLiteral("edReport"), this)),
       edNotes(Memo(QStringLiteral("edNotes"), this)),
-      Button1(new QPushButton(QStringLiteral("Send error report"), this)),
-      Button2(new QPushButton(QStringLiteral("Check for updates..."), this))
+      Button1(new QPushButton(QCoreApplication::translate("TfmException", "Send error report"), this)),
+      Button2(new QPushButton(QCoreApplication::translate("TfmException", "Check for updates..."), this))
 {
     setObjectName(QStringLiteral("fmException"));
     setSizeGripEnabled(true);
     const bool error = kind == TReportKind::Error;
-    setWindowTitle(error ? QStringLiteral("An Error has occured...")
-                         : QStringLiteral("Submit a Bug/Suggestion Report"));
+    setWindowTitle(error ? tr("An Error has occured...") : tr("Submit a Bug/Suggestion Report"));
 
     Memo1->setReadOnly(true);
     Memo1->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
@@ -69,9 +73,9 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     edReport->setPalette(face);
     edReport->setPlainText(ErrorReport::ReportText(systemText, errorMessage));
 
-    auto* Label1 = new QLabel(QStringLiteral("Error Report:"), this);
+    auto* Label1 = new QLabel(tr("Error Report:"), this);
     Label1->setBuddy(edReport);
-    auto* Label2 = new QLabel(QStringLiteral("Additional notes (how to reproduce the issue):"), this);
+    auto* Label2 = new QLabel(tr("Additional notes (how to reproduce the issue):"), this);
     Label2->setBuddy(edNotes);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -90,6 +94,9 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     layout->addWidget(edNotes, 3);
     layout->addLayout(buttons);
     resize(520, 480);
+    // The buttons in the order they read: Check for updates, then Send.
+    setTabOrder(edNotes, Button2);
+    setTabOrder(Button2, Button1);
     edNotes->setFocus();
 
     connect(Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));

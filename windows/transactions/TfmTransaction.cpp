@@ -7,6 +7,7 @@
 #include "TDateEdit.h"
 #include "Tdm.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,13 +18,14 @@
 #include <algorithm>
 
 TfmTransaction::TfmTransaction(QWidget* parent)
-    : QDialog(parent), m_rbOutFlow(new QRadioButton(QStringLiteral("&Expense"), this)),
-      m_rbInFlow(new QRadioButton(QStringLiteral("&Income"), this)),
-      m_rbRefund(new QRadioButton(QStringLiteral("&Refund"), this)), m_edDate(new TDateEdit(this)),
-      m_cbCategory(new TCategoryCombo(this)), m_edNotes(new QPlainTextEdit(this)), m_edAmount(new TCalcEdit(this))
+    : QDialog(parent), m_rbOutFlow(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Expense"), this)),
+      m_rbInFlow(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Income"), this)),
+      m_rbRefund(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Refund"), this)),
+      m_edDate(new TDateEdit(this)), m_cbCategory(new TCategoryCombo(this)), m_edNotes(new QPlainTextEdit(this)),
+      m_edAmount(new TCalcEdit(this))
 {
     setObjectName(QStringLiteral("fmTransaction"));
-    setWindowTitle(QStringLiteral("Transaction"));
+    setWindowTitle(tr("Transaction"));
 
     m_rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     m_rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
@@ -57,10 +59,10 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     m_edAmount->setObjectName(QStringLiteral("edAmount"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::AcceptRole);
+    QPushButton* save = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("btSave"));
     save->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded(this, [this] { SaveClick(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

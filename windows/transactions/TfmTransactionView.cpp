@@ -3,6 +3,7 @@
 #include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
+#include "KeyboardReach.h"
 #include "ReportError.h"
 #include "TDataGrid.h"
 #include "TSearchEdit.h"
@@ -52,13 +53,12 @@ QString TfmTransactionView::ViewTitle(int catid, const QDate& from, const QDate&
 {
     QString name;
     if (catid < 0)
-        name = QStringLiteral("Transactions");
+        name = tr("Transactions");
     else if (catid == 0)
-        name = QStringLiteral("Undefined Category");
+        name = tr("Undefined Category");
     else
         name = dm->Categories().CategoryName(0, catid);
-    return name + QStringLiteral("  from ") + DisplayFormat::ShortDate(from) + QStringLiteral(" to ") +
-           DisplayFormat::ShortDate(to);
+    return name + tr("  from ") + DisplayFormat::ShortDate(from) + tr(" to ") + DisplayFormat::ShortDate(to);
 }
 
 TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> list)
@@ -71,7 +71,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
 
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sbEdit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), QStringLiteral("Edit"));
+    m_sbEdit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), tr("Edit"));
     m_sbEdit->setObjectName(QStringLiteral("sbEdit"));
     connect(m_sbEdit, &QAction::triggered, this, Guarded(this, [this] { sbEditClick(); }));
     m_sbDelete = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
@@ -89,11 +89,11 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     grTransactionsView->SetDataSet(m_list.get());
     const int dateWidth =
         grTransactionsView->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    grTransactionsView->AddColumn(TransactionColumns::tdate, QStringLiteral("Date"), std::max(74, dateWidth));
-    grTransactionsView->AddColumn(CategoryColumns::name, QStringLiteral("Category"), 176);
-    grTransactionsView->AddColumn(TransactionColumns::inflow, QStringLiteral("In"), 58);
-    grTransactionsView->AddColumn(TransactionColumns::outflow, QStringLiteral("Out"), 59);
-    grTransactionsView->AddColumn(TransactionColumns::notes, QStringLiteral("Notes"), 113);
+    grTransactionsView->AddColumn(TransactionColumns::tdate, tr("Date"), std::max(74, dateWidth));
+    grTransactionsView->AddColumn(CategoryColumns::name, tr("Category"), 176);
+    grTransactionsView->AddColumn(TransactionColumns::inflow, tr("In"), 58);
+    grTransactionsView->AddColumn(TransactionColumns::outflow, tr("Out"), 59);
+    grTransactionsView->AddColumn(TransactionColumns::notes, tr("Notes"), 113);
     grTransactionsView->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grTransactionsView->horizontalHeader()->setStretchLastSection(true);
     connect(grTransactionsView, &TDataGrid::RowDoubleClicked, this, Guarded(this, [this] { sbEditClick(); }));
@@ -107,7 +107,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(4, 4, 4, 4);
     bottomLayout->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Close"), bottom);
+    auto* close = new QPushButton(tr("Close"), bottom);
     close->setObjectName(QStringLiteral("btClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -129,6 +129,10 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     // The latest transaction first meets the eye.
     m_list->Last();
     UpdateCommands();
+    // Toolbar, list, Close: the order they read in.
+    KeyboardReach::TabToButtons(*toolbar);
+    setTabOrder(edSearch, grTransactionsView);
+    setTabOrder(grTransactionsView, close);
     grTransactionsView->setFocus();
 }
 
