@@ -54,9 +54,10 @@ public:
 
     /// What is done with a budget file that fails its integrity check, or is
     /// too damaged to open: the handler is given the file, the password tried
-    /// and the message that tells the user so. It gives true when it put a sound copy in the file's place
-    /// (`password` then being the copy's), which is then opened instead;
-    /// false leaves the file unopened, the user having been told why.
+    /// and the message that tells the user so. It gives true when it put a
+    /// sound copy in the file's place (`password` then being the copy's),
+    /// which is then opened instead; false leaves the file unopened, the user
+    /// having been told why.
     using TDamagedHandler = std::function<bool(const QString& path, QString& password, const QString& problem)>;
     void OnDamaged(TDamagedHandler handler) { m_damagedHandler = std::move(handler); }
     /// The words for a budget file that fails its integrity check.

@@ -100,10 +100,16 @@ QString TDamagedFiles::KeptName(const QString& path) const
 bool TDamagedFiles::OfferBackupCopy(const QString& path, QString& password, const QString& problem)
 {
     TDialogs& dialogs = m_connection.Dialogs();
-    const std::optional<TBackupCopy> copy = NewestSoundCopy(path, AliasOf(path), password);
+    const QString alias = AliasOf(path);
+    const std::optional<TBackupCopy> copy = NewestSoundCopy(path, alias, password);
     if (!copy) {
-        dialogs.ShowError(problem + QStringLiteral("\n\nNo backup copy of it was found that opens with its password "
-                                                   "and passes the integrity check."));
+        // A file with no copies listed (not a budget of the list, or never
+        // backed up) gets the plain reason.
+        const qsizetype listed = alias.isEmpty() ? 0 : m_backups.BackupCopiesOf(alias).size();
+        dialogs.ShowError(listed == 0 ? problem
+                                      : problem + QStringLiteral("\n\nNone of its %1 backup copies opens with its "
+                                                                 "password and passes the integrity check.")
+                                                      .arg(listed));
         return false;
     }
     auto* dialog = dialogs.Find<TDamagedFileDialog>();

@@ -50,8 +50,11 @@ private Q_SLOTS:
         for (const QString& copy : fixture.copies)
             copyDigests.append(Digest(copy));
         dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
+        // With copies that all fail, the user is told so; with none, only why
+        // the file itself was not opened.
         if (offered < 0)
-            dialogs.expectMessage(QStringLiteral("No backup copy of it was found"));
+            dialogs.expectMessage(goneCopies.isEmpty() ? QStringLiteral("None of its 3 backup copies")
+                                                       : QStringLiteral("fails its integrity check"));
 
         QVERIFY(module.DataModuleCreate());
 
