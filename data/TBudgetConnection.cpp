@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -71,11 +72,13 @@ TBudgetConnection::TOpenResult TBudgetConnection::OpenKeyed(TDbConnection& conne
         try {
             connection.Open(params.path, params.password);
             m_lastOpenWrongPassword = false;
+            m_lastOpenDamaged = false;
             return TOpenResult::Opened;
         } catch (const TDbError& failure) {
             m_lastOpenWrongPassword = TDbConnection::IsWrongPasswordError(failure, path);
+            m_lastOpenDamaged = !m_lastOpenWrongPassword && TDbConnection::IsDamagedError(failure);
             if (!m_lastOpenWrongPassword) {
-                error = failure.Message();
+                error = OpenFailureMessage(path, failure);
                 return TOpenResult::Failed;
             }
             QString entered;
@@ -123,6 +126,8 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
     case TOpenResult::Opened:
         break;
     case TOpenResult::Failed:
+        if (m_lastOpenDamaged)
+            return OpenInsteadOfDamaged(connection, path, password, error);
         m_dialogs.ShowError(error);
         return false;
     case TOpenResult::Cancelled:
@@ -130,6 +135,20 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
                                  "was given.")
                                   .arg(shownPath));
         return false;
+    }
+    // A damaged file is never written to: bringing it up to date, or the
+    // user's first change, could spread the damage over what is still whole.
+    QString damage;
+    try {
+        damage = connection.QuickCheckProblem();
+    } catch (const TDbError& failure) {
+        connection.Close();
+        m_dialogs.ShowError(OpenFailureMessage(path, failure));
+        return false;
+    }
+    if (!damage.isEmpty()) {
+        connection.Close();
+        return OpenInsteadOfDamaged(connection, path, password, DamagedFileMessage(path, damage));
     }
     try {
         // Another program's database is never written: only a budget of some
@@ -149,6 +168,38 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         return false;
     }
     return true;
+}
+
+bool TBudgetConnection::OpenInsteadOfDamaged(TDbConnection& connection, const QString& path, QString& password,
+                                             const QString& problem)
+{
+    if (!m_damagedHandler || m_replacingDamagedFile) {
+        m_dialogs.ShowError(problem);
+        return false;
+    }
+    // A sound copy put in its place is opened, and checked, as the file
+    // itself would have been; a copy that fails too is not offered again.
+    m_replacingDamagedFile = true;
+    const auto offered = qScopeGuard([this] { m_replacingDamagedFile = false; });
+    return m_damagedHandler(path, password, problem) && OpenBudgetConnection(connection, path, password);
+}
+
+QString TBudgetConnection::DamagedFileMessage(const QString& path, const QString& problem)
+{
+    return QStringLiteral("The budget file \"%1\" is damaged: it fails its integrity check (%2). It was not opened, "
+                          "and nothing was written to it.")
+        .arg(Native(path), problem);
+}
+
+QString TBudgetConnection::OpenFailureMessage(const QString& path, const TDbError& failure)
+{
+    // The engine's own words for a lock speak of a change not saved; nothing
+    // was changed yet when a file is being opened.
+    if (TDbConnection::IsBusyError(failure))
+        return QStringLiteral("The budget file \"%1\" is in use by another program and cannot be opened now. Try "
+                              "again when that program has finished with it.")
+            .arg(Native(path));
+    return failure.Message();
 }
 
 QString TBudgetConnection::MissingFileReason(const QString& path)

@@ -52,6 +52,17 @@ public:
     /// file it was is still the current file.
     void OnClosed(std::function<void()> closed) { m_closedHandlers.push_back(std::move(closed)); }
 
+    /// What is done with a budget file that fails its integrity check, or is
+    /// too damaged to open: the handler is given the file, the password tried
+    /// and the message that tells the user so. It gives true when it put a
+    /// sound copy in the file's place (`password` then being the copy's),
+    /// which is then opened instead; false leaves the file unopened, the user
+    /// having been told why.
+    using TDamagedHandler = std::function<bool(const QString& path, QString& password, const QString& problem)>;
+    void OnDamaged(TDamagedHandler handler) { m_damagedHandler = std::move(handler); }
+    /// The words for a budget file that fails its integrity check.
+    static QString DamagedFileMessage(const QString& path, const QString& problem);
+
     /// Opens CurrentFile with the password prompt, then synchronises the
     /// schema. A file that cannot be used (missing, read-only, not a budget
     /// database, no password given) is not opened, and the user is told why.
@@ -96,7 +107,8 @@ public:
     /// Opens the budget file `path` on `connection` and brings it up to date,
     /// after every check a budget file must pass; gives false, with the user
     /// told why, when it cannot be used. `password` is the first one tried and
-    /// the one that opened it.
+    /// the one that opened it. A file that fails the integrity check is
+    /// closed again before anything is written to it (see OnDamaged).
     bool OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password);
 
     /// Whether the last failed connection attempt failed for a wrong password.
@@ -120,13 +132,22 @@ private:
     /// or offers the copy of the file back when the file itself is missing.
     void RecoverInterruptedReplace(const QString& path);
     void ConnectionExecuted(int rowsAffected);
+    /// Offers what the damaged-file handler can do for `path`, which `problem`
+    /// tells the user is damaged, and opens the copy put in its place.
+    bool OpenInsteadOfDamaged(TDbConnection& connection, const QString& path, QString& password,
+                              const QString& problem);
+    /// The words for a failure to open `path`.
+    static QString OpenFailureMessage(const QString& path, const TDbError& failure);
 
     TDialogs& m_dialogs;
     std::vector<std::function<void()>> m_openedHandlers;
     std::vector<std::function<void()>> m_closingHandlers;
     std::vector<std::function<void()>> m_closedHandlers;
+    TDamagedHandler m_damagedHandler;
+    bool m_replacingDamagedFile = false;
     std::optional<TBudgetFile> m_currentFile;
     QString m_databasePassword;
     bool m_modified = false;
     bool m_lastOpenWrongPassword = false;
+    bool m_lastOpenDamaged = false;
 };

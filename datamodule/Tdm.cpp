@@ -17,7 +17,8 @@ Tdm::Tdm(const QString& settingsFileName)
       m_totals(m_connection, m_period, m_categories, m_sums), m_schedules(m_connection, m_period, m_transactions),
       m_patterns(m_connection, m_categories), m_imports(m_connection, m_categories, m_transactions),
       m_registry(m_storage, m_dialogs), m_backups(m_storage, m_connection), m_maintenance(m_connection, m_backups),
-      m_files(m_connection, m_registry, m_maintenance)
+      m_files(m_connection, m_registry, m_maintenance),
+      m_damagedFiles(m_connection, m_registry, m_backups, m_maintenance)
 {
 }
 
@@ -39,6 +40,10 @@ bool Tdm::DataModuleCreate()
     m_transactions.ResetSort();
     m_transactions.SetLastChange(0, -1);
     m_connection.SetDatabasePassword(QString());
+    // What the settings file lost to damage is told before anything else,
+    // as it may explain what follows (a budget file not listed, say).
+    for (const QString& damage : m_storage.Damage())
+        m_dialogs.ShowError(damage);
 
     const TBudgetFile* chosen = m_files.ChooseStartupFile();
     if (!chosen)

@@ -5,6 +5,7 @@
 #include "TBudgetFileRegistry.h"
 #include "TBudgetFiles.h"
 #include "TCategoryStore.h"
+#include "TDamagedFiles.h"
 #include "TDialogs.h"
 #include "TFileMaintenance.h"
 #include "TImportStore.h"
@@ -61,6 +62,7 @@ public:
     TBudgetFiles& Files() { return m_files; }
     TBackups& Backups() { return m_backups; }
     TFileMaintenance& Maintenance() { return m_maintenance; }
+    TDamagedFiles& DamagedFiles() { return m_damagedFiles; }
 
     const TIniStorage& Storage() const { return m_storage; }
     const TBudgetConnection& Connection() const { return m_connection; }
@@ -93,6 +95,7 @@ private:
     TBackups m_backups;
     TFileMaintenance m_maintenance;
     TBudgetFiles m_files;
+    TDamagedFiles m_damagedFiles;
 };
 
 /// The program's one data module, created first at start-up.

@@ -622,6 +622,37 @@ bool TDbConnection::IsCancelled(const TDbError& error)
     return error.Code() == SQLITE_INTERRUPT;
 }
 
+bool TDbConnection::IsDamagedError(const TDbError& error)
+{
+    return error.Code() == SQLITE_CORRUPT || error.Code() == SQLITE_NOTADB;
+}
+
+bool TDbConnection::IsBusyError(const TDbError& error)
+{
+    return error.Code() == SQLITE_BUSY || error.Code() == SQLITE_LOCKED;
+}
+
+QString TDbConnection::QuickCheckProblem()
+{
+    try {
+        TDbStatement check = Prepare(QStringLiteral("PRAGMA quick_check"));
+        QStringList problems;
+        while (check.Next()) {
+            const QString row = check.Text(0);
+            if (row == QLatin1String("ok"))
+                return {};
+            // The engine may list hundreds of pages; the first few say enough.
+            if (problems.size() < 3)
+                problems.append(row.trimmed());
+        }
+        return problems.isEmpty() ? QStringLiteral("the check gave no result") : problems.join(QStringLiteral("; "));
+    } catch (const TDbError& error) {
+        if (IsDamagedError(error) || error.Code() == SQLITE_IOERR)
+            return error.Message();
+        throw;
+    }
+}
+
 void TDbConnection::Run(const char* sql)
 {
     TDbStatement statement(m_db, QString::fromLatin1(sql), {});

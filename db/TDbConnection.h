@@ -152,6 +152,20 @@ public:
     /// Whether `error` tells that the user stopped the operation through its
     /// TProgress; nothing was changed then.
     static bool IsCancelled(const TDbError& error);
+    /// Whether `error`, thrown by Open or a read, says that the file is
+    /// damaged or not a database (a wrong password looks alike: see
+    /// IsWrongPasswordError).
+    static bool IsDamagedError(const TDbError& error);
+    /// Whether `error` tells that another connection holds the file locked.
+    static bool IsBusyError(const TDbError& error);
+
+    /// What the engine's quick integrity check finds wrong in the open
+    /// database: every page and the structure of every table and index is
+    /// read, without matching each index against its table (which costs many
+    /// times as much on a large file). Empty when the file is sound. A file
+    /// the engine cannot read for damage gives the engine's words; other
+    /// failures (a lock held by another program) throw TDbError.
+    QString QuickCheckProblem();
 
 Q_SIGNALS:
     /// After every Execute outside a transaction, with the number of rows it

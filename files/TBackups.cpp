@@ -215,10 +215,13 @@ void TBackups::RemoveUnfinishedCopies(const QString& folder) const
 
 QList<TBackupCopy> TBackups::BackupCopies() const
 {
+    return m_connection.CurrentFile() ? BackupCopiesOf(m_connection.CurrentFile()->Alias) : QList<TBackupCopy>();
+}
+
+QList<TBackupCopy> TBackups::BackupCopiesOf(const QString& alias) const
+{
     QList<TBackupCopy> copies;
-    if (!m_connection.CurrentFile())
-        return copies;
-    const QStringList history = HistoryList(m_connection.CurrentFile()->Alias);
+    const QStringList history = HistoryList(alias);
     for (auto it = history.crbegin(); it != history.crend(); ++it) {
         const QFileInfo info(*it);
         if (!info.isFile())

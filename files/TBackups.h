@@ -83,6 +83,9 @@ public:
     /// The copies of the current budget file that are still on the disk,
     /// newest first, not yet read.
     QList<TBackupCopy> BackupCopies() const;
+    /// The copies of the budget file `alias` that are still on the disk,
+    /// newest first, not yet read.
+    QList<TBackupCopy> BackupCopiesOf(const QString& alias) const;
     /// Reads `copy` with `password` (the open file's, or none, when empty):
     /// its transactions and whether it passes the engine's integrity check.
     static void InspectCopy(TBackupCopy& copy, const QString& password, TProgress* progress = nullptr);

@@ -12,6 +12,7 @@
 namespace {
 
 const QString RegistryPath = QStringLiteral("DBFiles");
+const QString CountPath = QStringLiteral("DBFiles\\Count");
 const QString DefaultFileKey = QStringLiteral("DB");
 const QString BaseAlias = QCoreApplication::translate("TBudgetFileRegistry", "My Finances");
 
@@ -39,26 +40,46 @@ QString CandidateBase(const QString& folder, int number)
 bool TBudgetFileRegistry::LoadBudgetFiles()
 {
     BudgetFiles.Clear();
+    const auto readEntry = [this](int index) {
+        const QString fileName = m_storage.ReadWideString(EntryPath(index, QStringLiteral("FileName")), QString());
+        if (fileName.isEmpty())
+            return;
+        const QString alias =
+            m_storage.ReadString(EntryPath(index, QStringLiteral("Alias")), QStringLiteral("File%1").arg(index));
+        auto file = std::make_unique<TBudgetFile>();
+        file->FileName = fileName;
+        file->Alias = alias;
+        BudgetFiles.Add(alias, std::move(file));
+    };
+    const QString shownFile = QDir::toNativeSeparators(m_storage.FileName());
+    QString damage;
     try {
-        m_storage.ReadList(RegistryPath, [this](int index) {
-            const QString fileName = m_storage.ReadWideString(EntryPath(index, QStringLiteral("FileName")), QString());
-            if (fileName.isEmpty())
-                return;
-            const QString alias =
-                m_storage.ReadString(EntryPath(index, QStringLiteral("Alias")), QStringLiteral("File%1").arg(index));
-            auto file = std::make_unique<TBudgetFile>();
-            file->FileName = fileName;
-            file->Alias = alias;
-            BudgetFiles.Add(alias, std::move(file));
-        });
+        // Entries without their count are a registry that lost its section.
+        if (!m_storage.ValueStored(CountPath) && m_storage.ValueStored(EntryPath(0, QStringLiteral("FileName")))) {
+            damage = QCoreApplication::translate("TBudgetFileRegistry",
+                                                 "The setting %1 is missing from the settings file \"%2\".")
+                         .arg(CountPath, shownFile);
+        } else if (m_storage.ReadInteger(CountPath, 0) < 0) {
+            damage = QCoreApplication::translate("TBudgetFileRegistry",
+                                                 "The setting %1 in the settings file \"%2\" holds a negative number.")
+                         .arg(CountPath, shownFile);
+        } else {
+            m_storage.ReadList(RegistryPath, readEntry);
+            return true;
+        }
     } catch (const TSettingsError& error) {
-        // A count edited into something else must not stop every start: it
-        // reads as its default, no entries, until the registry is saved again.
-        BudgetFiles.Clear();
-        m_dialogs.ShowError(
-            error.Message() +
-            QCoreApplication::translate("TBudgetFileRegistry", " The list of budget files is read as empty."));
+        damage = error.Message();
     }
+    // A count edited into something else must not cost the entries: read as
+    // none, they would be written over by the next one registered. Those
+    // there are, numbered from 0 without a gap, are read instead.
+    BudgetFiles.Clear();
+    for (int index = 0; m_storage.ValueStored(EntryPath(index, QStringLiteral("FileName"))); ++index)
+        readEntry(index);
+    m_dialogs.ShowError(
+        damage + QCoreApplication::translate("TBudgetFileRegistry",
+                                             " The budget files listed after it were read one by one (%1 found).")
+                     .arg(BudgetFiles.Count()));
     return true;
 }
 

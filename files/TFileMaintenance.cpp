@@ -194,6 +194,61 @@ bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target
     return true;
 }
 
+bool TFileMaintenance::ReplaceDamagedFile(const QString& backupFile, const QString& databaseFile,
+                                          const QString& keptName, const QString& password, QString& reason)
+{
+    reason.clear();
+    const QString incomingName = FileOps::TildeName(databaseFile) + QLatin1Char('_');
+    QFile::remove(incomingName);
+    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Restore"));
+    if (progress)
+        progress->Step(QStringLiteral("Copying \"%1\"...").arg(Native(backupFile)), true);
+    QString copyError;
+    if (!FileOps::CopyContents(backupFile, incomingName, copyError, Advancer(progress.get()))) {
+        QFile::remove(incomingName);
+        if (!copyError.isEmpty())
+            reason =
+                QStringLiteral("The backup copy cannot be copied to \"%1\": %2").arg(Native(incomingName), copyError);
+        return false;
+    }
+    try {
+        if (progress)
+            progress->Step(QStringLiteral("Checking the copy..."), true);
+        TDbConnection::CheckDatabase(
+            incomingName, TBudgetConnection::BuildConnectionString(incomingName, password).password, progress.get());
+    } catch (const TDbError& error) {
+        QFile::remove(incomingName);
+        if (!TDbConnection::IsCancelled(error))
+            reason = QStringLiteral("The copy of \"%1\" is not whole: %2").arg(Native(backupFile), error.Message());
+        return false;
+    }
+
+    if (progress)
+        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+    // The damaged file keeps a second name before the copy takes its first,
+    // so that its bytes are there for whoever wants to look into them.
+    if (!FileOps::HardLink(databaseFile, keptName) && !FileOps::Copy(databaseFile, keptName, false)) {
+        QFile::remove(incomingName);
+        reason = QStringLiteral("The damaged file \"%1\" cannot be kept as \"%2\".")
+                     .arg(Native(databaseFile), Native(keptName));
+        return false;
+    }
+    // A journal the engine could not play back belongs to the damaged file.
+    const QString journal = databaseFile + QStringLiteral("-journal");
+    const QString keptJournal = keptName + QStringLiteral("-journal");
+    const bool journalMoved = QFileInfo::exists(journal) && FileOps::Move(journal, keptJournal, false);
+    if (!FileOps::ReplaceAtomically(incomingName, databaseFile)) {
+        QFile::remove(incomingName);
+        if (journalMoved)
+            FileOps::Move(keptJournal, journal, false);
+        if (FileOps::SameFile(keptName, databaseFile))
+            QFile::remove(keptName);
+        reason = QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(databaseFile));
+        return false;
+    }
+    return true;
+}
+
 bool TFileMaintenance::CompactCurrentDatabase()
 {
     if (!m_connection.IsConnected())

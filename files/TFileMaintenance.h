@@ -50,6 +50,15 @@ public:
     bool RestoreDatabase(const QString& backupFile, const QString& databaseFile, QString* reason = nullptr,
                          const QString& knownPassword = QString());
 
+    /// Puts a copy of the sound backup copy `backupFile` (opened with
+    /// `password`) in the place of the damaged `databaseFile`, which is kept
+    /// as `keptName` beside it: never deleted, never written. The copy is
+    /// written beside the file, checked, and renamed over it in one step.
+    /// False, with everything as it was and the reason in `reason` (empty
+    /// when the user stopped it), when a step fails.
+    bool ReplaceDamagedFile(const QString& backupFile, const QString& databaseFile, const QString& keptName,
+                            const QString& password, QString& reason);
+
 private:
     /// Whether `backupFile` opens as a budget database (asking for its
     /// password when it has one) and passes the engine's integrity check;

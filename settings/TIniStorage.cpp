@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -24,19 +25,25 @@ QString OneLine(QString text)
     return text;
 }
 
-int ToInteger(const QString& path, const QString& value)
+int ToInteger(const QString& fileName, const QString& path, const QString& value)
 {
     const QString text = value.trimmed();
     if (text.isEmpty())
         return 0;
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (!ok)
-        throw TSettingsError(
-            QCoreApplication::translate("TIniStorage", "The setting %1 holds \"%2\", which is not a valid integer.")
-                .arg(path, value));
+    if (!ok) {
+        // A value that fills the screen would hide the rest of the message.
+        const QString shown = value.size() > 60 ? value.left(60) + QStringLiteral("...") : value;
+        throw TSettingsError(QCoreApplication::translate("TIniStorage", "The setting %1 in the settings file \"%2\" "
+                                                                        "holds \"%3\", which is not a valid integer.")
+                                 .arg(path, QDir::toNativeSeparators(fileName), shown));
+    }
     return number;
 }
+
+// No setting the program writes comes near this; a longer line is damage.
+constexpr qsizetype LongestLine = 64 * 1024;
 
 /// Removes what writes of `fileName` cut short (the program killed while it
 /// wrote) left beside it: the temporary file "<name>.XXXXXX" that was to
@@ -115,7 +122,7 @@ void TIniStorage::WriteWideString(const QString& path, const QString& value)
 int TIniStorage::ReadInteger(const QString& path, int defaultValue) const
 {
     const QString* value = FindValue(path);
-    return value ? ToInteger(path, *value) : defaultValue;
+    return value ? ToInteger(m_fileName, path, *value) : defaultValue;
 }
 
 void TIniStorage::WriteInteger(const QString& path, int value)
@@ -137,7 +144,7 @@ bool TIniStorage::ReadBoolean(const QString& path, bool defaultValue) const
         if (SameName(text, QLatin1String(word)))
             return false;
     }
-    return ToInteger(path, *value) != 0;
+    return ToInteger(m_fileName, path, *value) != 0;
 }
 
 void TIniStorage::WriteBoolean(const QString& path, bool value)
@@ -280,16 +287,40 @@ void TIniStorage::Load()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    const QString shownFile = QDir::toNativeSeparators(m_fileName);
+    // A text file of settings holds neither NUL bytes nor broken UTF-8.
+    if (decoder.hasError() || bytes.contains('\0'))
+        m_damage.append(QStringLiteral("The settings file \"%1\" is damaged: it holds bytes that are not text. The "
+                                       "settings that could be read are used; the rest is passed over.")
+                            .arg(shownFile));
 
     // Whatever is not a section header or a key=value line inside a section
     // (comments, junk, a line cut short) is passed over.
     TSection* current = nullptr;
+    int lineNumber = 0;
+    bool longLineTold = false;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++lineNumber;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        if (line.size() > LongestLine) {
+            // One message tells of the first; a file of such lines is told of once.
+            if (!longLineTold)
+                m_damage.append(
+                    QStringLiteral("The settings file \"%1\" is damaged: its line %2 is %3 characters long, "
+                                   "longer than any setting. The line is passed over; the other settings are "
+                                   "used.")
+                        .arg(shownFile)
+                        .arg(lineNumber)
+                        .arg(line.size()));
+            longLineTold = true;
+            continue;
+        }
         const QStringView trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('['))) {
             // A header cut short before its "]" still names its section.

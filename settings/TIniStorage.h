@@ -40,6 +40,10 @@ public:
     static QString DefaultFileName();
 
     QString FileName() const { return m_fileName; }
+    /// What was found damaged when the file was read (bytes that are not
+    /// text, lines far longer than any setting), one message each, naming the
+    /// file; empty when it read cleanly. What could be read is used.
+    QStringList Damage() const { return m_damage; }
 
     /// Whether the key at `path` exists.
     bool ValueStored(const QString& path) const;
@@ -135,4 +139,5 @@ private:
 
     QString m_fileName;
     QList<TSection> m_sections;
+    QStringList m_damage;
 };

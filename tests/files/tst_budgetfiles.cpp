@@ -429,9 +429,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("count");
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("not a number") << QByteArray("one") << 0 << true;
+        // A count that is no count is told of; the entries are read one by one,
+        // so that the next entry registered cannot take the place of one.
+        QTest::newRow("not a number") << QByteArray("one") << 2 << true;
         QTest::newRow("far too large") << QByteArray("2000000000") << 2 << false;
-        QTest::newRow("negative") << QByteArray("-3") << 0 << false;
+        QTest::newRow("negative") << QByteArray("-3") << 2 << true;
     }
 
     void damagedRegistryCount()

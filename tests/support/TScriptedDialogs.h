@@ -2,6 +2,7 @@
 
 #include "TBudgetFileDialogs.h"
 #include "TCategoryEditorDialog.h"
+#include "TDamagedFileDialog.h"
 #include "TDialogs.h"
 #include "TProgressDialog.h"
 #include "TTransactionEditorDialog.h"
@@ -25,7 +26,8 @@ class TScriptedDialogs : public TMessageDialogs,
                          public TTransactionEditorDialog,
                          public TFileManagerDialog,
                          public TWelcomeDialog,
-                         public TProgressDialog
+                         public TProgressDialog,
+                         public TDamagedFileDialog
 {
 public:
     ~TScriptedDialogs() override
@@ -46,6 +48,7 @@ public:
         dialogs.Register<TFileManagerDialog>(this);
         dialogs.Register<TWelcomeDialog>(this);
         dialogs.Register<TProgressDialog>(this);
+        dialogs.Register<TDamagedFileDialog>(this);
     }
 
     /// Expects a message containing `part`, after those expected before.
@@ -66,6 +69,12 @@ public:
     /// Stands for the welcome dialog: fills the file (and the backup name) and
     /// gives the choice. Unset: cancelled.
     std::function<TWelcomeChoice(TBudgetFile&, QString&, TWelcomeMode)> showWelcome;
+
+    /// Answers the offer of a backup copy for a damaged file: true restores.
+    /// Unset: an offer fails the test.
+    std::function<bool(const TDamagedFileOffer&)> restoreDamagedFile;
+    /// Every offer made for a damaged file.
+    QList<TDamagedFileOffer> damagedFileOffers;
 
     /// Every step of every progress, as "<title>: <text>", with " [no stop]"
     /// after a step the user may not stop.
@@ -136,6 +145,16 @@ public:
     {
         welcomeModes.append(mode);
         return showWelcome ? showWelcome(file, backupFileName, mode) : TWelcomeChoice::None;
+    }
+
+    bool OfferBackupCopy(const TDamagedFileOffer& offer) override
+    {
+        damagedFileOffers.append(offer);
+        if (!restoreDamagedFile) {
+            Fail(QStringLiteral("Unexpected offer of a backup copy: ") + offer.Problem);
+            return false;
+        }
+        return restoreDamagedFile(offer);
     }
 
     std::unique_ptr<TProgress> StartProgress(const QString& title) override

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BadFiles.h"
+#include "TBudgetFixture.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+/// A budget with three backup copies of 1, 3 and 6 transactions, registered
+/// as the default file, closed and then damaged.
+struct TDamagedBudget {
+    TDamagedBudget(const TDamagedBudget&) = delete;
+    TDamagedBudget& operator=(const TDamagedBudget&) = delete;
+
+    TBudgetFixture budget;
+    QStringList copies; ///< oldest first
+    QByteArray damaged; ///< the damaged file's digest
+    int minutes = 0;    ///< the backup clock's time, from 9:00 on 1 March 2026
+
+    TDamagedBudget()
+    {
+        Tdm& module = *budget.module;
+        module.Storage().WriteInteger(QStringLiteral("Backup\\Histories"), 5);
+        module.Backups().LoadBackupSettings(true);
+        module.Backups().SetClock([this] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(60 * minutes++); });
+        const int food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
+        for (int copy = 1; copy <= 3; ++copy) {
+            for (int row = 0; row < copy; ++row)
+                budget.AddTransactionRow(QDate(2026, 2, copy * 5 + row), 1, 10.0 * copy, food);
+            QVERIFY(module.Backups().BackupDatabase(true));
+            module.Connection().OpenBudgetDatabase();
+        }
+        copies = module.Backups().HistoryList(budget.file.Alias);
+        QCOMPARE(copies.size(), 3);
+        TBudgetFile* entry = module.FileRegistry().BudgetFiles.Add(budget.file.Alias);
+        *entry = budget.file;
+        module.FileRegistry().SaveBudgetFiles();
+        module.FileRegistry().SetDefaultFile(entry);
+        module.Connection().CloseDatabase();
+        module.Connection().SetCurrentFile(nullptr);
+        DamagePages(budget.fileName);
+        damaged = Digest(budget.fileName);
+    }
+};

@@ -1,0 +1,161 @@
+// A budget file that is damaged when it is opened: it is not opened, and the
+// newest backup copy of it that opens with its password and passes the
+// integrity check is offered in its place. Restoring keeps the damaged file
+// beside the copy; declining leaves everything as it was.
+
+#include "DamagedBudget.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestDamagedFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void theNewestSoundCopyIsOffered_data()
+    {
+        QTest::addColumn<QList<int>>("damagedCopies"); // by age, 0 the oldest
+        QTest::addColumn<QList<int>>("goneCopies");
+        QTest::addColumn<int>("offered"); // -1: none
+        QTest::addColumn<int>("transactions");
+        QTest::newRow("the newest is sound") << QList<int>{} << QList<int>{} << 2 << 6;
+        QTest::newRow("the newest is damaged") << QList<int>{2} << QList<int>{} << 1 << 3;
+        QTest::newRow("the newest two are damaged") << QList<int>{2, 1} << QList<int>{} << 0 << 1;
+        QTest::newRow("the newest has gone") << QList<int>{} << QList<int>{2} << 1 << 3;
+        QTest::newRow("every copy is damaged") << QList<int>{0, 1, 2} << QList<int>{} << -1 << 0;
+        QTest::newRow("no copy is left") << QList<int>{} << QList<int>{0, 1, 2} << -1 << 0;
+    }
+
+    void theNewestSoundCopyIsOffered()
+    {
+        QFETCH(QList<int>, damagedCopies);
+        QFETCH(QList<int>, goneCopies);
+        QFETCH(int, offered);
+        QFETCH(int, transactions);
+        TDamagedBudget fixture;
+        Tdm& module = *fixture.budget.module;
+        TScriptedDialogs& dialogs = fixture.budget.dialogs;
+        for (const int copy : damagedCopies)
+            DamagePages(fixture.copies.at(copy));
+        for (const int copy : goneCopies)
+            QVERIFY(QFile::remove(fixture.copies.at(copy)));
+        const QStringList files = FileNames(fixture.budget.dir.path());
+        QList<QByteArray> copyDigests;
+        for (const QString& copy : fixture.copies)
+            copyDigests.append(Digest(copy));
+        dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
+        // With copies that all fail, the user is told so; with none, only why
+        // the file itself was not opened.
+        if (offered < 0)
+            dialogs.expectMessage(goneCopies.isEmpty() ? QStringLiteral("None of its 3 backup copies")
+                                                       : QStringLiteral("fails its integrity check"));
+
+        QVERIFY(module.DataModuleCreate());
+
+        QVERIFY(!module.Connection().IsConnected());
+        QCOMPARE(dialogs.damagedFileOffers.size(), offered < 0 ? 0 : 1);
+        if (offered >= 0) {
+            const TDamagedFileOffer& offer = dialogs.damagedFileOffers.first();
+            QCOMPARE(offer.FileName, fixture.budget.fileName);
+            QVERIFY2(offer.Problem.contains(QStringLiteral("fails its integrity check")) &&
+                         offer.Problem.contains(fixture.budget.fileName),
+                     qPrintable(offer.Problem));
+            QCOMPARE(offer.Copy.FileName, fixture.copies.at(offered));
+            QCOMPARE(offer.Copy.Transactions, transactions);
+            QCOMPARE(offer.Copy.Check, TBackupCopy::TCheck::Passed);
+            QCOMPARE(QFileInfo(offer.KeptName).absolutePath(), fixture.budget.dir.path());
+            QVERIFY(!QFileInfo::exists(offer.KeptName));
+        } else {
+            QVERIFY(dialogs.errors.first().contains(fixture.budget.fileName));
+        }
+        // Declined, or nothing to offer: the start goes on to the file
+        // manager, and nothing is written or made anywhere.
+        QCOMPARE(dialogs.fileManagerSelections.size(), 1);
+        QCOMPARE(Digest(fixture.budget.fileName), fixture.damaged);
+        QCOMPARE(FileNames(fixture.budget.dir.path()), files);
+        for (int copy = 0; copy < fixture.copies.size(); ++copy) {
+            if (!goneCopies.contains(copy))
+                QCOMPARE(Digest(fixture.copies.at(copy)), copyDigests.at(copy));
+        }
+    }
+
+    void restoringPutsTheCopyInPlaceAndKeepsTheDamagedFile()
+    {
+        TDamagedBudget fixture;
+        Tdm& module = *fixture.budget.module;
+        TScriptedDialogs& dialogs = fixture.budget.dialogs;
+        const QByteArray copyDigest = Digest(fixture.copies.last());
+        QString keptName;
+        dialogs.restoreDamagedFile = [&keptName](const TDamagedFileOffer& offer) {
+            keptName = offer.KeptName;
+            return true;
+        };
+        dialogs.expectMessage(QStringLiteral("was restored from the backup copy"));
+
+        QVERIFY(module.DataModuleCreate());
+
+        // The copy is open in the file's place, with what it holds.
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().CurrentFileName(), fixture.budget.fileName);
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 6);
+        QCOMPARE(dialogs.fileManagerSelections.size(), 0);
+        QVERIFY2(dialogs.messages.first().contains(keptName) &&
+                     dialogs.messages.first().contains(fixture.copies.last()),
+                 qPrintable(dialogs.messages.first()));
+        // The damaged file is kept, byte for byte, under a name that says so;
+        // the copies are all there and unchanged.
+        QVERIFY(QFileInfo(keptName).fileName().startsWith(QStringLiteral("budget_damaged_")));
+        QCOMPARE(Digest(keptName), fixture.damaged);
+        QCOMPARE(Digest(fixture.copies.last()), copyDigest);
+        for (const QString& copy : fixture.copies)
+            QVERIFY(QFileInfo::exists(copy));
+        // Nothing half made is left beside it.
+        QStringList expected = fixture.copies;
+        expected << fixture.budget.fileName << keptName
+                 << fixture.budget.dir.filePath(QStringLiteral("quillpurse.ini"));
+        for (QString& name : expected)
+            name = QFileInfo(name).fileName();
+        expected.sort();
+        QCOMPARE(FileNames(fixture.budget.dir.path()), expected);
+        // The restored file opens again as any sound budget does.
+        module.Connection().CloseDatabase();
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Connection().IsConnected());
+    }
+
+    void aDamagedFileOpenedFromTheManagerIsRestoredToo()
+    {
+        // The offer is made wherever a damaged file is opened: here while
+        // another budget is open, which stays open when it is declined.
+        TDamagedBudget fixture;
+        Tdm& module = *fixture.budget.module;
+        TScriptedDialogs& dialogs = fixture.budget.dialogs;
+        const QString other = fixture.budget.dir.filePath(QStringLiteral("other.qpdt"));
+        MakeBudget(other, 3);
+        const TBudgetFile otherFile{other, QStringLiteral("Other")};
+        QVERIFY(module.Files().SwitchBudgetFile(&otherFile));
+        const TBudgetFile damagedFile = fixture.budget.file;
+
+        dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
+        QVERIFY(!module.Files().SwitchBudgetFile(&damagedFile));
+        QCOMPARE(module.Connection().CurrentFileName(), other);
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(Digest(fixture.budget.fileName), fixture.damaged);
+
+        dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return true; };
+        dialogs.expectMessage(QStringLiteral("was restored from the backup copy"));
+        QVERIFY(module.Files().SwitchBudgetFile(&damagedFile));
+        QCOMPARE(module.Connection().CurrentFileName(), fixture.budget.fileName);
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 6);
+        QCOMPARE(dialogs.damagedFileOffers.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDamagedFiles)
+#include "tst_damagedfiles.moc"

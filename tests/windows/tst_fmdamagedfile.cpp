@@ -1,0 +1,94 @@
+// The window that tells of a damaged budget file at start-up and offers the
+// newest sound backup copy in its place.
+
+#include "DamagedBudget.h"
+#include "ModalDriver.h"
+#include "PromptChecks.h"
+#include "TPrompt.h"
+#include "TWindowDialogs.h"
+#include "TfmDamagedFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestFmDamagedFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        FailOnUnscriptedPrompts();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void restoreChosenAtStartUp()
+    {
+        TDamagedBudget fixture;
+        Tdm& module = *fixture.budget.module;
+        const TWindowDialogs windows(module);
+        const QString copy = QDir::toNativeSeparators(fixture.copies.last());
+        QString caption;
+        QString problem;
+        QString offered;
+        WhenModal([&](QDialog* dialog) {
+            caption = dialog->windowTitle();
+            auto* window = qobject_cast<TfmDamagedFile*>(dialog);
+            QVERIFY(window);
+            problem = window->laProblem->text();
+            offered = window->laCopy->text();
+            window->btRestore->click();
+        });
+        TPrompt::Reset();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok); // the copy is in place
+
+        QVERIFY(module.DataModuleCreate());
+
+        QCOMPARE(caption, QStringLiteral("Damaged budget file"));
+        const QString path = QDir::toNativeSeparators(fixture.budget.fileName);
+        QVERIFY2(problem.contains(path) && problem.contains(QStringLiteral("fails its integrity check")),
+                 qPrintable(problem));
+        QVERIFY2(offered.contains(copy) && offered.contains(QStringLiteral("6 transactions")) &&
+                     offered.contains(QStringLiteral("_damaged_")),
+                 qPrintable(offered));
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("was restored from the backup copy")),
+                 qPrintable(TPrompt::Shown().first()));
+        QVERIFY(module.Connection().IsConnected());
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 6);
+    }
+
+    void declinedAtStartUpLeadsToTheFileManager()
+    {
+        TDamagedBudget fixture;
+        Tdm& module = *fixture.budget.module;
+        const TWindowDialogs windows(module);
+        QString manager;
+        WhenModal([&](QDialog* dialog) {
+            auto* window = qobject_cast<TfmDamagedFile*>(dialog);
+            QVERIFY(window);
+            QObject::connect(dialog, &QDialog::finished, dialog, [&] {
+                WhenModal([&](QDialog* next) {
+                    manager = next->windowTitle();
+                    next->reject();
+                });
+            });
+            window->btCancel->click();
+        });
+        TPrompt::Reset();
+
+        QVERIFY(module.DataModuleCreate());
+
+        QCOMPARE(manager, QStringLiteral("Database File Manager"));
+        QVERIFY(!module.Connection().IsConnected());
+        QCOMPARE(TPrompt::Shown().size(), 0);
+        QCOMPARE(Digest(fixture.budget.fileName), fixture.damaged);
+    }
+};
+
+QTEST_MAIN(TestFmDamagedFile)
+#include "tst_fmdamagedfile.moc"
