@@ -33,12 +33,18 @@ void Tdm::DataModuleDestroy()
     m_connection.CloseDatabase();
 }
 
-bool Tdm::DataModuleCreate()
+bool Tdm::DataModuleCreate(const QString& fileToOpen)
 {
     m_connection.SetModified(false);
     m_transactions.ResetSort();
     m_transactions.SetLastChange(0, -1);
     m_connection.SetDatabasePassword(QString());
+
+    if (!fileToOpen.isEmpty()) {
+        m_registry.LoadBudgetFiles();
+        if (m_files.OpenBudgetFileAt(fileToOpen))
+            return true;
+    }
 
     const TBudgetFile* chosen = m_files.ChooseStartupFile();
     if (!chosen)
