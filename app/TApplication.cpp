@@ -1,12 +1,22 @@
 #include "TApplication.h"
 
+#include "ProgramVersion.h"
 #include "ReportError.h"
+
+#include <QIcon>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quillpurse"));
+    setApplicationVersion(ProgramVersion());
     // No display name: Qt would add it to every window title, and the main
     // window's title already names the program and the file.
+    // The desktop finds the launcher, and with it the icon, by this name.
+    setDesktopFileName(QStringLiteral(QP_APP_ID));
+    QIcon builtIn;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(QP_APP_ID), builtIn));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -4,12 +4,25 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 namespace {
 
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int ConnectAttempts = 5;
 constexpr unsigned long RetryPauseMs = 200;
+// The first instance answers from its event loop, which a long operation
+// (a backup, a statement import) may hold up for a while.
+constexpr int AnswerTimeoutMs = 20000;
+// A request is one short line; a longer one is no request of this program.
+constexpr qint64 MaxRequestBytes = 64 * 1024;
+
+// One request a line: "activate", or "open " and the file's path in
+// percent-encoded UTF-8, which keeps any character of a path (a line break
+// too) within the line.
+const QByteArray ActivateRequest = "activate";
+const QByteArray OpenRequest = "open ";
+const QByteArray Answer = "ok\n";
 
 } // namespace
 
@@ -30,11 +43,11 @@ QString TSingleInstance::RuntimeFolder()
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-bool TSingleInstance::TryBecomePrimary()
+bool TSingleInstance::TryBecomePrimary(const QString& fileToOpen)
 {
     if (!m_lock.tryLock(0)) {
         if (m_lock.error() == QLockFile::LockFailedError) {
-            NotifyPrimary();
+            NotifyPrimary(fileToOpen);
             return false;
         }
         // The lock cannot be made at all: run unguarded rather than not at all.
@@ -46,15 +59,22 @@ bool TSingleInstance::TryBecomePrimary()
     return true;
 }
 
-void TSingleInstance::NotifyPrimary()
+void TSingleInstance::NotifyPrimary(const QString& fileToOpen)
 {
+    m_handedOver = false;
+    const QByteArray request =
+        (fileToOpen.isEmpty() ? ActivateRequest : OpenRequest + QUrl::toPercentEncoding(fileToOpen)) + '\n';
     // The first instance may be a moment away from listening: it takes the lock first.
     for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
         if (socket.waitForConnected(ConnectTimeoutMs)) {
-            socket.write("activate\n");
+            // Once connected the request is sent once: a second one could open the file twice.
+            socket.write(request);
             socket.waitForBytesWritten(ConnectTimeoutMs);
+            while (!socket.canReadLine() && socket.waitForReadyRead(AnswerTimeoutMs)) {
+            }
+            m_handedOver = socket.canReadLine() && socket.readLine() == Answer;
             socket.disconnectFromServer();
             return;
         }
@@ -66,7 +86,31 @@ void TSingleInstance::Accept()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromServer();
-        emit Activated();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+        ReadRequest(socket);
     }
+}
+
+void TSingleInstance::ReadRequest(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > MaxRequestBytes)
+            socket->abort();
+        return;
+    }
+    const QByteArray line = socket->readLine(MaxRequestBytes).trimmed();
+    QString path;
+    if (line.startsWith(OpenRequest))
+        path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(OpenRequest.size())));
+    else if (line != ActivateRequest) {
+        socket->abort();
+        return;
+    }
+    // The answer goes before the work: opening a file may ask for its password.
+    socket->write(Answer);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit Activated();
+    if (!path.isEmpty())
+        emit OpenFileRequested(path);
 }

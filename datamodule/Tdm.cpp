@@ -34,7 +34,7 @@ void Tdm::DataModuleDestroy()
     m_connection.CloseDatabase();
 }
 
-bool Tdm::DataModuleCreate()
+bool Tdm::DataModuleCreate(const QString& fileToOpen)
 {
     m_connection.SetModified(false);
     m_transactions.ResetSort();
@@ -44,6 +44,12 @@ bool Tdm::DataModuleCreate()
     // as it may explain what follows (a budget file not listed, say).
     for (const QString& damage : m_storage.Damage())
         m_dialogs.ShowError(damage);
+
+    if (!fileToOpen.isEmpty()) {
+        m_registry.LoadBudgetFiles();
+        if (m_files.OpenBudgetFileAt(fileToOpen))
+            return true;
+    }
 
     const TBudgetFile* chosen = m_files.ChooseStartupFile();
     if (!chosen)

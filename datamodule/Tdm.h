@@ -41,7 +41,10 @@ public:
     /// The start-up of the module: clears its state, chooses the budget file
     /// (TBudgetFiles::ChooseStartupFile) and opens it. False when no file was
     /// chosen; the program then ends without having written anything.
-    bool DataModuleCreate();
+    /// `fileToOpen`, a file the program was started on, is opened instead of
+    /// that choice (TBudgetFiles::OpenBudgetFileAt); when it cannot be, the
+    /// user is told why and the choice follows as on any start.
+    bool DataModuleCreate(const QString& fileToOpen = QString());
     /// The end of the module's work at shutdown, while the windows can still
     /// tell the user of a failure: closes the database, which backs it up
     /// when it was changed.

@@ -134,6 +134,40 @@ bool TBudgetFiles::SwitchBudgetFile(const TBudgetFile* file)
     return false;
 }
 
+bool TBudgetFiles::OpenBudgetFileAt(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const QString fileName = QFileInfo(path).absoluteFilePath();
+    // The same file may be registered under another spelling of its path (a link).
+    const TBudgetFile* entry = m_registry.FindFileByName(fileName);
+    for (int i = 0; !entry && i < m_registry.BudgetFiles.Count(); ++i) {
+        const TBudgetFile* other = m_registry.BudgetFiles.Objects(i);
+        if (QFileInfo(other->FileName) == QFileInfo(fileName) || FileOps::SameFile(other->FileName, fileName))
+            entry = other;
+    }
+    if (entry)
+        return SwitchBudgetFile(entry);
+
+    // Only a file that opens is registered.
+    const TBudgetFile found{fileName, AliasForFile(fileName)};
+    if (!SwitchBudgetFile(&found))
+        return false;
+    m_registry.BudgetFiles.Add(found.Alias, std::make_unique<TBudgetFile>(found));
+    m_registry.SaveBudgetFiles();
+    return true;
+}
+
+QString TBudgetFiles::AliasForFile(const QString& fileName) const
+{
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName().trimmed().isEmpty() ? info.fileName() : info.completeBaseName();
+    QString alias = base;
+    for (int number = 2; m_registry.AliasUsed(alias); ++number)
+        alias = QStringLiteral("%1 %2").arg(base).arg(number);
+    return alias;
+}
+
 bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
 {
     if (!m_connection.IsConnected() || !m_connection.CurrentFile() || newFileName.trimmed().isEmpty())

@@ -26,6 +26,15 @@ public:
     /// registry. True when `file` is open afterwards; false, with the user told
     /// why and the file that was open still open, when it cannot be opened.
     bool SwitchBudgetFile(const TBudgetFile* file);
+    /// Opens the budget file at `path` (a file handed to the program by the
+    /// desktop) as SwitchBudgetFile does: its registry entry, or, for a file
+    /// not registered yet, a new entry named after the file (numbered when
+    /// that alias is taken), registered once the file has opened. False, with
+    /// the user told why, when it was not opened; the open file stays open.
+    bool OpenBudgetFileAt(const QString& path);
+    /// An alias for the file `fileName` that no entry has: its name without
+    /// the extension, numbered from 2 when taken.
+    QString AliasForFile(const QString& fileName) const;
     /// Copies the open database to `newFileName` and goes on with the copy:
     /// the current file's registry entry takes the new name and the copy is
     /// opened (asking for its password when it has one); the old file stays

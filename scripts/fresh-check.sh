@@ -11,9 +11,15 @@
 #          (which creates the default budget file), waits for the main window
 #          "Quillpurse - My Finances", then closes it through File > Exit (or
 #          ends the program when that does not close it).
+#   package `bash scripts/package.sh` (the Debian package, from the same build
+#          folder); then in a second, new Debian 12 root `apt-get install
+#          --no-install-recommends ./quillpurse_*.deb`, a check that the
+#          installed program and the window system plugin find every library,
+#          and the installed `quillpurse` started on a virtual display as the
+#          start check starts it.
 #
-# Both checks run by default, tests first; the start check then reuses the
-# build folder, as a user who follows the README would. Each check's result
+# All checks run by default, tests first; the start and package checks then
+# reuse the build folder, as a user who follows the README would. Each check's result
 # (PASS/FAIL) and time are printed at the end; the exit status is non-zero when
 # one failed.
 #
@@ -21,10 +27,11 @@
 # mirrors; takes about 8 minutes on 2 cores. Run it whenever
 # scripts/debian-packages*.txt, a find_package or the set-up scripts change.
 #
-# Usage: sudo bash scripts/fresh-check.sh [--keep] [--no-tests | --no-start]
-#   --keep      leave the Debian root in place (its path is printed); KEEP=1 too
-#   --no-tests  run the start check only (it then compiles from scratch)
-#   --no-start  run the tests check only
+# Usage: sudo bash scripts/fresh-check.sh [--keep] [--no-tests] [--no-start] [--no-package]
+#   --keep        leave the Debian roots in place (their paths are printed); KEEP=1 too
+#   --no-tests    leave out the tests check (the next check then compiles from scratch)
+#   --no-start    leave out the start check
+#   --no-package  leave out the package check
 # Environment: QP_FRESH_PARENT (folder for the temporary root, default /var/tmp),
 # QP_MIRROR (default http://deb.debian.org/debian), QP_SECURITY_MIRROR (default
 # http://deb.debian.org/debian-security), QP_START_TIMEOUT (seconds to wait for
@@ -37,11 +44,13 @@ set -euo pipefail
 keep="${KEEP:-0}"
 run_tests=1
 run_start=1
+run_package=1
 for arg in "$@"; do
     case "$arg" in
     --keep) keep=1 ;;
     --no-tests) run_tests=0 ;;
     --no-start) run_start=0 ;;
+    --no-package) run_package=0 ;;
     -h | --help)
         sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
         exit 0
@@ -52,8 +61,8 @@ for arg in "$@"; do
         ;;
     esac
 done
-if ((!run_tests && !run_start)); then
-    echo "fresh-check.sh: --no-tests and --no-start leave nothing to check" >&2
+if ((!run_tests && !run_start && !run_package)); then
+    echo "fresh-check.sh: --no-tests, --no-start and --no-package leave nothing to check" >&2
     exit 2
 fi
 if ((EUID != 0)); then
@@ -90,6 +99,10 @@ workdir="$(mktemp -d "${QP_FRESH_PARENT:-/var/tmp}/quillpurse-fresh.XXXXXX")"
 # apt's download user (_apt) must reach the root's package folders.
 chmod 755 "$workdir"
 root="$workdir/root"
+# The second root, where the package is installed: nothing of the build is in it.
+clean_root="$workdir/clean"
+# The root in_root runs its command in.
+active_root="$root"
 mounts=()
 commit_line="(nothing cloned yet)"
 
@@ -104,16 +117,17 @@ mount_in() { # TARGET MOUNT-ARGUMENTS...
 
 # shellcheck disable=SC2317 # called from the exit trap
 processes_in_root() {
-    local proc
+    local proc proc_root
     for proc in /proc/[0-9]*; do
-        [[ "$(readlink "$proc/root" 2> /dev/null)" == "$root" ]] && echo "${proc#/proc/}"
+        proc_root="$(readlink "$proc/root" 2> /dev/null)"
+        [[ "$proc_root" == "$root" || "$proc_root" == "$clean_root" ]] && echo "${proc#/proc/}"
     done
     return 0
 }
 
 # shellcheck disable=SC2317 # called from the exit trap
 still_mounted() {
-    awk -v prefix="$root/" '$5 == substr(prefix, 1, length(prefix) - 1) || index($5, prefix) == 1' \
+    awk -v prefix="$workdir/" '$5 == substr(prefix, 1, length(prefix) - 1) || index($5, prefix) == 1' \
         /proc/self/mountinfo | grep -q .
 }
 
@@ -137,9 +151,9 @@ cleanup() {
         umount "${mounts[i]}" 2> /dev/null || umount -l "${mounts[i]}"
     done
     if ((keep)); then
-        echo "Kept the Debian root: $root (chroot $root /bin/bash; remove with rm -rf $workdir)"
+        echo "Kept the Debian roots under $workdir (chroot $root /bin/bash; remove with rm -rf $workdir)"
     elif still_mounted; then
-        echo "fresh-check.sh: something is still mounted under $root; not removing $workdir" >&2
+        echo "fresh-check.sh: something is still mounted under $workdir; not removing it" >&2
         status=1
     else
         rm -rf --one-file-system "$workdir"
@@ -157,47 +171,50 @@ base_env=(HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM="${TERM:-dumb}"
 for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
     [[ -n "${!name:-}" ]] && base_env+=("$name=${!name}")
 done
-in_root() { chroot "$root" /usr/bin/env -i "${base_env[@]}" "$@"; }
+in_root() { chroot "$active_root" /usr/bin/env -i "${base_env[@]}" "$@"; }
 
 # --- the Debian root -------------------------------------------------------------
 
+# make_root DIR: a minimal Debian 12 root in DIR with the sources of an
+# installation and /proc, /sys and /dev mounted.
+make_root() {
+    local target="$1"
+    [[ -n "$target" ]] || return 1
+    if ! command -v mmdebstrap > /dev/null && ! command -v debootstrap > /dev/null; then
+        echo "Neither mmdebstrap nor debootstrap is installed: installing one with apt-get."
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap ||
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+    fi
+    if command -v mmdebstrap > /dev/null; then
+        mmdebstrap --variant=apt bookworm "$target" "$mirror" || return 1
+    else
+        debootstrap --variant=minbase bookworm "$target" "$mirror" || return 1
+    fi
+    # The sources of a Debian 12 installation: updates and security fixes too.
+    printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s bookworm-security main\n' \
+        "$mirror" "$mirror" "$security_mirror" > "$target/etc/apt/sources.list"
+    rm -f "$target/etc/apt/sources.list.d/"*.list "$target/etc/apt/sources.list.d/"*.sources
+    cp -L /etc/resolv.conf "$target/etc/resolv.conf"
+    # Packages do not start their services inside the root.
+    printf '#!/bin/sh\nexit 101\n' > "$target/usr/sbin/policy-rc.d"
+    chmod 755 "$target/usr/sbin/policy-rc.d"
+
+    mount_in "$target/proc" -t proc proc
+    mount_in "$target/sys" -t sysfs sysfs
+    mount_in "$target/dev" --bind /dev
+    mount_in "$target/dev/pts" --bind /dev/pts
+    if mountpoint -q /dev/shm; then
+        mount_in "$target/dev/shm" --bind /dev/shm
+    fi
+}
+
 log "Creating a minimal Debian 12 root in $root"
 phase_start=$SECONDS
-if ! command -v mmdebstrap > /dev/null && ! command -v debootstrap > /dev/null; then
-    echo "Neither mmdebstrap nor debootstrap is installed: installing one with apt-get."
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap ||
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
-fi
-if ! {
-    if command -v mmdebstrap > /dev/null; then
-        mmdebstrap --variant=apt bookworm "$root" "$mirror"
-    else
-        debootstrap --variant=minbase bookworm "$root" "$mirror"
-    fi
-}; then
+if ! make_root "$root"; then
     record bootstrap FAIL $((SECONDS - phase_start)) "could not create the Debian root"
     summary
     exit 1
-fi
-# The sources of a Debian 12 installation: updates and security fixes too.
-cat > "$root/etc/apt/sources.list" << EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security_mirror bookworm-security main
-EOF
-rm -f "$root/etc/apt/sources.list.d/"*.list "$root/etc/apt/sources.list.d/"*.sources
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-# Packages do not start their services inside the root.
-printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
-
-mount_in "$root/proc" -t proc proc
-mount_in "$root/sys" -t sysfs sysfs
-mount_in "$root/dev" --bind /dev
-mount_in "$root/dev/pts" --bind /dev/pts
-if mountpoint -q /dev/shm; then
-    mount_in "$root/dev/shm" --bind /dev/shm
 fi
 
 log "Cloning the committed HEAD of $repo"
@@ -241,25 +258,30 @@ list_windows() {
     done
 }
 
+# start_check [FOLDER COMMAND]: runs COMMAND (default: bash scripts/start.sh)
+# in FOLDER (default: the clone) of the active root on a virtual display until
+# the main window shows, then closes it.
 start_check() {
+    local folder="${1:-/root/quillpurse}" command="${2:-bash scripts/start.sh}"
     local starter app_pid id name welcome="" closed status
+    display=""
     log "start: installing xvfb, xauth and xdotool inside the root"
     in_root apt-get update -qq || return 1
     in_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends xvfb xauth xdotool || return 1
 
-    log "start: xvfb-run -a bash scripts/start.sh"
-    rm -f "$root$display_file" "$root$auth_file"
-    in_root bash -c "cd /root/quillpurse && exec xvfb-run -a -s '-screen 0 1280x1024x24' \
-        -f $auth_file bash -c 'echo \"\$DISPLAY\" > $display_file; exec bash scripts/start.sh'" \
-        > >(sed -u 's/^/[start.sh] /') 2>&1 &
+    log "start: xvfb-run -a $command"
+    rm -f "$active_root$display_file" "$active_root$auth_file"
+    in_root bash -c "cd $folder && exec xvfb-run -a -s '-screen 0 1280x1024x24' \
+        -f $auth_file bash -c 'echo \"\$DISPLAY\" > $display_file; exec $command'" \
+        > >(sed -u "s|^|[$command] |") 2>&1 &
     starter=$!
 
     local deadline=$((SECONDS + start_timeout))
     while :; do
         if ! kill -0 "$starter" 2> /dev/null; then
             wait "$starter" && status=0 || status=$?
-            echo "start: scripts/start.sh ended (status $status) before the main window showed"
+            echo "start: $command ended (status $status) before the main window showed"
             return 1
         fi
         if ((SECONDS > deadline)); then
@@ -267,8 +289,8 @@ start_check() {
             list_windows
             return 1
         fi
-        if [[ -z "$display" && -s "$root$display_file" ]]; then
-            display="$(cat "$root$display_file")"
+        if [[ -z "$display" && -s "$active_root$display_file" ]]; then
+            display="$(cat "$active_root$display_file")"
             echo "start: virtual display $display"
         fi
         if [[ -n "$display" ]]; then
@@ -336,6 +358,62 @@ if ((run_start)); then
     else
         record start FAIL $((SECONDS - phase_start)) "no main window (output above)"
     fi
+fi
+
+# --- check 3: the Debian package on a clean Debian 12 ----------------------------
+
+# Builds the package in the first root, installs it in a second one that has
+# nothing but the package's dependencies, and starts the installed program.
+package_check() {
+    local deb missing file debs
+    log "package: bash scripts/package.sh"
+    active_root="$root"
+    in_root bash -c 'cd /root/quillpurse && bash scripts/package.sh' || return 1
+    debs=("$root"/root/quillpurse/build/package/quillpurse_*.deb)
+    [[ -f "${debs[0]}" ]] || return 1
+    deb="$(basename "${debs[0]}")"
+    echo "package: built $deb"
+    package_note="$deb"
+
+    log "package: a second, new Debian 12 root in $clean_root"
+    make_root "$clean_root" || return 1
+    cp "$root/root/quillpurse/build/package/$deb" "$clean_root/root/$deb"
+    active_root="$clean_root"
+    in_root apt-get update -qq || return 1
+    log "package: apt-get install --no-install-recommends ./$deb"
+    in_root bash -c "cd /root && DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends ./$deb" || return 1
+    # Before anything else is installed there: every library the program and
+    # its window system plugin load must have come with the package's dependencies.
+    missing="$(in_root bash -c 'ldd /usr/bin/quillpurse \
+        /usr/lib/*/qt6/plugins/platforms/libqxcb.so 2>&1 | grep "not found"' || true)"
+    if [[ -n "$missing" ]]; then
+        echo "package: libraries missing after installing the package:"
+        echo "$missing"
+        return 1
+    fi
+    for file in /usr/share/applications/example.quillpurse.Quillpurse.desktop \
+        /usr/share/metainfo/example.quillpurse.Quillpurse.metainfo.xml \
+        /usr/share/mime/packages/example.quillpurse.Quillpurse.xml \
+        /usr/share/icons/hicolor/scalable/apps/example.quillpurse.Quillpurse.svg; do
+        [[ -f "$clean_root$file" ]] || {
+            echo "package: $file is not installed"
+            return 1
+        }
+    done
+    start_check /root quillpurse
+}
+
+if ((run_package)); then
+    phase_start=$SECONDS
+    start_note=""
+    package_note=""
+    if package_check; then
+        record package PASS $((SECONDS - phase_start)) "$package_note; $start_note"
+    else
+        record package FAIL $((SECONDS - phase_start)) "${package_note:-no package} (output above)"
+    fi
+    active_root="$root"
 fi
 
 summary

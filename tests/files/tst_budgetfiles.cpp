@@ -403,6 +403,77 @@ private Q_SLOTS:
         QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, QStringLiteral("Home"));
     }
 
+    void startOnAFile_data()
+    {
+        QTest::addColumn<QString>("argument"); // the file the program is started on
+        QTest::addColumn<QString>("openFile"); // the file open afterwards
+        QTest::addColumn<QString>("alias");    // its alias
+        QTest::addColumn<int>("entries");      // registry entries afterwards
+        QTest::addColumn<bool>("refused");     // told why, and started as without the file
+        QTest::newRow("registered file") << "second.qpdt"
+                                         << "second.qpdt"
+                                         << "household" << 2 << false;
+        // A new file is registered under its name, numbered when another entry has it.
+        QTest::newRow("new file") << "household.qpdt"
+                                  << "household.qpdt"
+                                  << "household 2" << 3 << false;
+        QTest::newRow("missing file") << "gone.qpdt"
+                                      << "home.qpdt"
+                                      << "Home" << 2 << true;
+        QTest::newRow("not a database") << "notes.qpdt"
+                                        << "home.qpdt"
+                                        << "Home" << 2 << true;
+        QTest::newRow("folder") << "folder.qpdt"
+                                << "home.qpdt"
+                                << "Home" << 2 << true;
+    }
+
+    void startOnAFile()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, openFile);
+        QFETCH(QString, alias);
+        QFETCH(int, entries);
+        QFETCH(bool, refused);
+        TFilesFixture fixture("[DBFiles]\nCount=2\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                              "[BudgetFile\\1]\nFileName=$DIR/second.qpdt\nAlias=household\n\n"
+                              "[DM]\nDB=$DIR/home.qpdt\n");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        fixture.MakeBudget(QStringLiteral("second.qpdt"));
+        fixture.MakeBudget(QStringLiteral("household.qpdt"));
+        fixture.MakeTextFile(QStringLiteral("notes.qpdt"));
+        QVERIFY(QDir(fixture.dir.path()).mkdir(QStringLiteral("folder.qpdt")));
+        const QString path = fixture.Path(argument);
+        if (refused)
+            fixture.dialogs.expectMessage(path);
+
+        QVERIFY(fixture.module->DataModuleCreate(path));
+        QVERIFY(fixture.module->Connection().IsConnected());
+        QCOMPARE(fixture.module->Connection().CurrentFileName(), fixture.Path(openFile));
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, alias);
+        QCOMPARE(fixture.dialogs.messages.size(), refused ? 1 : 0);
+        // The registry as the next start reads it; the default stays as it was.
+        Tdm next(fixture.settingsFile);
+        QVERIFY(next.FileRegistry().LoadBudgetFiles());
+        QCOMPARE(next.FileRegistry().BudgetFiles.Count(), entries);
+        QCOMPARE(next.FileRegistry().FindFileByName(fixture.Path(openFile))->Alias, alias);
+        QCOMPARE(next.FileRegistry().DefaultFileName(), fixture.Path(QStringLiteral("home.qpdt")));
+    }
+
+    void startOnAFileByAnotherPath()
+    {
+        // The registered file reached through a link is not registered twice.
+        TFilesFixture fixture("[DBFiles]\nCount=1\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        QVERIFY(QFile::link(fixture.Path(QStringLiteral("home.qpdt")), fixture.Path(QStringLiteral("link.qpdt"))));
+
+        QVERIFY(fixture.module->DataModuleCreate(fixture.Path(QStringLiteral("link.qpdt"))));
+        QCOMPARE(fixture.module->Connection().CurrentFile()->Alias, QStringLiteral("Home"));
+        QCOMPARE(fixture.module->FileRegistry().BudgetFiles.Count(), 1);
+    }
+
     void cancellingThePasswordAtStartLeadsToTheManager()
     {
         TFilesFixture fixture("[DBFiles]\nCount=2\n\n"

@@ -8,6 +8,8 @@
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -115,6 +117,53 @@ private Q_SLOTS:
         QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
         QVERIFY(FileItem(w, QStringLiteral("Open Test"))->isChecked());
         QVERIFY(!FileItem(w, QStringLiteral("Open Other"))->isChecked());
+    }
+
+    void aFileHandedOverOpensAndIsRegistered()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        module.FileRegistry().BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.budget.file));
+        const QString path = f.budget.dir.filePath(QStringLiteral("Holiday 2026.qpdt"));
+        TDbConnection::CreateDatabase(path);
+
+        w.OpenBudgetFileAt(path);
+        QVERIFY(f.budget.dialogs.messages.isEmpty());
+        QCOMPARE(module.Connection().CurrentFileName(), path);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Holiday 2026"));
+        QVERIFY(f.Notes().isEmpty());
+        QVERIFY(FileItem(w, QStringLiteral("Open Holiday 2026"))->isChecked());
+
+        // Handed over again, it is the same entry.
+        w.OpenBudgetFileAt(f.budget.fileName);
+        w.OpenBudgetFileAt(path);
+        QCOMPARE(module.FileRegistry().BudgetFiles.Count(), 2);
+        QCOMPARE(module.Connection().CurrentFileName(), path);
+    }
+
+    void aFileHandedOverWaitsForTheOpenDialog()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const QString path = f.budget.dir.filePath(QStringLiteral("other.qpdt"));
+        TDbConnection::CreateDatabase(path);
+        QDialog editor(&w);
+        editor.setWindowTitle(QStringLiteral("Edit Transaction"));
+        editor.setModal(true);
+        editor.show();
+        QCOMPARE(QApplication::activeModalWidget(), &editor);
+
+        // The dialog works on the open file: the file is not opened, and the user is told.
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        w.OpenBudgetFileAt(path);
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY(TPrompt::Shown().first().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(TPrompt::Shown().first().contains(QStringLiteral("Edit Transaction")));
+        QCOMPARE(module.Connection().CurrentFileName(), f.budget.fileName);
+        QCOMPARE(module.FileRegistry().FindFileByName(path), nullptr);
+        editor.close();
     }
 
     void aFileThatHasGoneShowsNoTotals()

@@ -141,6 +141,10 @@ public:
     void BuildFileMenu();
     /// The File menu, for the tests and the maintenance commands.
     QMenu* FileMenu() const { return m_fileMenu; }
+    /// Opens the budget file at `path` (handed over by a later start of the
+    /// program) in place of the open one, registering it when it is new; one
+    /// user action, its failures told to the user.
+    void OpenBudgetFileAt(const QString& path);
 
     // Calendar -----------------------------------------------------------------
 

@@ -1,11 +1,14 @@
 // The File menu's items for the registered budget files and the commands
 // that open another budget file.
 
+#include "TPrompt.h"
 #include "TWaitCursor.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QMenu>
 
 namespace {
@@ -101,4 +104,28 @@ void TfmMain::SwitchTo(const TBudgetFile* file)
         }
     }
     RebindViews(false);
+}
+
+void TfmMain::OpenBudgetFileAt(const QString& path)
+{
+    RunAction([this, &path] {
+        // A dialog in front works on the open file, which must not change under it.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            TPrompt::Error(modal, QStringLiteral("The budget file \"%1\" was not opened: close the window \"%2\" "
+                                                 "first, then open the file again.")
+                                      .arg(QDir::toNativeSeparators(path), modal->windowTitle()));
+            return;
+        }
+        FreezeViews();
+        {
+            const TWaitCursor wait;
+            try {
+                dm->Files().OpenBudgetFileAt(path);
+            } catch (...) {
+                RebindViews(false);
+                throw;
+            }
+        }
+        RebindViews(false);
+    });
 }
