@@ -12,12 +12,14 @@ namespace CommandLine {
 QString Parse(const QCoreApplication& application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quillpurse keeps a household budget."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CommandLine", "Quillpurse keeps a household budget."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A budget file (.qpdt) to open. A running Quillpurse opens it."),
-                                 QStringLiteral("[file]"));
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QCoreApplication::translate("CommandLine", "A budget file (.qpdt) to open. A running Quillpurse opens it."),
+        QStringLiteral("[file]"));
     parser.process(application);
     return FileToOpen(parser.positionalArguments(), QDir::currentPath());
 }

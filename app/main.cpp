@@ -6,6 +6,7 @@
 #include "TfmException.h"
 #include "TfmMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <memory>
@@ -54,8 +55,9 @@ int main(int argc, char* argv[])
             if (instance.HandedOver())
                 return 0;
             dataModule.Dialogs().ShowError(
-                QStringLiteral("Quillpurse is running but did not answer, so the budget file \"%1\" was not opened. "
-                               "Open it again once Quillpurse answers.")
+                QCoreApplication::translate(
+                    "main", "Quillpurse is running but did not answer, so the budget file \"%1\" was not opened. "
+                            "Open it again once Quillpurse answers.")
                     .arg(QDir::toNativeSeparators(fileToOpen)));
             return 1;
         }

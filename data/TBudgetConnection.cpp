@@ -4,6 +4,7 @@
 #include "TApplicationSchema.h"
 #include "TSQLiteDBSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -186,8 +187,10 @@ bool TBudgetConnection::OpenInsteadOfDamaged(TDbConnection& connection, const QS
 
 QString TBudgetConnection::DamagedFileMessage(const QString& path, const QString& problem)
 {
-    return QStringLiteral("The budget file \"%1\" is damaged: it fails its integrity check (%2). It was not opened, "
-                          "and nothing was written to it.")
+    return QCoreApplication::translate(
+               "TBudgetConnection",
+               "The budget file \"%1\" is damaged: it fails its integrity check (%2). It was not opened, "
+               "and nothing was written to it.")
         .arg(Native(path), problem);
 }
 
@@ -196,8 +199,10 @@ QString TBudgetConnection::OpenFailureMessage(const QString& path, const TDbErro
     // The engine's own words for a lock speak of a change not saved; nothing
     // was changed yet when a file is being opened.
     if (TDbConnection::IsBusyError(failure))
-        return QStringLiteral("The budget file \"%1\" is in use by another program and cannot be opened now. Try "
-                              "again when that program has finished with it.")
+        return QCoreApplication::translate(
+                   "TBudgetConnection",
+                   "The budget file \"%1\" is in use by another program and cannot be opened now. Try "
+                   "again when that program has finished with it.")
             .arg(Native(path));
     return failure.Message();
 }

@@ -645,7 +645,8 @@ QString TDbConnection::QuickCheckProblem()
             if (problems.size() < 3)
                 problems.append(row.trimmed());
         }
-        return problems.isEmpty() ? QStringLiteral("the check gave no result") : problems.join(QStringLiteral("; "));
+        return problems.isEmpty() ? QCoreApplication::translate("TDbConnection", "the check gave no result")
+                                  : problems.join(QStringLiteral("; "));
     } catch (const TDbError& error) {
         if (IsDamagedError(error) || error.Code() == SQLITE_IOERR)
             return error.Message();

@@ -186,8 +186,9 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         // A read-only settings file keeps its record: a copy it cannot name
         // would be one nobody finds, so it goes and the older ones stay.
         QFile::remove(name);
-        reason = failed + QStringLiteral("the settings file \"%1\" is read-only, so the copy could not be put on "
-                                         "record.")
+        reason = failed + QCoreApplication::translate(
+                              "TBackups", "the settings file \"%1\" is read-only, so the copy could not be put on "
+                                          "record.")
                               .arg(Native(m_storage.FileName()));
         return TResult::Failed;
     }

@@ -8,6 +8,7 @@
 #include "TFileMaintenance.h"
 #include "TProgressDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -62,8 +63,8 @@ std::optional<TBackupCopy> TDamagedFiles::NewestSoundCopy(const QString& path, c
     const QList<TBackupCopy> copies = m_backups.BackupCopiesOf(alias);
     if (copies.isEmpty())
         return std::nullopt;
-    const std::unique_ptr<TProgress> progress =
-        StartProgress(m_connection.Dialogs(), QStringLiteral("Looking for a sound backup copy"));
+    const std::unique_ptr<TProgress> progress = StartProgress(
+        m_connection.Dialogs(), QCoreApplication::translate("TDamagedFiles", "Looking for a sound backup copy"));
     for (TBackupCopy copy : copies) {
         if (FileOps::SameFile(copy.FileName, path))
             continue;
@@ -106,10 +107,12 @@ bool TDamagedFiles::OfferBackupCopy(const QString& path, QString& password, cons
         // A file with no copies listed (not a budget of the list, or never
         // backed up) gets the plain reason.
         const qsizetype listed = alias.isEmpty() ? 0 : m_backups.BackupCopiesOf(alias).size();
-        dialogs.ShowError(listed == 0 ? problem
-                                      : problem + QStringLiteral("\n\nNone of its %1 backup copies opens with its "
-                                                                 "password and passes the integrity check.")
-                                                      .arg(listed));
+        dialogs.ShowError(listed == 0
+                              ? problem
+                              : problem + QCoreApplication::translate("TDamagedFiles",
+                                                                      "\n\nNone of its %1 backup copies opens with its "
+                                                                      "password and passes the integrity check.")
+                                              .arg(listed));
         return false;
     }
     auto* dialog = dialogs.Find<TDamagedFileDialog>();
@@ -120,14 +123,18 @@ bool TDamagedFiles::OfferBackupCopy(const QString& path, QString& password, cons
     QString reason;
     if (!m_maintenance.ReplaceDamagedFile(copy->FileName, path, offer.KeptName, password, reason)) {
         if (!reason.isEmpty())
-            dialogs.ShowError(QStringLiteral("The backup copy was not put in the place of \"%1\", which stays as it "
-                                             "was. %2")
-                                  .arg(Native(path), reason));
+            dialogs.ShowError(
+                QCoreApplication::translate("TDamagedFiles",
+                                            "The backup copy was not put in the place of \"%1\", which stays as it "
+                                            "was. %2")
+                    .arg(Native(path), reason));
         return false;
     }
-    dialogs.ShowMessage(QStringLiteral("The budget file \"%1\" was restored from the backup copy \"%2\" of %3. The "
-                                       "damaged file is kept as \"%4\".")
-                            .arg(Native(path), Native(copy->FileName),
-                                 QLocale().toString(copy->Made, QLocale::ShortFormat), Native(offer.KeptName)));
+    dialogs.ShowMessage(
+        QCoreApplication::translate("TDamagedFiles",
+                                    "The budget file \"%1\" was restored from the backup copy \"%2\" of %3. The "
+                                    "damaged file is kept as \"%4\".")
+            .arg(Native(path), Native(copy->FileName), QLocale().toString(copy->Made, QLocale::ShortFormat),
+                 Native(offer.KeptName)));
     return true;
 }

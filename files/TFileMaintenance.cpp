@@ -207,29 +207,30 @@ bool TFileMaintenance::ReplaceDamagedFile(const QString& backupFile, const QStri
     if (!FileOps::CopyContents(backupFile, incomingName, copyError, Advancer(progress.get()))) {
         QFile::remove(incomingName);
         if (!copyError.isEmpty())
-            reason =
-                QStringLiteral("The backup copy cannot be copied to \"%1\": %2").arg(Native(incomingName), copyError);
+            reason = QCoreApplication::translate("TFileMaintenance", "The backup copy cannot be copied to \"%1\": %2")
+                         .arg(Native(incomingName), copyError);
         return false;
     }
     try {
         if (progress)
-            progress->Step(QStringLiteral("Checking the copy..."), true);
+            progress->Step(QCoreApplication::translate("TFileMaintenance", "Checking the copy..."), true);
         TDbConnection::CheckDatabase(
             incomingName, TBudgetConnection::BuildConnectionString(incomingName, password).password, progress.get());
     } catch (const TDbError& error) {
         QFile::remove(incomingName);
         if (!TDbConnection::IsCancelled(error))
-            reason = QStringLiteral("The copy of \"%1\" is not whole: %2").arg(Native(backupFile), error.Message());
+            reason = QCoreApplication::translate("TFileMaintenance", "The copy of \"%1\" is not whole: %2")
+                         .arg(Native(backupFile), error.Message());
         return false;
     }
 
     if (progress)
-        progress->Step(QStringLiteral("Putting the copy in place..."), false);
+        progress->Step(QCoreApplication::translate("TFileMaintenance", "Putting the copy in place..."), false);
     // The damaged file keeps a second name before the copy takes its first,
     // so that its bytes are there for whoever wants to look into them.
     if (!FileOps::HardLink(databaseFile, keptName) && !FileOps::Copy(databaseFile, keptName, false)) {
         QFile::remove(incomingName);
-        reason = QStringLiteral("The damaged file \"%1\" cannot be kept as \"%2\".")
+        reason = QCoreApplication::translate("TFileMaintenance", "The damaged file \"%1\" cannot be kept as \"%2\".")
                      .arg(Native(databaseFile), Native(keptName));
         return false;
     }
@@ -243,7 +244,8 @@ bool TFileMaintenance::ReplaceDamagedFile(const QString& backupFile, const QStri
             FileOps::Move(keptJournal, journal, false);
         if (FileOps::SameFile(keptName, databaseFile))
             QFile::remove(keptName);
-        reason = QStringLiteral("The file \"%1\" cannot be replaced.").arg(Native(databaseFile));
+        reason = QCoreApplication::translate("TFileMaintenance", "The file \"%1\" cannot be replaced.")
+                     .arg(Native(databaseFile));
         return false;
     }
     return true;

@@ -295,8 +295,9 @@ void TIniStorage::Load()
     const QString shownFile = QDir::toNativeSeparators(m_fileName);
     // A text file of settings holds neither NUL bytes nor broken UTF-8.
     if (decoder.hasError() || bytes.contains('\0'))
-        m_damage.append(QStringLiteral("The settings file \"%1\" is damaged: it holds bytes that are not text. The "
-                                       "settings that could be read are used; the rest is passed over.")
+        m_damage.append(QCoreApplication::translate(
+                            "TIniStorage", "The settings file \"%1\" is damaged: it holds bytes that are not text. The "
+                                           "settings that could be read are used; the rest is passed over.")
                             .arg(shownFile));
 
     // Whatever is not a section header or a key=value line inside a section
@@ -311,13 +312,14 @@ void TIniStorage::Load()
         if (line.size() > LongestLine) {
             // One message tells of the first; a file of such lines is told of once.
             if (!longLineTold)
-                m_damage.append(
-                    QStringLiteral("The settings file \"%1\" is damaged: its line %2 is %3 characters long, "
-                                   "longer than any setting. The line is passed over; the other settings are "
-                                   "used.")
-                        .arg(shownFile)
-                        .arg(lineNumber)
-                        .arg(line.size()));
+                m_damage.append(QCoreApplication::translate(
+                                    "TIniStorage",
+                                    "The settings file \"%1\" is damaged: its line %2 is %3 characters long, "
+                                    "longer than any setting. The line is passed over; the other settings are "
+                                    "used.")
+                                    .arg(shownFile)
+                                    .arg(lineNumber)
+                                    .arg(line.size()));
             longLineTold = true;
             continue;
         }

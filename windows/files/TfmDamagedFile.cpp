@@ -3,6 +3,7 @@
 #include "TWindowDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -24,13 +25,15 @@ QString CopyText(const TDamagedFileOffer& offer)
 {
     const QLocale locale;
     const TBackupCopy& copy = offer.Copy;
-    const QString last =
-        copy.LastTransaction.isValid()
-            ? QStringLiteral(", the last of %1").arg(locale.toString(copy.LastTransaction, QLocale::ShortFormat))
-            : QString();
-    return QStringLiteral("The newest backup copy that opens with the file's password and passes the integrity check "
-                          "is \"%1\", made %2: %3 transactions%4.\n\nRestore puts a copy of it in the place of the "
-                          "budget file; the damaged file is kept as \"%5\".")
+    const QString last = copy.LastTransaction.isValid()
+                             ? QCoreApplication::translate("TfmDamagedFile", ", the last of %1")
+                                   .arg(locale.toString(copy.LastTransaction, QLocale::ShortFormat))
+                             : QString();
+    return QCoreApplication::translate(
+               "TfmDamagedFile",
+               "The newest backup copy that opens with the file's password and passes the integrity check "
+               "is \"%1\", made %2: %3 transactions%4.\n\nRestore puts a copy of it in the place of the "
+               "budget file; the damaged file is kept as \"%5\".")
         .arg(Native(copy.FileName), locale.toString(copy.Made, QLocale::ShortFormat),
              locale.toString(std::max(copy.Transactions, 0)), last, Native(offer.KeptName));
 }
@@ -54,10 +57,10 @@ const bool registered = TWindowDialogs::Add<TDamagedFileWindow>();
 TfmDamagedFile::TfmDamagedFile(const TDamagedFileOffer& offer, QWidget* parent)
     : QDialog(parent), laProblem(new QLabel(offer.Problem, this)), laCopy(new QLabel(CopyText(offer), this)),
       btRestore(new QPushButton(QStringLiteral("Restore"), this)),
-      btCancel(new QPushButton(QStringLiteral("Do not restore"), this))
+      btCancel(new QPushButton(tr("Do not restore"), this))
 {
     setObjectName(QStringLiteral("fmDamagedFile"));
-    setWindowTitle(QStringLiteral("Damaged budget file"));
+    setWindowTitle(QCoreApplication::translate("TfmDamagedFile", "Damaged budget file"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));

@@ -144,7 +144,7 @@ void TfmImportPatterns::btDeleteClick()
     const int cilid = CurrentCilid();
     if (cilid <= 0)
         return;
-    if (!TPrompt::YesNo(this, QStringLiteral("Delete the pattern \"%1\"?").arg(lvPatterns->currentItem()->text(0))))
+    if (!TPrompt::YesNo(this, tr("Delete the pattern \"%1\"?").arg(lvPatterns->currentItem()->text(0))))
         return;
     const int row = lvPatterns->indexOfTopLevelItem(lvPatterns->currentItem());
     dm->LearnedPatterns().DeletePattern(cilid);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 
@@ -111,7 +112,8 @@ void TfmMain::OpenBudgetFileAt(const QString& path)
     RunAction([this, &path] {
         // A dialog in front works on the open file, which must not change under it.
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            TPrompt::Error(modal, QStringLiteral("The budget file \"%1\" was not opened: close the window \"%2\" "
+            TPrompt::Error(modal, QCoreApplication::translate(
+                                      "TfmMain", "The budget file \"%1\" was not opened: close the window \"%2\" "
                                                  "first, then open the file again.")
                                       .arg(QDir::toNativeSeparators(path), modal->windowTitle()));
             return;

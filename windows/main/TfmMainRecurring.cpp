@@ -198,7 +198,7 @@ bool TfmMain::DeleteSelectedSchedules(TDataGrid& grid)
     const int current = static_cast<int>(dataSet->AsInteger(ScheduleColumns::atid));
     if (atids.isEmpty() && current <= 0)
         return false;
-    if (!TPrompt::YesNo(this, QStringLiteral("Delete selected item(s)?")))
+    if (!TPrompt::YesNo(this, tr("Delete selected item(s)?")))
         return false;
     if (atids.isEmpty())
         atids.append(current);

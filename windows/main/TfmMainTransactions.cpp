@@ -160,7 +160,7 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
     const qint64 current = dataSet->AsInteger(TransactionColumns::tid);
     if (tids.isEmpty() && current <= 0)
         return false;
-    if (!TPrompt::YesNo(this, QStringLiteral("Delete selected transaction(s)?")))
+    if (!TPrompt::YesNo(this, tr("Delete selected transaction(s)?")))
         return false;
 
     const TDataSet::TControlsDisabled disabled(*dataSet);
