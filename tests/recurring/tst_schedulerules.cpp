@@ -18,20 +18,7 @@ private:
     static int AddScheduleRow(TBudgetFixture& fixture, int stype, const QDate& tnext, const QDate& tend, int hold,
                               int typeId, double amount, int catid, const QString& notes)
     {
-        const bool inflow = typeId == TransactionType::Income || typeId == TransactionType::Refund;
-        fixture.module->Connection().dbConnection.Execute(
-            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
-                           "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
-            {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
-             {QStringLiteral("tend"), StoredValues::DateToStored(tend)},
-             {QStringLiteral("stype"), stype},
-             {QStringLiteral("inflow"), StoredValues::MoneyToStored(inflow ? amount : 0)},
-             {QStringLiteral("outflow"), StoredValues::MoneyToStored(inflow ? 0 : amount)},
-             {QStringLiteral("catid"), catid},
-             {QStringLiteral("typeid"), typeId},
-             {QStringLiteral("notes"), notes},
-             {QStringLiteral("hold"), hold}});
-        return static_cast<int>(fixture.module->Connection().dbConnection.LastInsertId());
+        return fixture.AddScheduleRow(stype, tnext, tend, typeId, amount, catid, hold, notes);
     }
 
     static QString Text(const TDataSet& dataSet, const QString& field)

@@ -57,6 +57,26 @@ public:
         return catids;
     }
 
+    /// Inserts a schedule row directly; gives its atid. The amount goes where its kind puts it.
+    int AddScheduleRow(int stype, const QDate& tnext, const QDate& tend, int typeId, double amount, int catid, int hold,
+                       const QString& notes)
+    {
+        const bool inflow = typeId == TransactionType::Income || typeId == TransactionType::Refund;
+        module->Connection().dbConnection.Execute(
+            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
+                           "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
+            {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
+             {QStringLiteral("tend"), StoredValues::DateToStored(tend)},
+             {QStringLiteral("stype"), stype},
+             {QStringLiteral("inflow"), StoredValues::MoneyToStored(inflow ? amount : 0)},
+             {QStringLiteral("outflow"), StoredValues::MoneyToStored(inflow ? 0 : amount)},
+             {QStringLiteral("catid"), catid},
+             {QStringLiteral("typeid"), typeId},
+             {QStringLiteral("notes"), notes},
+             {QStringLiteral("hold"), hold}});
+        return static_cast<int>(module->Connection().dbConnection.LastInsertId());
+    }
+
     /// Inserts a transaction row directly; gives its tid. The amount goes where its kind puts it.
     int AddTransactionRow(const QDate& date, int typeId, double amount, int catid, const QString& notes = {})
     {

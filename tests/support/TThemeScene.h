@@ -43,19 +43,7 @@ struct TThemeScene {
     void AddSchedule(int stype, const QDate& tnext, const QDate& tend, int typeId, double amount, int catid, int hold,
                      const QString& notes)
     {
-        const bool inflow = typeId != 1;
-        f.budget.module->Connection().dbConnection.Execute(
-            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
-                           "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
-            {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
-             {QStringLiteral("tend"), StoredValues::DateToStored(tend)},
-             {QStringLiteral("stype"), stype},
-             {QStringLiteral("inflow"), StoredValues::MoneyToStored(inflow ? amount : 0)},
-             {QStringLiteral("outflow"), StoredValues::MoneyToStored(inflow ? 0 : amount)},
-             {QStringLiteral("catid"), catid},
-             {QStringLiteral("typeid"), typeId},
-             {QStringLiteral("notes"), notes},
-             {QStringLiteral("hold"), hold}});
+        f.budget.AddScheduleRow(stype, tnext, tend, typeId, amount, catid, hold, notes);
     }
 
     /// Shows page index of the main window, its views brought up to date.

@@ -33,20 +33,7 @@ QDate D(int year, int month, int day)
 int AddSchedule(TWindowFixture& f, int stype, const QDate& tnext, const QString& notes, int typeId = 1,
                 double amount = 25, int catid = 0, int hold = 0, const QDate& tend = {})
 {
-    const bool inflow = typeId != TransactionType::Expense;
-    f.budget.module->Connection().dbConnection.Execute(
-        QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
-                       "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
-        {{QStringLiteral("tnext"), StoredValues::DateToStored(tnext)},
-         {QStringLiteral("tend"), StoredValues::DateToStored(tend)},
-         {QStringLiteral("stype"), stype},
-         {QStringLiteral("inflow"), StoredValues::MoneyToStored(inflow ? amount : 0)},
-         {QStringLiteral("outflow"), StoredValues::MoneyToStored(inflow ? 0 : amount)},
-         {QStringLiteral("catid"), catid},
-         {QStringLiteral("typeid"), typeId},
-         {QStringLiteral("notes"), notes},
-         {QStringLiteral("hold"), hold}});
-    return static_cast<int>(f.budget.module->Connection().dbConnection.LastInsertId());
+    return f.budget.AddScheduleRow(stype, tnext, tend, typeId, amount, catid, hold, notes);
 }
 
 QDate StoredNext(TWindowFixture& f, int atid)

@@ -56,8 +56,7 @@ const bool registered = TWindowDialogs::Add<TDamagedFileWindow>();
 
 TfmDamagedFile::TfmDamagedFile(const TDamagedFileOffer& offer, QWidget* parent)
     : QDialog(parent), laProblem(new QLabel(offer.Problem, this)), laCopy(new QLabel(CopyText(offer), this)),
-      btRestore(new QPushButton(QStringLiteral("Restore"), this)),
-      btCancel(new QPushButton(tr("Do not restore"), this))
+      btRestore(new QPushButton(tr("Restore"), this)), btCancel(new QPushButton(tr("Do not restore"), this))
 {
     setObjectName(QStringLiteral("fmDamagedFile"));
     setWindowTitle(QCoreApplication::translate("TfmDamagedFile", "Damaged budget file"));
