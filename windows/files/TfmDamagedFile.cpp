@@ -59,7 +59,7 @@ TfmDamagedFile::TfmDamagedFile(const TDamagedFileOffer& offer, QWidget* parent)
       btRestore(new QPushButton(tr("Restore"), this)), btCancel(new QPushButton(tr("Do not restore"), this))
 {
     setObjectName(QStringLiteral("fmDamagedFile"));
-    setWindowTitle(QCoreApplication::translate("TfmDamagedFile", "Damaged budget file"));
+    setWindowTitle(tr("Damaged budget file"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
