@@ -39,6 +39,9 @@ void TSearchEdit::SetPlaceholderLook(bool placeholder)
     p.setColor(QPalette::Text, placeholder ? p.color(QPalette::Disabled, QPalette::Text)
                                            : QPalette().color(QPalette::Active, QPalette::Text));
     setPalette(p);
+    // The placeholder is no search to clear: its clear button would only fade
+    // in and out (and repaint the box a dozen times) whenever it shows.
+    setClearButtonEnabled(!placeholder);
     setText(placeholder ? PlaceholderText : QString());
     m_placeholder = placeholder;
 }
