@@ -22,7 +22,9 @@ constexpr int YearToDateTag = 100;
 /// The category totals of the month; the year-to-date columns are filled
 /// from the month sums (FillYearToDate), so that only the month's rows are
 /// read. Amounts are added with total(), which cannot overflow as sum() over
-/// integers can (TTotals.cpp).
+/// integers can (TTotals.cpp). "+catid" (here and in the category queries)
+/// keeps the engine from walking the catid index through every year of the
+/// file: the month's date range is what bounds the rows read.
 QString CategoriesSql()
 {
     return QStringLiteral(
@@ -31,7 +33,7 @@ QString CategoriesSql()
         "0.0 as YTDNet from (\r\n"
         "SELECT t.catid, last(c.typeid) as ctypeid, last(c.name) as name, count(*) as tcount, total(t.inflow) AS "
         "inflow, total(t.outflow) as outflow FROM transactions t left join categories c on c.catid=t.catid "
-        "where t.tdate >= :from_date and t.tdate < :to_date group by t.catid\r\n"
+        "where t.tdate >= :from_date and t.tdate < :to_date group by +t.catid\r\n"
         "union all\r\n"
         "select catid, typeid as ctypeid, name, 0 as tcount, 0.0 as inflow, 0.0 as outflow from categories\r\n"
         ") as a\r\n"
@@ -80,8 +82,9 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
     m_search.Attach(quCategories, CategoryColumns::name, QString());
 
     quTransCat.SetConnection(dbConnection);
-    quTransCat.SetSQL(QStringLiteral("select * from transactions where catid= :catid and tdate >= :from_date and tdate "
-                                     "< :to_date\r\norder by tdate"));
+    quTransCat.SetSQL(
+        QStringLiteral("select * from transactions where +catid= :catid and tdate >= :from_date and tdate "
+                       "< :to_date\r\norder by tdate"));
     AddHiddenField(quTransCat, TransactionColumns::tid, TFieldType::Integer);
     TField& tdate = quTransCat.AddField(TransactionColumns::tdate, TFieldType::Date);
     tdate.DisplayLabel = tr("Date");

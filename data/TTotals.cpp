@@ -45,7 +45,7 @@ TTotals::TTotals(TBudgetConnection& connection, const TPeriod& period, const TCa
 
     quCategoriesReport.SetConnection(dbConnection);
     quCategoriesReport.SetSQL(QStringLiteral(
-        "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow-outflow) AS amount FROM transactions where catid= "
+        "SELECT year(tdate)*12+month(tdate)-1 as ym, total(inflow-outflow) AS amount FROM transactions where +catid= "
         ":catid and tdate >= :from_date and tdate < :to_date group by year(tdate)*12+month(tdate)-1\r\n"));
     quCategoriesReport.AddField(QueryColumns::ym, TFieldType::Integer);
     quCategoriesReport.AddField(QueryColumns::amount, TFieldType::Money);
