@@ -2,6 +2,7 @@
 
 #include "FileOps.h"
 #include "TApplicationSchema.h"
+#include "TOpenCheck.h"
 #include "TSQLiteDBSchema.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,8 @@ TBudgetConnection::TBudgetConnection(TDialogs& dialogs, QObject* parent) : QObje
 TBudgetConnection::~TBudgetConnection()
 {
     // The stores that registered closing handlers are gone by now; only the
-    // engine's connection is left to close.
+    // check's thread and the engine's connection are left to close.
+    m_openCheck.reset();
     dbConnection.Close();
 }
 
@@ -139,17 +141,22 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
     }
     // A damaged file is never written to: bringing it up to date, or the
     // user's first change, could spread the damage over what is still whole.
-    QString damage;
-    try {
-        damage = connection.QuickCheckProblem();
-    } catch (const TDbError& failure) {
-        connection.Close();
-        m_dialogs.ShowError(OpenFailureMessage(path, failure));
-        return false;
-    }
-    if (!damage.isEmpty()) {
-        connection.Close();
-        return OpenInsteadOfDamaged(connection, path, password, DamagedFileMessage(path, damage));
+    // A large file is checked while it shows; until the check has passed,
+    // every change waits for it.
+    const bool checkInBackground = &connection == &dbConnection && info.size() >= m_backgroundCheckBytes;
+    if (!checkInBackground) {
+        QString damage;
+        try {
+            damage = connection.QuickCheckProblem();
+        } catch (const TDbError& failure) {
+            connection.Close();
+            m_dialogs.ShowError(OpenFailureMessage(path, failure));
+            return false;
+        }
+        if (!damage.isEmpty()) {
+            connection.Close();
+            return OpenInsteadOfDamaged(connection, path, password, DamagedFileMessage(path, damage));
+        }
     }
     try {
         // Another program's database is never written: only a budget of some
@@ -160,10 +167,16 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
             m_dialogs.ShowError(tr("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
             return false;
         }
+        if (checkInBackground)
+            StartBackgroundRead(path, password);
         SynchronizeSchema(connection);
+        if (!m_lateDamage.isEmpty()) // found while bringing it up to date
+            throw TDbError(0, m_lateDamage);
     } catch (const TDbError& failure) {
         // A file that cannot be brought up to date is not kept half open:
         // every later operation would fail on it in its own way.
+        StopBackgroundRead();
+        m_lateDamage.clear();
         connection.Close();
         m_dialogs.ShowError(tr("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
         return false;
@@ -259,6 +272,12 @@ bool TBudgetConnection::LoadOpenedDatabase()
         for (const auto& load : m_openedHandlers)
             load();
     } catch (const TDbError& error) {
+        // A file still being checked may fail here for its damage: it is
+        // offered a sound copy, as when the check finds it first.
+        if (FailedOnDamage()) {
+            const QString problem = m_lateDamage;
+            return ReplaceDamagedFile(problem);
+        }
         // Without its categories no window can show the file: it is not kept open.
         const QString path = CurrentFileName();
         CloseDatabase();
@@ -267,8 +286,106 @@ bool TBudgetConnection::LoadOpenedDatabase()
     return IsConnected();
 }
 
+void TBudgetConnection::StartBackgroundRead(const QString& path, const QString& password)
+{
+    std::vector<TOpenCheck::TReader> readers;
+    for (const TBackgroundReader& reader : m_backgroundReaders)
+        readers.push_back(reader.read);
+    const int number = ++m_openCheckNumber;
+    m_lateDamage.clear();
+    // Another program's change after this shows in the data version, and
+    // makes what the thread read stale.
+    m_openCheckDataVersion = dbConnection.DataVersion();
+    m_openCheck = std::make_unique<TOpenCheck>(path, BuildConnectionString(path, password).password, std::move(readers),
+                                               [this, number] {
+                                                   // Taken on this object's thread once the event loop comes to it,
+                                                   // unless a change or a question took it first.
+                                                   QMetaObject::invokeMethod(
+                                                       this,
+                                                       [this, number] {
+                                                           if (number == m_openCheckNumber)
+                                                               FinishBackgroundRead();
+                                                       },
+                                                       Qt::QueuedConnection);
+                                               });
+    dbConnection.SetWriteGate([this] {
+        FinishBackgroundRead();
+        if (!m_lateDamage.isEmpty())
+            throw TDbError(0, m_lateDamage);
+    });
+}
+
+void TBudgetConnection::StopBackgroundRead()
+{
+    if (!m_openCheck)
+        return;
+    m_openCheck->Wait();
+    m_openCheck.reset();
+    for (const TBackgroundReader& reader : m_backgroundReaders)
+        reader.done(false, 0);
+}
+
+void TBudgetConnection::FinishBackgroundRead()
+{
+    if (!m_openCheck)
+        return;
+    const TOpenCheck::TResult result = m_openCheck->Wait();
+    m_openCheck.reset();
+    QString damage = result.damage;
+    if (damage.isEmpty() && !result.error.isEmpty() && IsConnected()) {
+        // The thread could not look at the file (locked, say): it is checked
+        // here, as a small file is, before anything is written to it.
+        try {
+            damage = dbConnection.QuickCheckProblem();
+        } catch (const TDbError& failure) {
+            damage = failure.Message();
+        }
+    }
+    if (!damage.isEmpty()) {
+        m_lateDamage = DamagedFileMessage(CurrentFileName(), damage);
+        for (const TBackgroundReader& reader : m_backgroundReaders)
+            reader.done(false, 0);
+        // Told once the event loop comes to it, unless the file has been
+        // replaced or closed by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number = m_openCheckNumber] {
+                if (number == m_openCheckNumber && !m_lateDamage.isEmpty())
+                    Q_EMIT DamageFound(m_lateDamage);
+            },
+            Qt::QueuedConnection);
+        return; // the write gate stays and refuses every change
+    }
+    dbConnection.SetWriteGate({});
+    const bool read = result.read && result.error.isEmpty();
+    for (const TBackgroundReader& reader : m_backgroundReaders)
+        reader.done(read, m_openCheckDataVersion);
+}
+
+bool TBudgetConnection::FailedOnDamage()
+{
+    FinishBackgroundRead();
+    return !m_lateDamage.isEmpty();
+}
+
+bool TBudgetConnection::ReplaceDamagedFile(const QString& problem)
+{
+    const QString path = CurrentFileName();
+    CloseDatabase();
+    if (path.isEmpty())
+        return false;
+    QString password = m_databasePassword;
+    if (!OpenInsteadOfDamaged(dbConnection, path, password, problem))
+        return false;
+    m_databasePassword = password;
+    m_modified = false;
+    return LoadOpenedDatabase();
+}
+
 void TBudgetConnection::CloseDatabase()
 {
+    StopBackgroundRead();
+    m_lateDamage.clear();
     const bool wasOpen = IsConnected();
     for (const auto& close : m_closingHandlers)
         close();

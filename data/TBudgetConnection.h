@@ -18,6 +18,8 @@
 /// its password and whether it has changed since it was opened. The stores
 /// register what they load when a file has opened and what they close before
 /// it goes, so that the connection knows none of them.
+class TOpenCheck;
+
 class TBudgetConnection : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,37 @@ public:
     /// having been told why.
     using TDamagedHandler = std::function<bool(const QString& path, QString& password, const QString& problem)>;
     void OnDamaged(TDamagedHandler handler) { m_damagedHandler = std::move(handler); }
+
+    /// A file of at least this many bytes is checked on a thread of its own
+    /// while it shows (see TOpenCheck), together with the readers registered
+    /// by OnBackgroundRead; a smaller one is checked before it opens.
+    static constexpr qint64 DefaultBackgroundCheckBytes = 8 * 1024 * 1024;
+    void SetBackgroundCheckBytes(qint64 bytes) { m_backgroundCheckBytes = bytes; }
+    /// Runs `read`, on the check's thread with a connection of its own, each
+    /// time a file is checked there; `done` runs on this thread when the
+    /// thread has finished, with whether `read` has read (not when the file
+    /// was damaged, closed meanwhile, or could not be read there) and the
+    /// data version of dbConnection when the thread started.
+    void OnBackgroundRead(std::function<void(TDbConnection&)> read,
+                          std::function<void(bool read, qint64 dataVersion)> done)
+    {
+        m_backgroundReaders.push_back({std::move(read), std::move(done)});
+    }
+    /// Whether the check of the open file still runs on its thread.
+    bool BackgroundReadRunning() const { return m_openCheck != nullptr; }
+    /// Waits for the check's thread, when one runs, and takes what it found:
+    /// a damaged file refuses every change from then on and is reported by
+    /// DamageFound. Shows nothing.
+    void FinishBackgroundRead();
+    /// Whether the file's check, waited for when it still runs, found it
+    /// damaged: an error reading it is then the damage, which DamageFound
+    /// reports, and not an error of its own.
+    bool FailedOnDamage();
+    /// The words for the damage FailedOnDamage found; empty when none.
+    QString FoundDamage() const { return m_lateDamage; }
+    /// Closes the file that DamageFound reported and offers what OnDamaged
+    /// offers, opening the copy put in its place; false when none was.
+    bool ReplaceDamagedFile(const QString& problem);
     /// The words for a budget file that fails its integrity check.
     static QString DamagedFileMessage(const QString& path, const QString& problem);
 
@@ -111,6 +144,12 @@ public:
     /// closed again before anything is written to it (see OnDamaged).
     bool OpenBudgetConnection(TDbConnection& connection, const QString& path, QString& password);
 
+Q_SIGNALS:
+    /// The check of a file that opened while it was checked found it damaged;
+    /// `problem` tells the user. Nothing was written to it, and nothing will be.
+    void DamageFound(const QString& problem);
+
+public:
     /// Whether the last failed connection attempt failed for a wrong password.
     bool IsWrongPasswordError() const { return m_lastOpenWrongPassword; }
     /// The password prompt; true with the entered text, false on Cancel.
@@ -138,12 +177,25 @@ private:
                               const QString& problem);
     /// The words for a failure to open `path`.
     static QString OpenFailureMessage(const QString& path, const TDbError& failure);
+    void StartBackgroundRead(const QString& path, const QString& password);
+    /// Waits for the check's thread and drops what it found (the file closes).
+    void StopBackgroundRead();
 
     TDialogs& m_dialogs;
     std::vector<std::function<void()>> m_openedHandlers;
     std::vector<std::function<void()>> m_closingHandlers;
     std::vector<std::function<void()>> m_closedHandlers;
     TDamagedHandler m_damagedHandler;
+    struct TBackgroundReader {
+        std::function<void(TDbConnection&)> read;
+        std::function<void(bool, qint64)> done;
+    };
+    std::vector<TBackgroundReader> m_backgroundReaders;
+    std::unique_ptr<TOpenCheck> m_openCheck;
+    int m_openCheckNumber = 0; // tells a finished thread's late notice from the next one's
+    qint64 m_openCheckDataVersion = 0;
+    QString m_lateDamage;
+    qint64 m_backgroundCheckBytes = DefaultBackgroundCheckBytes;
     bool m_replacingDamagedFile = false;
     std::optional<TBudgetFile> m_currentFile;
     QString m_databasePassword;

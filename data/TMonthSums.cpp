@@ -83,22 +83,51 @@ TMonthSums::TMonthSums(TBudgetConnection& connection, QObject* parent) : QObject
     connect(&connection.dbConnection, &TDbConnection::Undone, this, &TMonthSums::Invalidate);
     connection.OnClosing([this] {
         m_valid = false;
-        m_months.clear();
-        m_odd.clear();
+        m_sums = {};
     });
+    connection.OnBackgroundRead(
+        [this](TDbConnection& db) {
+            m_background = {};
+            m_background.Read(db);
+        },
+        [this](bool read, qint64 dataVersion) { Adopt(read, dataVersion); });
+}
+
+void TMonthSums::Adopt(bool read, qint64 dataVersion)
+{
+    TSnapshot taken = std::exchange(m_background, {});
+    if (!read || !m_connection.IsConnected())
+        return;
+    // No write of this connection can have come between (they wait for the
+    // open thread); another program's shows in the data version, and the
+    // next question reads the sums again.
+    InstallTriggers();
+    m_dataVersion = dataVersion;
+    m_sums = std::move(taken);
+    m_valid = true;
+    ++m_reads;
+    Q_EMIT Ready();
 }
 
 double TMonthSums::BalanceBefore(const QDate& date)
 {
+    m_connection.FinishBackgroundRead();
+    return BalanceBeforeIfKnown(date).value_or(0);
+}
+
+std::optional<double> TMonthSums::BalanceBeforeIfKnown(const QDate& date)
+{
+    if (m_connection.BackgroundReadRunning())
+        return std::nullopt;
     Refresh();
     if (!m_valid || !date.isValid())
-        return 0;
+        return 0.0;
     const int bound = MonthKey(date);
     double net = 0;
-    for (auto it = m_months.begin(); it != m_months.end() && it->first < bound; ++it)
+    for (auto it = m_sums.months.begin(); it != m_sums.months.end() && it->first < bound; ++it)
         net += it->second.all.net;
     const QString boundText = date.toString(Qt::ISODate);
-    for (const auto& [odd, sum] : m_odd) {
+    for (const auto& [odd, sum] : m_sums.odd) {
         // Numbers sort before every text, NULL is never less, blobs after texts.
         if (odd.kind == 1 || (odd.kind == 2 && odd.text < boundText))
             net += sum.net;
@@ -117,19 +146,48 @@ double TMonthSums::BalanceBefore(const QDate& date)
 
 TMonthSums::TCategorySums TMonthSums::CategorySums(const QDate& fromMonth, const QDate& toMonth)
 {
+    if (m_connection.BackgroundReadRunning())
+        return CategorySumsFromRows(fromMonth, toMonth);
     Refresh();
     TCategorySums sums;
     if (!m_valid || !fromMonth.isValid() || !toMonth.isValid())
         return sums;
     const int from = MonthKey(fromMonth);
     const int to = MonthKey(toMonth);
-    for (auto it = m_months.lower_bound(from); it != m_months.end() && it->first < to; ++it) {
+    for (auto it = m_sums.months.lower_bound(from); it != m_sums.months.end() && it->first < to; ++it) {
         for (const auto& [catid, sum] : it->second.categories)
             Add(sums[catid], sum);
     }
     const QString fromText = QDate(fromMonth.year(), fromMonth.month(), 1).toString(Qt::ISODate);
     const QString toText = QDate(toMonth.year(), toMonth.month(), 1).toString(Qt::ISODate);
-    for (const auto& [odd, sum] : m_odd) {
+    for (const auto& [odd, sum] : m_sums.odd) {
+        if (InRange(odd, fromText, toText))
+            Add(sums[odd.catid], sum);
+    }
+    return sums;
+}
+
+TMonthSums::TCategorySums TMonthSums::CategorySumsFromRows(const QDate& fromMonth, const QDate& toMonth)
+{
+    TCategorySums sums;
+    if (!m_connection.IsConnected() || !fromMonth.isValid() || !toMonth.isValid())
+        return sums;
+    // A range of the index that holds every value summed: a year's rows, not the file's.
+    TSnapshot range;
+    TDbStatement rows = m_connection.dbConnection.Prepare(
+        QStringLiteral("SELECT tdate, catid, count(*), total(inflow), total(outflow), total(inflow-outflow) FROM "
+                       "transactions WHERE tdate >= :from_date AND tdate < :to_date GROUP BY tdate, catid"),
+        {{QStringLiteral("from_date"), QDate(fromMonth.year(), fromMonth.month(), 1)},
+         {QStringLiteral("to_date"), QDate(toMonth.year(), toMonth.month(), 1)}});
+    while (rows.Next())
+        range.Apply(1, rows.Value(0), rows.Value(1), rows.Double(3), rows.Double(4), rows.Double(5), rows.Int64(2));
+    for (const auto& [month, monthSums] : range.months) {
+        for (const auto& [catid, sum] : monthSums.categories)
+            Add(sums[catid], sum);
+    }
+    const QString fromText = QDate(fromMonth.year(), fromMonth.month(), 1).toString(Qt::ISODate);
+    const QString toText = QDate(toMonth.year(), toMonth.month(), 1).toString(Qt::ISODate);
+    for (const auto& [odd, sum] : range.odd) {
         if (InRange(odd, fromText, toText))
             Add(sums[odd.catid], sum);
     }
@@ -159,7 +217,7 @@ void TMonthSums::Refresh()
         return;
     InstallTriggers();
     m_dataVersion = db.DataVersion();
-    Read();
+    m_sums.Read(db);
     m_valid = true;
     ++m_reads;
 }
@@ -172,13 +230,13 @@ void TMonthSums::InstallTriggers()
         db.Execute(QString::fromLatin1(sql));
 }
 
-void TMonthSums::Read()
+void TMonthSums::TSnapshot::Read(TDbConnection& db)
 {
-    m_months.clear();
-    m_odd.clear();
+    months.clear();
+    odd.clear();
     // One row per day and category, in the order of the index on exactly
     // these columns: the engine reads the index alone and needs no sorting.
-    TDbStatement rows = m_connection.dbConnection.Prepare(
+    TDbStatement rows = db.Prepare(
         QStringLiteral("SELECT tdate, catid, count(*), total(inflow), total(outflow), total(inflow-outflow) FROM "
                        "transactions GROUP BY tdate, catid"));
     while (rows.Next())
@@ -193,17 +251,17 @@ void TMonthSums::Changed(const QVariantList& row)
     const double outflow = Number(row[4]);
     // total(inflow-outflow) leaves out a row that lacks either amount.
     const double net = row[3].isNull() || row[4].isNull() ? 0 : inflow - outflow;
-    Apply(row[0].toInt(), row[1], row[2], inflow, outflow, net, 1);
+    m_sums.Apply(row[0].toInt(), row[1], row[2], inflow, outflow, net, 1);
 }
 
-void TMonthSums::Apply(int sign, const QVariant& tdate, const QVariant& catid, double inflow, double outflow,
-                       double net, qint64 rows)
+void TMonthSums::TSnapshot::Apply(int sign, const QVariant& tdate, const QVariant& catid, double inflow, double outflow,
+                                  double net, qint64 rows)
 {
     const std::optional<qint64> catidKey = CatidKey(catid);
     const bool isText = tdate.typeId() == QMetaType::QString;
     const std::optional<int> month = isText ? MonthKey(tdate.toString()) : std::nullopt;
     if (month) {
-        TMonth& sums = m_months[*month];
+        TMonth& sums = months[*month];
         Add(sums.all, sign, inflow, outflow, net, rows);
         const auto category = sums.categories.try_emplace(catidKey).first;
         Add(category->second, sign, inflow, outflow, net, rows);
@@ -212,20 +270,20 @@ void TMonthSums::Apply(int sign, const QVariant& tdate, const QVariant& catid, d
             sums.categories.erase(category);
         return;
     }
-    TOddDate odd;
+    TOddDate oddDate;
     if (tdate.isNull())
-        odd.kind = 0;
+        oddDate.kind = 0;
     else if (tdate.typeId() == QMetaType::LongLong || tdate.typeId() == QMetaType::Double)
-        odd.kind = 1;
+        oddDate.kind = 1;
     else if (isText)
-        odd.kind = 2;
+        oddDate.kind = 2;
     else
-        odd.kind = 3;
+        oddDate.kind = 3;
     if (isText)
-        odd.text = tdate.toString();
-    odd.catid = catidKey;
-    const auto kept = m_odd.try_emplace(odd).first;
+        oddDate.text = tdate.toString();
+    oddDate.catid = catidKey;
+    const auto kept = this->odd.try_emplace(oddDate).first;
     Add(kept->second, sign, inflow, outflow, net, rows);
     if (kept->second.count == 0)
-        m_odd.erase(kept);
+        this->odd.erase(kept);
 }

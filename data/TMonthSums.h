@@ -8,6 +8,7 @@
 #include <tuple>
 
 class TBudgetConnection;
+class TDbConnection;
 
 /// The sums of the transactions per calendar month and category, kept in
 /// memory, so that the balance before a month and the totals of a year to date
@@ -19,6 +20,12 @@ class TBudgetConnection;
 /// whichever part of the program made it. Whenever that cannot be trusted
 /// (the engine undid changes, another program wrote to the file, the triggers
 /// went with a rebuilt table) the next question reads them again.
+///
+/// A large file's sums are read on a thread of their own while the file
+/// opens (TBudgetConnection::OnBackgroundRead): until they are there, the
+/// balance is not known yet (BalanceBeforeIfKnown), a year's category sums
+/// are summed by the engine from that year's rows, and anything else waits
+/// for them; Ready tells when they have come.
 ///
 /// Amounts are stored ten-thousandths, added as doubles as the engine's
 /// total() adds them: exact for whole ten-thousandths.
@@ -41,6 +48,8 @@ public:
     /// total(inflow-outflow) of the transactions dated before `date`, in
     /// stored ten-thousandths; 0 without an open database.
     double BalanceBefore(const QDate& date);
+    /// The same, or nothing while the sums are still being read.
+    std::optional<double> BalanceBeforeIfKnown(const QDate& date);
     /// The sums per category of the transactions dated from the month of
     /// `fromMonth` up to, not including, the month of `toMonth`.
     TCategorySums CategorySums(const QDate& fromMonth, const QDate& toMonth);
@@ -48,6 +57,11 @@ public:
     void Invalidate() { m_valid = false; }
     /// How often the sums have been read from the file since this object was made.
     int Reads() const { return m_reads; }
+
+Q_SIGNALS:
+    /// The sums read while the file opened have come: what showed the
+    /// balance as not known yet can show it.
+    void Ready();
 
 private:
     /// A stored date that is not a day of a month (empty, a number, other
@@ -66,21 +80,32 @@ private:
         TSum all;
         TCategorySums categories;
     };
+    /// The sums of a file, as read from it.
+    struct TSnapshot {
+        std::map<int, TMonth> months; ///< by year * 12 + month - 1
+        std::map<TOddDate, TSum> odd;
+        /// Adds (`sign` 1) or takes away (-1) `rows` rows of these values.
+        void Apply(int sign, const QVariant& tdate, const QVariant& catid, double inflow, double outflow, double net,
+                   qint64 rows);
+        /// Reads the sums of the file open on `db` (on any thread).
+        void Read(TDbConnection& db);
+    };
 
     /// Makes the sums those of the file, reading them again when they may not be.
     void Refresh();
-    void Read();
     void InstallTriggers();
-    /// Adds (`sign` 1) or takes away (-1) `rows` rows of these values.
-    void Apply(int sign, const QVariant& tdate, const QVariant& catid, double inflow, double outflow, double net,
-               qint64 rows);
+    /// Takes the sums read on the open thread, when they are still those of the file.
+    void Adopt(bool read, qint64 dataVersion);
+    /// The sums per category of the months from `from` to `to` summed by the
+    /// engine from their rows, while the sums are still being read.
+    TCategorySums CategorySumsFromRows(const QDate& fromMonth, const QDate& toMonth);
     /// The row of a trigger: `sign`, then its tdate, catid, inflow and outflow.
     void Changed(const QVariantList& row);
     bool InRange(const TOddDate& odd, const QString& from, const QString& to) const;
 
     TBudgetConnection& m_connection;
-    std::map<int, TMonth> m_months; ///< by year * 12 + month - 1
-    std::map<TOddDate, TSum> m_odd;
+    TSnapshot m_sums;
+    TSnapshot m_background; ///< written by the open thread only until it has finished
     bool m_valid = false;
     qint64 m_dataVersion = 0;
     int m_reads = 0;

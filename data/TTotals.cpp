@@ -71,6 +71,7 @@ void TTotals::ComputeMonthTotals()
     m_actualIncome = 0;
     m_actualExpense = 0;
     m_runningTotal = 0;
+    m_runningTotalKnown = true;
     DailyTotals.Clear();
     if (!m_connection.IsConnected() || !m_period.PeriodStart().isValid() || !m_period.PeriodEnd().isValid())
         return;
@@ -109,7 +110,10 @@ void TTotals::ComputeMonthTotals()
 
     // The balance comes from the month sums: its cost is the number of
     // months, not the number of transactions before them.
-    m_runningTotal = StoredValues::MoneyFromStored(m_sums.BalanceBefore(dayAfter));
+    // While a large file's sums are still being read it is not known yet.
+    const std::optional<double> balance = m_sums.BalanceBeforeIfKnown(dayAfter);
+    m_runningTotalKnown = balance.has_value();
+    m_runningTotal = StoredValues::MoneyFromStored(balance.value_or(0));
 }
 
 double TTotals::InitialRunningTotal(const QDate& date)

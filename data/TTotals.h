@@ -50,6 +50,9 @@ public:
     double ActualExpense() const { return m_actualExpense; }
     double ActualNet() const { return m_actualNet; }
     double RunningTotal() const { return m_runningTotal; }
+    /// False while the file's month sums are still being read as it opens
+    /// (TMonthSums::Ready tells when they have come); RunningTotal is 0 then.
+    bool RunningTotalKnown() const { return m_runningTotalKnown; }
 
     /// The whole calendar month the totals of a period cover: from the first
     /// day of the month of its start to the last day of the month of its last day.
@@ -68,4 +71,5 @@ private:
     double m_actualExpense = 0;
     double m_actualNet = 0;
     double m_runningTotal = 0;
+    bool m_runningTotalKnown = true;
 };

@@ -289,6 +289,7 @@ void TDbConnection::Close()
     m_db = nullptr;
     m_path.clear();
     m_transactionDepth = 0; // the engine rolls back what was left open
+    m_writeGate = nullptr;
 }
 
 qint64 TDbConnection::CacheBytesFor(qint64 fileSize)
@@ -316,9 +317,19 @@ qint64 TDbConnection::DataVersion()
     return statement.Next() ? statement.Int64(0) : 0;
 }
 
-int TDbConnection::Execute(const QString& sql, const TDbParams& params)
+TDbStatement TDbConnection::Compile(const QString& sql, const TDbParams& params)
 {
     TDbStatement statement(m_db, sql, params);
+    if (m_writeGate && !statement.IsReadOnly()) {
+        const std::function<void()> gate = m_writeGate; // it may clear itself
+        gate();
+    }
+    return statement;
+}
+
+int TDbConnection::Execute(const QString& sql, const TDbParams& params)
+{
+    TDbStatement statement = Compile(sql, params);
     const int totalBefore = sqlite3_total_changes(m_db);
     try {
         while (statement.Next()) {
@@ -343,7 +354,7 @@ int TDbConnection::Execute(const QString& sql, const TDbParams& params)
 
 TDbStatement TDbConnection::Prepare(const QString& sql, const TDbParams& params)
 {
-    return TDbStatement(m_db, sql, params);
+    return Compile(sql, params);
 }
 
 qint64 TDbConnection::LastInsertId() const
@@ -656,7 +667,7 @@ QString TDbConnection::QuickCheckProblem()
 
 void TDbConnection::Run(const char* sql)
 {
-    TDbStatement statement(m_db, QString::fromLatin1(sql), {});
+    TDbStatement statement = Compile(QString::fromLatin1(sql), {});
     while (statement.Next()) {
     }
 }

@@ -102,6 +102,11 @@ public:
     /// another, has committed a change to the file since the last look;
     /// this connection's own changes leave it alone. Throws TDbError.
     qint64 DataVersion();
+    /// Runs `gate` before each statement that would write to the file, until
+    /// it is cleared (SetWriteGate({})) or the database closes. The gate may
+    /// wait for what must be done before the first change, clear itself, or
+    /// throw TDbError to refuse the change.
+    void SetWriteGate(std::function<void()> gate) { m_writeGate = std::move(gate); }
     /// The page cache the engine keeps for a file of `fileSize` bytes: the
     /// whole file while it is small, at least the engine's 2 MiB default and
     /// at most 24 MiB, so that a large budget does not cost its size in memory.
@@ -186,6 +191,8 @@ private:
     static void Rewrite(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
                         TProgress* progress);
     void Run(const char* sql);
+    /// The statement `sql`, compiled; passes the write gate when it writes.
+    TDbStatement Compile(const QString& sql, const TDbParams& params);
     void Check(int rc);
     [[noreturn]] void ThrowEngineError(int rc);
     static bool OpensWithoutPassword(const QString& path);
@@ -195,4 +202,5 @@ private:
     QString m_path;
     int m_transactionDepth = 0;
     int m_pendingChanges = 0; // rows changed in the open transaction, told when it commits
+    std::function<void()> m_writeGate;
 };

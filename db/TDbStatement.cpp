@@ -122,6 +122,11 @@ TDbStatement::TDbStatement(sqlite3* db, const QString& sql, const TDbParams& par
     m_stmt = stmt.release();
 }
 
+bool TDbStatement::IsReadOnly() const
+{
+    return m_stmt == nullptr || sqlite3_stmt_readonly(m_stmt) != 0;
+}
+
 TDbStatement::~TDbStatement()
 {
     sqlite3_finalize(m_stmt);

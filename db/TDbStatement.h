@@ -27,6 +27,9 @@ public:
 
     /// Steps to the next row; false at the end. Throws TDbError on failure.
     bool Next();
+    /// Whether running the statement leaves the file as it is (a query, a
+    /// read-only PRAGMA, or BEGIN, COMMIT and the like).
+    bool IsReadOnly() const;
 
     int ColumnCount() const;
     QString ColumnName(int column) const;

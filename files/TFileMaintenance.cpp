@@ -255,6 +255,12 @@ bool TFileMaintenance::CompactCurrentDatabase()
 {
     if (!m_connection.IsConnected())
         return false;
+    // A large file is checked while it shows: a copy exported from a file
+    // the check finds damaged would drop, unseen, what the damage hides.
+    if (m_connection.FailedOnDamage()) {
+        m_connection.Dialogs().ShowError(m_connection.FoundDamage());
+        return false;
+    }
     const QString path = m_connection.CurrentFileName();
     const QByteArray password =
         TBudgetConnection::BuildConnectionString(path, m_connection.DatabasePassword()).password;

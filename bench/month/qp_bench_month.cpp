@@ -320,6 +320,9 @@ int main(int argc, char* argv[])
                         categoryRows = StepAll(engine, QStringLiteral("select * from categories"));
                     }}));
     results.back().rows = categoryRows;
+    // A large file's integrity check and month sums are read on a thread of
+    // their own after it opens: the month's operations are timed after it.
+    module.Connection().FinishBackgroundRead();
     if (!module.Connection().IsConnected() || !dialogs.messages.isEmpty()) {
         std::fprintf(stderr, "The budget file did not open: %s\n", qPrintable(dialogs.messages.join(u' ')));
         return 1;

@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
                       QStringLiteral("YYYY-MM")});
     parser.addOption(
         {QStringLiteral("password"), QStringLiteral("The password of a protected file."), QStringLiteral("text")});
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("Prints the paints of the last switch.")});
+    parser.addOption(
+        {QStringLiteral("trace"), QStringLiteral("Prints the paints of the first showing and of the last switch.")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -107,6 +108,9 @@ int main(int argc, char* argv[])
     module.Connection().SetCurrentFile(&file);
     module.Connection().SetDatabasePassword(parser.value(QStringLiteral("password")));
     module.Connection().OpenBudgetDatabase();
+    // The switches are timed with the file's check and month sums done, as
+    // they are a moment after a large file has shown.
+    module.Connection().FinishBackgroundRead();
     if (!module.Connection().IsConnected()) {
         std::fprintf(stderr, "The budget file did not open: %s\n", qPrintable(dialogs.messages.join(u' ')));
         return 1;
@@ -128,7 +132,12 @@ int main(int argc, char* argv[])
     app.installEventFilter(&watch);
     QElapsedTimer clock;
     clock.start();
+    if (parser.isSet(QStringLiteral("trace"))) {
+        std::printf("First paint:\n");
+        watch.traceClock = &clock;
+    }
     SettleNs(clock, watch);
+    watch.traceClock = nullptr;
 
     auto* calendar = window.findChild<QCalendarWidget*>(QStringLiteral("mcActivityCalendar"));
     if (!calendar) {

@@ -272,8 +272,11 @@ private Q_SLOTS:
     void keepsTheFileSums_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("background"); // reopened files are read on the check's thread
         for (const quint32 seed : {1U, 2U, 3U, 20U})
-            QTest::addRow("seed %u", seed) << seed;
+            QTest::addRow("seed %u", seed) << seed << false;
+        for (const quint32 seed : {4U, 5U})
+            QTest::addRow("seed %u, read while the file shows", seed) << seed << true;
     }
 
     // Random writes; then another program changes the closed file; more
@@ -281,9 +284,12 @@ private Q_SLOTS:
     void keepsTheFileSums()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, background);
         QRandomGenerator random(seed);
         TBudgetFixture fixture;
         Setup(fixture);
+        if (background)
+            fixture.module->Connection().SetBackgroundCheckBytes(0);
         RandomWrites(fixture, random, 80);
         if (QTest::currentTestFailed())
             return;
@@ -292,8 +298,17 @@ private Q_SLOTS:
 
         fixture.module->Connection().CloseDatabase();
         Shell(fixture.fileName, m_foreignWrites);
+        const int reads = fixture.module->Sums().Reads();
         fixture.module->Connection().OpenBudgetDatabase();
         QVERIFY(fixture.module->Connection().IsConnected());
+        if (background) {
+            // The first changes wait for the check, and for the sums read beside it.
+            QVERIFY(fixture.module->Connection().BackgroundReadRunning() || fixture.module->Sums().Reads() > reads);
+            RandomWrites(fixture, random, 10);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(!fixture.module->Connection().BackgroundReadRunning());
+        }
         CompareWithFile(*fixture.module, QStringLiteral("after the shell, closed"));
         RandomWrites(fixture, random, 40);
         if (QTest::currentTestFailed())

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -127,6 +128,56 @@ private Q_SLOTS:
         module.Connection().CloseDatabase();
         module.Connection().OpenBudgetDatabase();
         QVERIFY(module.Connection().IsConnected());
+    }
+
+    // A large file shows while it is checked; damage the check finds then
+    // (here in an index the first views do not read) refuses every change,
+    // is reported, and leads to the same offer as damage found before.
+    void aLargeFileFoundDamagedWhileItShowsIsNeverWritten()
+    {
+        TBudgetFixture budget;
+        Tdm& module = *budget.module;
+        const int food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
+        for (int row = 0; row < 400; ++row)
+            budget.AddTransactionRow(QDate(2026, 1, 1).addDays(row % 300), 1, 10.0 + row, food);
+        const int root =
+            module.Connection()
+                .QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'reference'"), {})
+                .toInt();
+        QVERIFY(root > 1);
+        module.Connection().CloseDatabase();
+        QByteArray bytes = ReadAll(budget.fileName);
+        bytes.replace((root - 1) * PageSize(bytes), 16, QByteArray(16, '\x5a'));
+        WriteAll(budget.fileName, bytes);
+        const QByteArray damaged = Digest(budget.fileName);
+
+        module.Connection().SetBackgroundCheckBytes(0);
+        QSignalSpy found(&module.Connection(), &TBudgetConnection::DamageFound);
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Connection().IsConnected());
+
+        TTransaction record;
+        record.date = QDate(2026, 2, 1);
+        record.typeId = TransactionType::Expense;
+        record.catid = food;
+        record.SetAmount(5);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                module.Transactions().AddTransaction(record);
+                QFAIL("A change was written to a damaged file.");
+            } catch (const TDbError& refused) {
+                QVERIFY2(refused.Message().contains(QStringLiteral("fails its integrity check")),
+                         qPrintable(refused.Message()));
+            }
+        }
+        QTRY_COMPARE(found.count(), 1);
+        QCOMPARE(Digest(budget.fileName), damaged);
+
+        budget.dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
+        QVERIFY(!module.Connection().ReplaceDamagedFile(found.first().first().toString()));
+        QCOMPARE(budget.dialogs.damagedFileOffers.size(), 1);
+        QVERIFY(!module.Connection().IsConnected());
+        QCOMPARE(Digest(budget.fileName), damaged);
     }
 
     void aDamagedFileOpenedFromTheManagerIsRestoredToo()

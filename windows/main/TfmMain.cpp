@@ -99,6 +99,10 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
     connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
+    // A large file is checked, and its month sums read, after it shows.
+    connect(&dm->Sums(), &TMonthSums::Ready, this, Action([this] { MarkStale(StaleActualTotals, true); }));
+    connect(&dm->Connection(), &TBudgetConnection::DamageFound, this,
+            Action([this](const QString& problem) { DamagedFileFound(problem); }));
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -331,7 +335,14 @@ void TfmMain::FormCreate()
     rbOutFlow->setChecked(true);
     rbOutFlowClick();
     pcMain->setCurrentIndex(0);
-    MarkStale(StaleAll, true, true);
+    try {
+        MarkStale(StaleAll, true, true);
+    } catch (const TDbError&) {
+        // A large file is checked while it shows: when the check finds it
+        // damaged, the window comes up and then offers a sound copy.
+        if (!dm->Connection().FailedOnDamage())
+            throw;
+    }
     UpdateCaption();
 }
 
@@ -606,8 +617,15 @@ void TfmMain::UpdateActualTotals()
     laNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualNet()));
     SetShapeColor(ShapeNetIncome, BalanceColor(dm->Totals().ActualIncome(), dm->Totals().ActualExpense()));
     UpdateExpectedNet();
-    laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().RunningTotal()));
-    SetShapeColor(ShapeRunningTotal, BalanceColor(dm->Totals().RunningTotal(), 0));
+    if (dm->Totals().RunningTotalKnown()) {
+        laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().RunningTotal()));
+        SetShapeColor(ShapeRunningTotal, BalanceColor(dm->Totals().RunningTotal(), 0));
+    } else {
+        // A large file's earlier months are still being added up: no number
+        // rather than a wrong one, until the sums are ready.
+        laRunningTotal->setText(QStringLiteral("\u2026"));
+        SetShapeColor(ShapeRunningTotal, BalanceColor(0, 0));
+    }
     UpdateDayTotals();
 }
 

@@ -329,6 +329,9 @@ private:
     void File1Click();
     void OpenFileMenuItemClick(int index);
     void mnOpenManagerClick();
+    /// Closes the open file, which its check found damaged after it showed,
+    /// and offers a sound backup copy in its place.
+    void DamagedFileFound(const QString& problem);
     void SwitchTo(const TBudgetFile* file);
 
     // Backup and maintenance commands (TfmMainMaintenance.cpp).

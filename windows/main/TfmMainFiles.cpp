@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +88,24 @@ void TfmMain::mnOpenManagerClick()
         SwitchTo(file);
     else if (wasOpen && !dm->Connection().IsConnected())
         ReloadAfterDatabaseChange(); // a backup was restored over the open file
+}
+
+void TfmMain::DamagedFileFound(const QString& problem)
+{
+    // A dialog in front works on the open file: it is closed once that dialog has gone.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, Action([this, problem] { DamagedFileFound(problem); }));
+        return;
+    }
+    FreezeViews();
+    try {
+        const TWaitCursor wait;
+        dm->Connection().ReplaceDamagedFile(problem);
+    } catch (...) {
+        RebindViews(false);
+        throw;
+    }
+    RebindViews(false);
 }
 
 void TfmMain::SwitchTo(const TBudgetFile* file)
