@@ -39,6 +39,8 @@ public:
     QString Decode(QByteArrayView bytes);
 
 private:
+    bool ReadElementInChunk(QByteArrayView& element);
+    bool ReadElementAnywhere(QByteArrayView& element);
     bool ReadRawElement(QByteArrayView& raw);
     bool ReadChunk();
     void AppendPending(const char* data, qsizetype size);
