@@ -96,26 +96,21 @@ TOfxElementReader::TOfxElementReader(QIODevice& device)
 
 bool TOfxElementReader::ReadElement(QByteArrayView& element)
 {
-    return ReadElementInChunk(element) || ReadElementAnywhere(element);
-}
-
-// The common case, and the quick one: in the body of the statement, an element that lies whole in the
-// chunk read last. False, having read nothing, in every other case.
-bool TOfxElementReader::ReadElementInChunk(QByteArrayView& element)
-{
+    // The common case, and the quick one: in the body of the statement, an element that lies whole in
+    // the chunk read last. Every other case takes the long way, from where this one started.
     if (m_inHeader)
-        return false;
+        return ReadElementAnywhere(element);
     const char* const data = m_chunk.constData();
     const char* const chunkEnd = data + m_chunk.size();
     const char* start = data + m_pos;
     while (start != chunkEnd && IsBlankOrControl(*start)) // mostly none, or a line break and an indent
         ++start;
     if (start == chunkEnd)
-        return false;
+        return ReadElementAnywhere(element);
     // The first byte is neither a line break nor, when it is the "<" that begins the element, its end.
     const char* end = FindElementEnd(start + 1, chunkEnd);
     if (end == chunkEnd)
-        return false;
+        return ReadElementAnywhere(element);
     m_pos = end - data + (*end == '<' ? 0 : 1);
     while (IsBlankOrControl(end[-1]))
         --end;

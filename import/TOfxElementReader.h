@@ -39,7 +39,6 @@ public:
     QString Decode(QByteArrayView bytes);
 
 private:
-    bool ReadElementInChunk(QByteArrayView& element);
     bool ReadElementAnywhere(QByteArrayView& element);
     bool ReadRawElement(QByteArrayView& raw);
     bool ReadChunk();
