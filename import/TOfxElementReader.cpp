@@ -42,15 +42,20 @@ const char* FindElementEnd(const char* from, const char* end)
 // Whether no byte of `bytes` has its high bit set, eight bytes at a time.
 bool IsAscii(QByteArrayView bytes)
 {
-    std::uint64_t allBits = 0;
-    qsizetype pos = 0;
-    for (; bytes.size() - pos >= 8; pos += 8) {
+    const auto wordAt = [&bytes](qsizetype pos) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + pos, sizeof word);
-        allBits |= word;
+        return word;
+    };
+    std::uint64_t allBits = 0;
+    if (bytes.size() < 8) {
+        for (const char c : bytes)
+            allBits |= static_cast<unsigned char>(c);
+    } else {
+        allBits = wordAt(bytes.size() - 8); // the last eight bytes, which may overlap the words before
+        for (qsizetype pos = 0; pos < bytes.size() - 8; pos += 8)
+            allBits |= wordAt(pos);
     }
-    for (; pos < bytes.size(); ++pos)
-        allBits |= static_cast<unsigned char>(bytes[pos]);
     return (allBits & 0x8080808080808080u) == 0;
 }
 

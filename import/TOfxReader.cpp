@@ -201,8 +201,8 @@ QByteArrayView TrimmedBlanks(QByteArrayView text)
 std::optional<double> PlainDecimal(QByteArrayView text)
 {
     constexpr int MaxDigits = 15;
-    constexpr std::array<double, MaxDigits + 1> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr std::array<double, MaxDigits + 1> PowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = !text.isEmpty() && text.front() == '-';
     if (negative)
         text = text.sliced(1);
