@@ -11,6 +11,7 @@
 #include "TPrompt.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -20,6 +21,9 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -355,12 +359,94 @@ void TDataGrid::WidenToFit(int column)
 {
     if (m_model == nullptr || column < 0 || column >= m_model->columnCount())
         return;
-    int widest = 0;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        widest = std::max(widest, TextAdvance(font(), m_model->index(row, column).data().toString()));
+    const int widest = WidestText(font(), column);
     const int needed = widest + FitPadding + 2 * TDataGridDelegate::TextMargin;
     if (columnWidth(column) < needed)
         setColumnWidth(column, needed);
+}
+
+int TDataGrid::WidestText(const QFont& font, int column) const
+{
+    if (const int shaped = WidestAmount(font, column); shaped >= 0)
+        return shaped;
+    // Shaping each text of a long month costs more than loading the month. A
+    // text is as wide as the sum of its characters' advances, give or take
+    // kerning, so that sum ranks the texts and only the few widest are shaped.
+    constexpr int ShapedTexts = 24;
+    const QFontMetricsF metrics(font);
+    QHash<char16_t, qreal> advances;
+    struct TCandidate {
+        qreal estimate;
+        QString text;
+    };
+    std::vector<TCandidate> candidates;
+    candidates.reserve(static_cast<size_t>(m_model->rowCount()));
+    int widest = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QString text = m_model->index(row, column).data().toString();
+        qreal estimate = 0;
+        bool plain = true;
+        for (const QChar c : std::as_const(text)) {
+            if (c.unicode() >= 0x0300) { // combining marks, other scripts, surrogates: shape them
+                plain = false;
+                break;
+            }
+            auto advance = advances.constFind(c.unicode());
+            if (advance == advances.cend())
+                advance = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            estimate += *advance;
+        }
+        if (plain)
+            candidates.push_back({estimate, std::move(text)});
+        else
+            widest = std::max(widest, TextAdvance(font, text));
+    }
+    const auto shaped = candidates.begin() + std::min<std::ptrdiff_t>(ShapedTexts, std::ssize(candidates));
+    std::partial_sort(candidates.begin(), shaped, candidates.end(),
+                      [](const TCandidate& a, const TCandidate& b) { return a.estimate > b.estimate; });
+    for (auto candidate = candidates.begin(); candidate != shaped; ++candidate)
+        widest = std::max(widest, TextAdvance(font, candidate->text));
+    return widest;
+}
+
+int TDataGrid::WidestAmount(const QFont& font, int column) const
+{
+    const TDataSet* dataSet = m_model->DataSet();
+    const int field = m_model->FieldOfColumn(column);
+    if (dataSet == nullptr || field < 0 || field >= dataSet->FieldCount() ||
+        dataSet->Field(field).DataType != TFieldType::Money || dataSet->Field(field).OnGetText)
+        return -1;
+    // An amount's text grows with its digits and its sign, and its digits are
+    // as wide as each other in the fonts tables use: the texts of the largest
+    // amounts are the widest, so only those are formatted and shaped.
+    constexpr int ShapedAmounts = 8;
+    struct TRank {
+        int digits;
+        bool negative;
+        double magnitude;
+        int row;
+        bool operator>(const TRank& other) const
+        {
+            return std::tie(digits, negative, magnitude) > std::tie(other.digits, other.negative, other.magnitude);
+        }
+    };
+    std::vector<TRank> ranks;
+    ranks.reserve(static_cast<size_t>(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QVariant value = dataSet->RecordValue(dataSet->RecordOfRow(row), field);
+        if (!value.isValid())
+            continue;
+        const double amount = value.toDouble();
+        const double magnitude = std::fabs(amount);
+        const int digits = magnitude >= 1 && std::isfinite(magnitude) ? static_cast<int>(std::log10(magnitude)) + 1 : 1;
+        ranks.push_back({digits, amount < 0, magnitude, row});
+    }
+    const auto shaped = ranks.begin() + std::min<std::ptrdiff_t>(ShapedAmounts, std::ssize(ranks));
+    std::partial_sort(ranks.begin(), shaped, ranks.end(), std::greater<>());
+    int widest = 0;
+    for (auto rank = ranks.begin(); rank != shaped; ++rank)
+        widest = std::max(widest, TextAdvance(font, m_model->index(rank->row, column).data().toString()));
+    return widest;
 }
 
 int TDataGrid::FitColumnAt(int x) const

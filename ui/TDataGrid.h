@@ -188,6 +188,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// The width of the widest display text of a (logical) column, over every row.
+    int WidestText(const QFont& font, int column) const;
+    /// The same for an amount column, from its largest amounts; -1 for another column.
+    int WidestAmount(const QFont& font, int column) const;
     TDataGridDelegate::TCellColors CellColorsOf(const QModelIndex& index) const;
     struct TColumnDef {
         TDataSetModel::TColumn column;

@@ -32,12 +32,24 @@ class TPaintWatch : public QObject
 {
 public:
     int paints = 0;
+    const QElapsedTimer* traceClock = nullptr; // prints each paint's widget and time when set
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (traceClock)
+                std::printf("  %8.3f ms paint %s %s\n", traceClock->nsecsElapsed() / 1e6,
+                            watched->metaObject()->className(), qPrintable(watched->objectName()));
+        }
+        if (traceClock && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize ||
+                           event->type() == QEvent::Move))
+            std::printf("  %8.3f ms %s %s %s\n", traceClock->nsecsElapsed() / 1e6,
+                        event->type() == QEvent::LayoutRequest ? "layout"
+                        : event->type() == QEvent::Resize      ? "resize"
+                                                               : "move",
+                        watched->metaObject()->className(), qPrintable(watched->objectName()));
         return QObject::eventFilter(watched, event);
     }
 };
@@ -79,6 +91,7 @@ int main(int argc, char* argv[])
                       QStringLiteral("YYYY-MM")});
     parser.addOption(
         {QStringLiteral("password"), QStringLiteral("The password of a protected file."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("trace"), QStringLiteral("Prints the paints of the last switch.")});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -126,10 +139,16 @@ int main(int argc, char* argv[])
     for (int run = -WarmUpRuns; run < runs; ++run) {
         const QDate to = ((run + WarmUpRuns) % 2 == 0 ? month.addMonths(-1) : month).addDays((run + WarmUpRuns) % 5);
         const int paintsBefore = watch.paints;
+        QElapsedTimer traceClock;
+        if (run == runs - 1 && parser.isSet(QStringLiteral("trace"))) {
+            traceClock.start();
+            watch.traceClock = &traceClock;
+        }
         const qint64 start = clock.nsecsElapsed();
         calendar->setCurrentPage(to.year(), to.month()); // the calendar's month arrows
         calendar->setSelectedDate(to);
         const qint64 end = SettleNs(clock, watch);
+        watch.traceClock = nullptr;
         if (watch.paints == paintsBefore) {
             std::fprintf(stderr, "A month switch painted nothing.\n");
             return 1;

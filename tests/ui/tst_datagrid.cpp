@@ -54,6 +54,8 @@ private slots:
     void fitColumnAt_data();
     void fitColumnAt();
     void fitColumnMeasuresVisibleCellsAndTitle();
+    void widenToFitFindsTheWidestOfManyRows_data();
+    void widenToFitFindsTheWidestOfManyRows();
     void currentRowFollowsDataSet();
     void multiSelect();
     void changeBackground();
@@ -372,6 +374,45 @@ void tst_DataGrid::fitColumnMeasuresVisibleCellsAndTitle()
     QVERIFY(m_grid->rowAt(0) > 0);
     m_grid->FitColumn(4);
     QVERIFY(header->sectionSize(4) < metrics.horizontalAdvance(QString(200, u'W')));
+}
+
+void tst_DataGrid::widenToFitFindsTheWidestOfManyRows_data()
+{
+    QTest::addColumn<QVariantList>("values"); // many rows, then the one whose text is widest
+    QTest::addColumn<bool>("money");
+
+    QVariantList narrow;
+    for (int i = 0; i < 300; ++i)
+        narrow.append(QStringLiteral("iiiiiiiiiiiiiiii"));
+    QTest::newRow("short text of wide letters") << (narrow << QStringLiteral("WWWWWWWWWWWW")) << false;
+    QVariantList amounts;
+    for (int i = 0; i < 300; ++i)
+        amounts.append(1000.0 + i);
+    QTest::newRow("the largest amount") << (QVariantList(amounts) << 123456.78) << true;
+    QTest::newRow("a minus sign") << (QVariantList(amounts) << -1299.99) << true;
+    QTest::newRow("no amount at all") << QVariantList{QVariant(), QVariant()} << true;
+}
+
+void tst_DataGrid::widenToFitFindsTheWidestOfManyRows()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(bool, money);
+    TDataSet rows;
+    rows.AddField(Name("value"), money ? TFieldType::Money : TFieldType::Text);
+    for (const QVariant& value : std::as_const(values))
+        rows.AppendRecord({value});
+    TDataGrid grid;
+    grid.SetDataSet(&rows);
+    grid.AddColumn(Name("value"), Name("V"), 10);
+    const int before = grid.columnWidth(0);
+    grid.WidenToFit(0);
+
+    int widest = 0;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        widest = std::max(
+            widest, static_cast<int>(std::ceil(
+                        QFontMetricsF(grid.font()).horizontalAdvance(grid.model()->index(row, 0).data().toString()))));
+    QCOMPARE(grid.columnWidth(0), std::max(before, widest + 8)); // widened, never narrowed
 }
 
 void tst_DataGrid::currentRowFollowsDataSet()
