@@ -2,6 +2,13 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -11,6 +18,46 @@ constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 // Lambdas rather than functions, so that the scans over every byte of the file inline them.
 constexpr auto IsElementEnd = [](char c) { return c == '<' || c == '\n' || c == '\r'; };
 constexpr auto IsBlankOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+
+// The first '<', line feed or carriage return in [from, end). This scan passes over most bytes of the
+// file: where SSE2 is at hand it looks at sixteen of them at a time.
+const char* FindElementEnd(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i lessThan = _mm_set1_epi8('<');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lessThan),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(ends)))
+            return from + std::countr_zero(found);
+    }
+#endif
+    return std::find_if(from, end, IsElementEnd);
+}
+
+// Whether no byte of `bytes` has its high bit set, eight bytes at a time.
+bool IsAscii(QByteArrayView bytes)
+{
+    const auto wordAt = [&bytes](qsizetype pos) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        return word;
+    };
+    std::uint64_t allBits = 0;
+    if (bytes.size() < 8) {
+        for (const char c : bytes)
+            allBits |= static_cast<unsigned char>(c);
+    } else {
+        allBits = wordAt(bytes.size() - 8); // the last eight bytes, which may overlap the words before
+        for (qsizetype pos = 0; pos < bytes.size() - 8; pos += 8)
+            allBits |= wordAt(pos);
+    }
+    return (allBits & 0x8080808080808080u) == 0;
+}
 
 QByteArrayView Trimmed(QByteArrayView text)
 {
@@ -54,6 +101,32 @@ TOfxElementReader::TOfxElementReader(QIODevice& device)
 
 bool TOfxElementReader::ReadElement(QByteArrayView& element)
 {
+    // The common case, and the quick one: in the body of the statement, an element that lies whole in
+    // the chunk read last. Every other case takes the long way, from where this one started.
+    if (m_inHeader)
+        return ReadElementAnywhere(element);
+    const char* const data = m_chunk.constData();
+    const char* const chunkEnd = data + m_chunk.size();
+    const char* start = data + m_pos;
+    while (start != chunkEnd && IsBlankOrControl(*start)) // mostly none, or a line break and an indent
+        ++start;
+    if (start == chunkEnd)
+        return ReadElementAnywhere(element);
+    // The first byte is neither a line break nor, when it is the "<" that begins the element, its end.
+    const char* end = FindElementEnd(start + 1, chunkEnd);
+    if (end == chunkEnd)
+        return ReadElementAnywhere(element);
+    m_pos = end - data + (*end == '<' ? 0 : 1);
+    while (IsBlankOrControl(end[-1]))
+        --end;
+    element = QByteArrayView(start, end);
+    return true;
+}
+
+// Any element: the first ones, which may begin with a byte order mark and make up the header, and one
+// that runs on over the end of a chunk.
+bool TOfxElementReader::ReadElementAnywhere(QByteArrayView& element)
+{
     QByteArrayView raw;
     while (ReadRawElement(raw)) {
         if (m_atStart) {
@@ -78,10 +151,7 @@ bool TOfxElementReader::ReadElement(QByteArrayView& element)
 QString TOfxElementReader::Decode(QByteArrayView bytes)
 {
     // Most statement text is ASCII, which reads the same in every encoding here.
-    unsigned char allBits = 0;
-    for (const char c : bytes)
-        allBits |= static_cast<unsigned char>(c);
-    if (allBits < 0x80)
+    if (IsAscii(bytes))
         return QString::fromLatin1(bytes);
     return m_decoder.decode(bytes);
 }
@@ -108,7 +178,7 @@ bool TOfxElementReader::ReadRawElement(QByteArrayView& raw)
             begun = true;
             scan = *start == '<' ? start + 1 : start;
         }
-        const char* const end = std::find_if(scan, chunkEnd, IsElementEnd);
+        const char* const end = FindElementEnd(scan, chunkEnd);
         if (end == chunkEnd) {
             AppendPending(start, end - start);
             m_pos = m_chunk.size();

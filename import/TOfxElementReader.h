@@ -39,6 +39,7 @@ public:
     QString Decode(QByteArrayView bytes);
 
 private:
+    bool ReadElementAnywhere(QByteArrayView& element);
     bool ReadRawElement(QByteArrayView& raw);
     bool ReadChunk();
     void AppendPending(const char* data, qsizetype size);

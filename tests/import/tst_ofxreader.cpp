@@ -178,11 +178,30 @@ void TestOfxReader::readsStatementLines_data()
         << en << OneLine("<TRNAMT>-1,234.56") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("overflow does not convert")
         << en << OneLine("<TRNAMT>-1e400") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("more digits than 15") << en << OneLine("<TRNAMT>-0.0000000000000001")
+                                         << QStringList{u"today | 0 | 1e-16 |  |  | 1 | 1"_s};
+    QTest::newRow("exponent") << en << OneLine("<TRNAMT>1e3") << QStringList{u"today | 1000 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("no digit before the mark")
+        << en << OneLine("<TRNAMT>.5") << QStringList{u"today | 0.5 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("no digit after the mark")
+        << en << OneLine("<TRNAMT>5.") << QStringList{u"today | 5 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("two marks do not convert")
+        << en << OneLine("<TRNAMT>1.2.3") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
 
     QTest::newRow("DTPOSTED 20240229") << en << OneLine("<DTPOSTED>20240229")
                                        << QStringList{u"2024-02-29 | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED 20230229") << en << OneLine("<DTPOSTED>20230229")
                                        << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED 19000229") << en << OneLine("<DTPOSTED>19000229")
+                                       << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED 20000229") << en << OneLine("<DTPOSTED>20000229")
+                                       << QStringList{u"2000-02-29 | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED 20240431") << en << OneLine("<DTPOSTED>20240431")
+                                       << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED year 0") << en << OneLine("<DTPOSTED>00000101")
+                                     << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
+    QTest::newRow("DTPOSTED with a one-digit day")
+        << en << OneLine("<DTPOSTED>2024011") << QStringList{u"2024-01-01 | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED not all digits")
         << en << OneLine("<DTPOSTED>2024-3-15") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
     QTest::newRow("DTPOSTED empty") << en << OneLine("<DTPOSTED>") << QStringList{u"today | 0 | 0 |  |  | 1 | 1"_s};
@@ -190,6 +209,11 @@ void TestOfxReader::readsStatementLines_data()
         << en << OneLine("<DTPOSTED>20240315120000.000[-5:EST]") << QStringList{u"2024-03-15 | 0 | 0 |  |  | 1 | 1"_s};
 
     QTest::newRow("AT&amp;T") << en << OneLine("<NAME>AT&amp;T") << QStringList{u"today | 0 | 0 | AT&T |  | 1 | 1"_s};
+    QTest::newRow("&amp; in any letter case, replaced once, in NAME and MEMO")
+        << en << OneLine("<NAME>A &AMP; B\n<MEMO>&amp;amp;")
+        << QStringList{u"today | 0 | 0 | A & B: &amp; |  | 1 | 1"_s};
+    QTest::newRow("tags that only begin like NAME")
+        << en << OneLine("<NAMEX>x\n<NAME >y\n<nAmE>z\n<MEMO>m") << QStringList{u"today | 0 | 0 | z: m |  | 1 | 1"_s};
     QTest::newRow("NAME with MEMO") << en << OneLine("<NAME>SHOP\n<MEMO>POS 1234")
                                     << QStringList{u"today | 0 | 0 | SHOP: POS 1234 |  | 1 | 1"_s};
     QTest::newRow("MEMO alone") << en << OneLine("<MEMO>POS 1234")
