@@ -303,9 +303,12 @@ int main(int argc, char* argv[])
     };
     auto timed = [](std::function<void(int)> work) { return TSide{Nothing, std::move(work)}; };
 
-    // Opening: the data module connects, synchronises the schema and loads the
-    // categories; the floor opens and reads the catalog and the categories.
+    // Opening: the data module connects, checks a small file's integrity
+    // (a large one is checked on a thread of its own while it shows),
+    // synchronises the schema and loads the categories; the floor opens,
+    // runs the same check, and reads the catalog and the categories.
     int categoryRows = 0;
+    const bool checkedOnOpen = QFileInfo(path).size() < TBudgetConnection::DefaultBackgroundCheckBytes;
     record({QStringLiteral("Open with schema synchronisation")},
            Measure(runs,
                    {[&](int) { module.Connection().CloseDatabase(); },
@@ -313,6 +316,8 @@ int main(int argc, char* argv[])
                    {[&](int) { engine.Close(); },
                     [&](int) {
                         engine.Open(path, password.toUtf8());
+                        if (checkedOnOpen)
+                            StepAll(engine, QStringLiteral("PRAGMA quick_check"));
                         for (const QString& table : engine.TableNames()) {
                             engine.Columns(table);
                             engine.Indexes(table);

@@ -18,11 +18,15 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int Runs = 5;
+// The floor and the reader take turns, so that a slow spell of the machine (a
+// shared one drifts by a third from minute to minute) weighs on both alike.
+constexpr int PairedRuns = 11;
 // libofx takes minutes on the largest files: no more runs once a measurement has taken this long.
 constexpr qint64 RunBudgetMs = 10'000;
 constexpr double TargetSpeed = 1.0 / 3.0;
@@ -154,6 +158,33 @@ template <typename TRead> TTiming BestOf(const QString& fileName, TRead read)
     return best;
 }
 
+/// The best times of the floor and the reader on `fileName`, run in turns.
+template <typename TFloor, typename TReader>
+std::pair<TTiming, TTiming> BestOfInTurns(const QString& fileName, TFloor floor, TReader reader)
+{
+    TTiming bestFloor{std::numeric_limits<double>::max(), 0};
+    TTiming bestReader = bestFloor;
+    // One untimed run each first: the file in the page cache, the heap grown.
+    floor(fileName);
+    reader(fileName);
+    for (int run = 0; run < PairedRuns; ++run) {
+        const auto time = [&fileName](auto read, TTiming& best) {
+            QElapsedTimer timer;
+            timer.start();
+            best.lineCount = read(fileName);
+            best.milliseconds = std::min(best.milliseconds, timer.nsecsElapsed() / 1e6);
+        };
+        if (run % 2 == 0) {
+            time(floor, bestFloor);
+            time(reader, bestReader);
+        } else {
+            time(reader, bestReader);
+            time(floor, bestFloor);
+        }
+    }
+    return {bestFloor, bestReader};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -165,9 +196,10 @@ int main(int argc, char* argv[])
         qFatal("no temporary folder");
 
     std::printf(
-        "Statement reader: best of %d runs (fewer once a measurement has taken %lld s), in milliseconds.\n"
+        "Statement reader: best of %d runs of the floor and the reader in turns, and of %d of libofx (fewer once "
+        "a measurement has taken %lld s), in milliseconds.\n"
         "Speed is the floor's time over the reader's; target: at least %.2f (a third of the floor's speed).\n\n",
-        Runs, RunBudgetMs / 1000, TargetSpeed);
+        PairedRuns, Runs, RunBudgetMs / 1000, TargetSpeed);
     std::printf("%-26s %7s %9s %9s %10s %10s %8s %8s %7s  %s\n", "layout", "lines", "size KiB", "floor ms", "reader ms",
                 "libofx ms", "read", "libofx", "speed", "target");
     bool allMet = true;
@@ -187,8 +219,7 @@ int main(int argc, char* argv[])
         for (const int lineCount : {1'000, 10'000, 100'000}) {
             const QString fileName = dir.filePath(QStringLiteral("statement%1.ofx").arg(lineCount));
             WriteStatement(fileName, lineCount, layout);
-            const TTiming floor = BestOf(fileName, FindElementsOnly);
-            const TTiming reader = BestOf(fileName, ReadWithReader);
+            const auto [floor, reader] = BestOfInTurns(fileName, FindElementsOnly, ReadWithReader);
             const bool withLibofx = libofxOnAll || lineCount <= 10'000;
             const TTiming libofx = withLibofx ? BestOf(fileName, ReadWithLibofx) : TTiming{};
             if (floor.lineCount < lineCount * 7) { // at least seven tags make a statement line
