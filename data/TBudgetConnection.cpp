@@ -274,10 +274,8 @@ bool TBudgetConnection::LoadOpenedDatabase()
     } catch (const TDbError& error) {
         // A file still being checked may fail here for its damage: it is
         // offered a sound copy, as when the check finds it first.
-        if (FailedOnDamage()) {
-            const QString problem = m_lateDamage;
-            return ReplaceDamagedFile(problem);
-        }
+        if (FailedOnDamage())
+            return ReplaceDamagedFile(m_lateDamage);
         // Without its categories no window can show the file: it is not kept open.
         const QString path = CurrentFileName();
         CloseDatabase();
@@ -350,8 +348,10 @@ void TBudgetConnection::FinishBackgroundRead()
         QMetaObject::invokeMethod(
             this,
             [this, number = m_openCheckNumber] {
-                if (number == m_openCheckNumber && !m_lateDamage.isEmpty())
-                    Q_EMIT DamageFound(m_lateDamage);
+                if (number != m_openCheckNumber || m_lateDamage.isEmpty())
+                    return;
+                const QString problem = m_lateDamage; // closing the file clears the member
+                Q_EMIT DamageFound(problem);
             },
             Qt::QueuedConnection);
         return; // the write gate stays and refuses every change
@@ -368,8 +368,9 @@ bool TBudgetConnection::FailedOnDamage()
     return !m_lateDamage.isEmpty();
 }
 
-bool TBudgetConnection::ReplaceDamagedFile(const QString& problem)
+bool TBudgetConnection::ReplaceDamagedFile(const QString& damage)
 {
+    const QString problem = damage; // may be FoundDamage(), which closing clears
     const QString path = CurrentFileName();
     CloseDatabase();
     if (path.isEmpty())

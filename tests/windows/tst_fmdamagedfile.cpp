@@ -6,6 +6,7 @@
 #include "PromptChecks.h"
 #include "TPrompt.h"
 #include "TWindowDialogs.h"
+#include "TWindowFixture.h"
 #include "TfmDamagedFile.h"
 
 #include <QDir>
@@ -87,6 +88,37 @@ private Q_SLOTS:
         QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(TPrompt::Shown().size(), 0);
         QCOMPARE(Digest(fixture.budget.fileName), fixture.damaged);
+    }
+
+    // A large file shows while it is checked: when the check then finds it
+    // damaged (here in an index the first views do not read), the main
+    // window closes it and offers a sound copy; nothing is written to it.
+    void aLargeFileFoundDamagedAfterItShows()
+    {
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        for (int row = 0; row < 400; ++row)
+            f.budget.AddTransactionRow(QDate(2025, 1, 1).addDays(row % 300), 1, 10.0 + row, f.food);
+        const int root =
+            module.Connection()
+                .QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'reference'"), {})
+                .toInt();
+        QVERIFY(root > 1);
+        module.Connection().CloseDatabase();
+        QByteArray bytes = ReadAll(f.budget.fileName);
+        bytes.replace((root - 1) * PageSize(bytes), 16, QByteArray(16, '\x5a'));
+        WriteAll(f.budget.fileName, bytes);
+        const QByteArray damaged = Digest(f.budget.fileName);
+        module.Connection().SetBackgroundCheckBytes(0);
+        f.budget.dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
+
+        f.window->ReloadAfterDatabaseChange();
+
+        QTRY_COMPARE(f.budget.dialogs.damagedFileOffers.size(), 1);
+        const QString problem = f.budget.dialogs.damagedFileOffers.first().Problem;
+        QVERIFY2(problem.contains(QStringLiteral("fails its integrity check")), qPrintable(problem));
+        QVERIFY(!module.Connection().IsConnected());
+        QCOMPARE(Digest(f.budget.fileName), damaged);
     }
 };
 
