@@ -99,8 +99,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
     connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
-    // A large file is checked, and its month sums read, after it shows.
-    connect(&dm->Sums(), &TMonthSums::Ready, this, Action([this] { MarkStale(StaleActualTotals, true); }));
+    // A large file is checked, and its month sums read, after it shows. The
+    // sums may come in the middle of a change (its first write waits for
+    // them): the side bar catches up once that action is done.
+    connect(&dm->Sums(), &TMonthSums::Ready, this, Action([this] { MarkStale(StaleActualTotals, true); }),
+            Qt::QueuedConnection);
     connect(&dm->Connection(), &TBudgetConnection::DamageFound, this,
             Action([this](const QString& problem) { DamagedFileFound(problem); }));
     qApp->installEventFilter(this);
