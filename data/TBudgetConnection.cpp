@@ -169,9 +169,7 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         }
         if (checkInBackground)
             StartBackgroundRead(path, password);
-        SynchronizeSchema(connection);
-        if (!m_lateDamage.isEmpty()) // found while bringing it up to date
-            throw TDbError(0, m_lateDamage);
+        SynchronizeSchema(connection); // its writes wait for the check, and fail on damage
     } catch (const TDbError& failure) {
         // A file that cannot be brought up to date is not kept half open:
         // every later operation would fail on it in its own way.

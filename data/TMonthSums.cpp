@@ -146,34 +146,40 @@ std::optional<double> TMonthSums::BalanceBeforeIfKnown(const QDate& date)
 
 TMonthSums::TCategorySums TMonthSums::CategorySums(const QDate& fromMonth, const QDate& toMonth)
 {
+    if (!fromMonth.isValid() || !toMonth.isValid())
+        return {};
     if (m_connection.BackgroundReadRunning())
-        return CategorySumsFromRows(fromMonth, toMonth);
+        return SumsOf(ReadRange(fromMonth, toMonth), fromMonth, toMonth);
     Refresh();
+    if (!m_valid)
+        return {};
+    return SumsOf(m_sums, fromMonth, toMonth);
+}
+
+TMonthSums::TCategorySums TMonthSums::SumsOf(const TSnapshot& snapshot, const QDate& fromMonth, const QDate& toMonth)
+{
     TCategorySums sums;
-    if (!m_valid || !fromMonth.isValid() || !toMonth.isValid())
-        return sums;
     const int from = MonthKey(fromMonth);
     const int to = MonthKey(toMonth);
-    for (auto it = m_sums.months.lower_bound(from); it != m_sums.months.end() && it->first < to; ++it) {
+    for (auto it = snapshot.months.lower_bound(from); it != snapshot.months.end() && it->first < to; ++it) {
         for (const auto& [catid, sum] : it->second.categories)
             Add(sums[catid], sum);
     }
     const QString fromText = QDate(fromMonth.year(), fromMonth.month(), 1).toString(Qt::ISODate);
     const QString toText = QDate(toMonth.year(), toMonth.month(), 1).toString(Qt::ISODate);
-    for (const auto& [odd, sum] : m_sums.odd) {
+    for (const auto& [odd, sum] : snapshot.odd) {
         if (InRange(odd, fromText, toText))
             Add(sums[odd.catid], sum);
     }
     return sums;
 }
 
-TMonthSums::TCategorySums TMonthSums::CategorySumsFromRows(const QDate& fromMonth, const QDate& toMonth)
+TMonthSums::TSnapshot TMonthSums::ReadRange(const QDate& fromMonth, const QDate& toMonth)
 {
-    TCategorySums sums;
-    if (!m_connection.IsConnected() || !fromMonth.isValid() || !toMonth.isValid())
-        return sums;
-    // A range of the index that holds every value summed: a year's rows, not the file's.
     TSnapshot range;
+    if (!m_connection.IsConnected())
+        return range;
+    // A range of the index that holds every value summed: a year's rows, not the file's.
     TDbStatement rows = m_connection.dbConnection.Prepare(
         QStringLiteral("SELECT tdate, catid, count(*), total(inflow), total(outflow), total(inflow-outflow) FROM "
                        "transactions WHERE tdate >= :from_date AND tdate < :to_date GROUP BY tdate, catid"),
@@ -181,20 +187,10 @@ TMonthSums::TCategorySums TMonthSums::CategorySumsFromRows(const QDate& fromMont
          {QStringLiteral("to_date"), QDate(toMonth.year(), toMonth.month(), 1)}});
     while (rows.Next())
         range.Apply(1, rows.Value(0), rows.Value(1), rows.Double(3), rows.Double(4), rows.Double(5), rows.Int64(2));
-    for (const auto& [month, monthSums] : range.months) {
-        for (const auto& [catid, sum] : monthSums.categories)
-            Add(sums[catid], sum);
-    }
-    const QString fromText = QDate(fromMonth.year(), fromMonth.month(), 1).toString(Qt::ISODate);
-    const QString toText = QDate(toMonth.year(), toMonth.month(), 1).toString(Qt::ISODate);
-    for (const auto& [odd, sum] : range.odd) {
-        if (InRange(odd, fromText, toText))
-            Add(sums[odd.catid], sum);
-    }
-    return sums;
+    return range;
 }
 
-bool TMonthSums::InRange(const TOddDate& odd, const QString& from, const QString& to) const
+bool TMonthSums::InRange(const TOddDate& odd, const QString& from, const QString& to)
 {
     return odd.kind == 2 && odd.text >= from && odd.text < to;
 }

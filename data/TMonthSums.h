@@ -96,12 +96,15 @@ private:
     void InstallTriggers();
     /// Takes the sums read on the open thread, when they are still those of the file.
     void Adopt(bool read, qint64 dataVersion);
-    /// The sums per category of the months from `from` to `to` summed by the
-    /// engine from their rows, while the sums are still being read.
-    TCategorySums CategorySumsFromRows(const QDate& fromMonth, const QDate& toMonth);
+    /// The sums of the months from `fromMonth` up to `toMonth`, read from
+    /// their rows, while the file's sums are still being read.
+    TSnapshot ReadRange(const QDate& fromMonth, const QDate& toMonth);
+    /// The sums per category of `snapshot` from the month of `fromMonth` up to
+    /// the month of `toMonth`.
+    static TCategorySums SumsOf(const TSnapshot& snapshot, const QDate& fromMonth, const QDate& toMonth);
     /// The row of a trigger: `sign`, then its tdate, catid, inflow and outflow.
     void Changed(const QVariantList& row);
-    bool InRange(const TOddDate& odd, const QString& from, const QString& to) const;
+    static bool InRange(const TOddDate& odd, const QString& from, const QString& to);
 
     TBudgetConnection& m_connection;
     TSnapshot m_sums;

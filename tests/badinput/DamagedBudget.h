@@ -42,3 +42,24 @@ struct TDamagedBudget {
         damaged = Digest(budget.fileName);
     }
 };
+
+/// Adds 400 transactions of `catid` to the open `budget`, closes it and
+/// damages the root page of the index on statement references: an index the
+/// first views of a file never read, so that only the integrity check finds
+/// the damage. Gives the root page (0 when the index is missing).
+inline int CloseWithDamagedIndex(TBudgetFixture& budget, int catid)
+{
+    for (int row = 0; row < 400; ++row)
+        budget.AddTransactionRow(QDate(2026, 1, 1).addDays(row % 300), 1, 10.0 + row, catid);
+    TBudgetConnection& connection = budget.module->Connection();
+    const int root =
+        connection.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'reference'"), {})
+            .toInt();
+    connection.CloseDatabase();
+    if (root > 1) {
+        QByteArray bytes = ReadAll(budget.fileName);
+        bytes.replace((root - 1) * PageSize(bytes), 16, QByteArray(16, '\x5a'));
+        WriteAll(budget.fileName, bytes);
+    }
+    return root;
+}

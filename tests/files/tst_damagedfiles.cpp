@@ -138,17 +138,7 @@ private Q_SLOTS:
         TBudgetFixture budget;
         Tdm& module = *budget.module;
         const int food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
-        for (int row = 0; row < 400; ++row)
-            budget.AddTransactionRow(QDate(2026, 1, 1).addDays(row % 300), 1, 10.0 + row, food);
-        const int root =
-            module.Connection()
-                .QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'reference'"), {})
-                .toInt();
-        QVERIFY(root > 1);
-        module.Connection().CloseDatabase();
-        QByteArray bytes = ReadAll(budget.fileName);
-        bytes.replace((root - 1) * PageSize(bytes), 16, QByteArray(16, '\x5a'));
-        WriteAll(budget.fileName, bytes);
+        QVERIFY(CloseWithDamagedIndex(budget, food) > 1);
         const QByteArray damaged = Digest(budget.fileName);
 
         module.Connection().SetBackgroundCheckBytes(0);

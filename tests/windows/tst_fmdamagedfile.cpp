@@ -97,17 +97,7 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         Tdm& module = *f.budget.module;
-        for (int row = 0; row < 400; ++row)
-            f.budget.AddTransactionRow(QDate(2025, 1, 1).addDays(row % 300), 1, 10.0 + row, f.food);
-        const int root =
-            module.Connection()
-                .QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'reference'"), {})
-                .toInt();
-        QVERIFY(root > 1);
-        module.Connection().CloseDatabase();
-        QByteArray bytes = ReadAll(f.budget.fileName);
-        bytes.replace((root - 1) * PageSize(bytes), 16, QByteArray(16, '\x5a'));
-        WriteAll(f.budget.fileName, bytes);
+        QVERIFY(CloseWithDamagedIndex(f.budget, f.food) > 1);
         const QByteArray damaged = Digest(f.budget.fileName);
         module.Connection().SetBackgroundCheckBytes(0);
         f.budget.dialogs.restoreDamagedFile = [](const TDamagedFileOffer&) { return false; };
