@@ -70,6 +70,9 @@ void TBudgetConnection::ConnectDatabase()
 TBudgetConnection::TOpenResult TBudgetConnection::OpenKeyed(TDbConnection& connection, const QString& path,
                                                             QString& password, QString& error)
 {
+    // A password remembered or entered that fails is told as such; an empty
+    // one only means that none was known yet.
+    bool tried = !password.isEmpty();
     for (;;) {
         const TConnectionParams params = BuildConnectionString(path, password);
         try {
@@ -85,9 +88,10 @@ TBudgetConnection::TOpenResult TBudgetConnection::OpenKeyed(TDbConnection& conne
                 return TOpenResult::Failed;
             }
             QString entered;
-            if (!AskDatabasePassword(entered))
+            if (!AskDatabasePassword({path, tried}, entered))
                 return TOpenResult::Cancelled;
             password = entered;
+            tried = true;
         }
     }
 }

@@ -152,8 +152,11 @@ Q_SIGNALS:
 public:
     /// Whether the last failed connection attempt failed for a wrong password.
     bool IsWrongPasswordError() const { return m_lastOpenWrongPassword; }
-    /// The password prompt; true with the entered text, false on Cancel.
-    bool AskDatabasePassword(QString& password) { return m_dialogs.AskDatabasePassword(password); }
+    /// The password prompt for `request.FileName`; true with the entered text, false on Cancel.
+    bool AskDatabasePassword(const TPasswordRequest& request, QString& password)
+    {
+        return m_dialogs.AskDatabasePassword(request, password);
+    }
     QString DatabasePassword() const { return m_databasePassword; }
     void SetDatabasePassword(const QString& password) { m_databasePassword = password; }
 

@@ -17,13 +17,19 @@ public:
     virtual bool AskYesNo(const QString& text) = 0;
 };
 
+/// What the password prompt tells the user besides asking.
+struct TPasswordRequest {
+    QString FileName;      ///< the file the password is for
+    bool Rejected = false; ///< the password tried last did not open it
+};
+
 /// The password prompt ("Database is protected").
 class TPasswordDialog
 {
 public:
     virtual ~TPasswordDialog() = default;
     /// True with the entered text on Ok, false on Cancel, leaving `password` unchanged.
-    virtual bool AskDatabasePassword(QString& password) = 0;
+    virtual bool AskDatabasePassword(const TPasswordRequest& request, QString& password) = 0;
 };
 
 /// How the data module reaches the user. No part below the windows shows
@@ -65,10 +71,10 @@ public:
         auto* messages = Find<TMessageDialogs>();
         return messages && messages->AskYesNo(text);
     }
-    bool AskDatabasePassword(QString& password) const
+    bool AskDatabasePassword(const TPasswordRequest& request, QString& password) const
     {
         auto* prompt = Find<TPasswordDialog>();
-        return prompt && prompt->AskDatabasePassword(password);
+        return prompt && prompt->AskDatabasePassword(request, password);
     }
 
 private:

@@ -82,7 +82,7 @@ public:
         messages.append(QStringLiteral("asked: ") + text);
         return false;
     }
-    bool AskDatabasePassword(QString& password) override
+    bool AskDatabasePassword(const TPasswordRequest&, QString& password) override
     {
         if (passwords.isEmpty())
             return false;

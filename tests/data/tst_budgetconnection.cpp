@@ -45,10 +45,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("answers"); // a null entry cancels
         QTest::addColumn<int>("prompts");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("right at once") << QStringList{"pw"} << 1 << true;
-        QTest::newRow("once per wrong entry") << QStringList{"wrong", "", "pw"} << 3 << true;
-        QTest::newRow("cancel") << QStringList{QString()} << 1 << false;
-        QTest::newRow("wrong, then cancel") << QStringList{"nope", QString()} << 2 << false;
+        QTest::addColumn<QString>("remembered"); // the password tried first
+        QTest::addColumn<QString>("told");       // per prompt: "x" tells that the password tried did not open it
+        QTest::newRow("right at once") << QStringList{"pw"} << 1 << true << ""
+                                       << "-";
+        QTest::newRow("once per wrong entry") << QStringList{"wrong", "", "pw"} << 3 << true << ""
+                                              << "-xx";
+        QTest::newRow("cancel") << QStringList{QString()} << 1 << false << ""
+                                << "-";
+        QTest::newRow("wrong, then cancel") << QStringList{"nope", QString()} << 2 << false << ""
+                                            << "-x";
+        QTest::newRow("the remembered one is wrong") << QStringList{"pw"} << 1 << true << "old"
+                                                     << "x";
     }
 
     void passwordPromptLoop()
@@ -56,8 +64,11 @@ private Q_SLOTS:
         QFETCH(QStringList, answers);
         QFETCH(int, prompts);
         QFETCH(bool, connected);
+        QFETCH(QString, remembered);
+        QFETCH(QString, told);
         TBudgetFixture fixture;
         Protect(fixture, "pw");
+        fixture.module->Connection().SetDatabasePassword(remembered);
         for (const QString& answer : answers)
             fixture.dialogs.passwords.enqueue(answer);
         // Giving up at the prompt is answered with the reason, not with silence.
@@ -66,6 +77,13 @@ private Q_SLOTS:
 
         fixture.module->Connection().ConnectDatabase();
         QCOMPARE(fixture.dialogs.passwordPrompts, prompts);
+        // Each prompt names the file, and says when the password tried did not open it.
+        QString toldAtPrompts;
+        for (const TPasswordRequest& request : fixture.dialogs.passwordRequests) {
+            QCOMPARE(request.FileName, fixture.fileName);
+            toldAtPrompts += request.Rejected ? QLatin1Char('x') : QLatin1Char('-');
+        }
+        QCOMPARE(toldAtPrompts, told);
         QCOMPARE(fixture.module->Connection().IsConnected(), connected);
         QCOMPARE(fixture.dialogs.messages.size(), connected ? 0 : 1);
         QVERIFY(fixture.dialogs.errors.isEmpty());

@@ -43,7 +43,7 @@ public:
         Print(QStringLiteral("question: ") + text);
         return true;
     }
-    bool AskDatabasePassword(QString& answer) override
+    bool AskDatabasePassword(const TPasswordRequest&, QString& answer) override
     {
         answer = password;
         return !password.isEmpty();

@@ -87,6 +87,8 @@ public:
     int progressAdvances = 0;
 
     int passwordPrompts = 0;
+    /// What each password prompt was asked with, in order.
+    QList<TPasswordRequest> passwordRequests;
     /// Every message shown, failures included, in order.
     QStringList messages;
     /// The messages shown as failures (ShowError).
@@ -96,9 +98,10 @@ public:
     QStringList fileManagerSelections;
     QList<TWelcomeMode> welcomeModes;
 
-    bool AskDatabasePassword(QString& password) override
+    bool AskDatabasePassword(const TPasswordRequest& request, QString& password) override
     {
         ++passwordPrompts;
+        passwordRequests.append(request);
         if (passwords.isEmpty()) {
             Fail(QStringLiteral("Unexpected password prompt"));
             return false;

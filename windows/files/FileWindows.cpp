@@ -15,7 +15,10 @@ class TPasswordWindow final : public TWindowDialog<TPasswordDialog>
 {
 public:
     using TWindowDialog::TWindowDialog;
-    bool AskDatabasePassword(QString& password) override { return TfmDBPassword::Execute(Owner().Parent(), password); }
+    bool AskDatabasePassword(const TPasswordRequest& request, QString& password) override
+    {
+        return TfmDBPassword::Execute(Owner().Parent(), request, password);
+    }
 };
 
 class TFileManagerWindow final : public TWindowDialog<TFileManagerDialog>

@@ -1,12 +1,16 @@
 #include "TfmDBPassword.h"
 
+#include "FormLabels.h"
+
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(new QLineEdit(this))
+TfmDBPassword::TfmDBPassword(QWidget* parent, const TPasswordRequest& request)
+    : QDialog(parent), m_edPassword(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmDBPassword"));
     setWindowTitle(tr("Database is protected"));
@@ -15,9 +19,19 @@ TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(ne
     label->setBuddy(m_edPassword);
     m_edPassword->setObjectName(QStringLiteral("edPassword"));
     m_edPassword->setEchoMode(QLineEdit::Password);
+    // Several files may ask in turn (at start-up, a backup copy): each names itself.
+    auto* file = new QLabel(tr("File: %1").arg(QDir::toNativeSeparators(request.FileName)), this);
+    file->setObjectName(QStringLiteral("laFile"));
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    file->setVisible(!request.FileName.isEmpty());
+    auto* rejected = new QLabel(tr("The password entered did not open this file. Please try again."), this);
+    rejected->setObjectName(QStringLiteral("laRejected"));
+    rejected->setWordWrap(true);
+    FormLabels::SetTextColor(rejected, Qt::red, true);
+    rejected->setVisible(request.Rejected);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOk"));
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
@@ -26,6 +40,8 @@ TfmDBPassword::TfmDBPassword(QWidget* parent) : QDialog(parent), m_edPassword(ne
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(file);
+    layout->addWidget(rejected);
     layout->addWidget(label);
     layout->addWidget(m_edPassword);
     layout->addWidget(buttons);
@@ -38,9 +54,9 @@ QString TfmDBPassword::Password() const
     return m_edPassword->text();
 }
 
-bool TfmDBPassword::Execute(QWidget* parent, QString& password)
+bool TfmDBPassword::Execute(QWidget* parent, const TPasswordRequest& request, QString& password)
 {
-    TfmDBPassword dialog(parent);
+    TfmDBPassword dialog(parent, request);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     password = dialog.Password();

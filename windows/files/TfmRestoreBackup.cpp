@@ -158,7 +158,7 @@ void TfmRestoreBackup::btCheckClick()
     if (row < 0)
         return;
     QString password;
-    if (!m_module.Connection().AskDatabasePassword(password))
+    if (!m_module.Connection().AskDatabasePassword({m_copies.at(row).FileName}, password))
         return;
     {
         const TWaitCursor wait;
