@@ -16,8 +16,8 @@ Tdm::Tdm(const QString& settingsFileName)
       m_categories(m_connection, m_period, m_sums), m_transactions(m_connection, m_period, m_categories),
       m_totals(m_connection, m_period, m_categories, m_sums), m_schedules(m_connection, m_period, m_transactions),
       m_patterns(m_connection, m_categories), m_imports(m_connection, m_categories, m_transactions),
-      m_registry(m_storage, m_dialogs), m_backups(m_storage, m_connection), m_maintenance(m_connection, m_backups),
-      m_files(m_connection, m_registry, m_maintenance),
+      m_registry(m_storage, m_dialogs), m_backups(m_storage, m_connection, m_registry),
+      m_maintenance(m_connection, m_backups), m_files(m_connection, m_registry, m_maintenance),
       m_damagedFiles(m_connection, m_registry, m_backups, m_maintenance)
 {
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -243,6 +244,30 @@ void RemoveIncomingCopies(const QString& fileName)
 {
     for (const QString& incoming : HiddenSideNames(fileName, QStringLiteral(".new")))
         RemoveWithJournal(incoming);
+}
+
+void CleanFolder(const QString& folder)
+{
+    static const QRegularExpression incoming(QStringLiteral("^\\..+\\.(qpdt|mdb)\\.[A-Za-z0-9]{6}\\.new$"));
+    // The file an original (".~qpdt", ".~qpdt_", ".<name>.XXXXXX.old") was kept for.
+    static const QRegularExpression tilde(QStringLiteral("^(.+)\\.~(qpdt|mdb)_?$"));
+    static const QRegularExpression old(QStringLiteral("^\\.(.+\\.(qpdt|mdb))\\.[A-Za-z0-9]{6}\\.old$"));
+    const QDir dir(folder);
+    QStringList owners;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (incoming.match(name).hasMatch()) {
+            RemoveWithJournal(dir.filePath(name));
+        } else if (const QRegularExpressionMatch match = tilde.match(name); match.hasMatch()) {
+            owners.append(match.captured(1) + QLatin1Char('.') + match.captured(2));
+        } else if (const QRegularExpressionMatch kept = old.match(name); kept.hasMatch()) {
+            owners.append(kept.captured(1));
+        }
+    }
+    owners.removeDuplicates();
+    for (const QString& owner : owners) {
+        if (QFileInfo(dir.filePath(owner)).isFile())
+            CleanSideFiles(dir.filePath(owner));
+    }
 }
 
 QStringList CleanSideFiles(const QString& fileName)

@@ -75,6 +75,13 @@ TSideFiles FindSideFiles(const QString& fileName);
 /// beside it (hidden names only); the file itself is not touched.
 void RemoveIncomingCopies(const QString& fileName);
 
+/// Clears what interrupted operations left in `folder` for any file in it:
+/// incoming copies of budget files and backup copies (".<name>.XXXXXX.new")
+/// are deleted, and each budget file there that has side files gets
+/// CleanSideFiles. The side files of a file that is missing stay, to be
+/// offered back when it is opened.
+void CleanFolder(const QString& folder);
+
 /// Removes what an interrupted replace left beside `fileName`, which must
 /// exist: incoming copies are deleted, a copy of the old file that is not
 /// the file itself goes to the trash, as its operation meant it to. Gives the

@@ -2,6 +2,7 @@
 
 #include "FileOps.h"
 #include "TBudgetConnection.h"
+#include "TBudgetFileRegistry.h"
 #include "TIniStorage.h"
 #include "TProgressDialog.h"
 #include "TSettingsError.h"
@@ -42,14 +43,57 @@ QDateTime StampOf(const QString& fileName)
     return match.hasMatch() ? QDateTime::fromString(match.captured(1), StampFormat) : QDateTime();
 }
 
+// Whether `key` (empty: none) opens `path`.
+bool OpensWith(const QString& path, const QByteArray& key)
+{
+    try {
+        TDbConnection copy;
+        copy.Open(path, key);
+        return true;
+    } catch (const TDbError&) {
+        return false;
+    }
+}
+
+bool Listed(const QStringList& names, const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        return QFileInfo(name).absoluteFilePath() == absolute || FileOps::SameFile(name, path);
+    });
+}
+
 } // namespace
 
-TBackups::TBackups(TIniStorage& storage, TBudgetConnection& connection)
-    : m_storage(storage), m_connection(connection), m_now([] { return QDateTime::currentDateTime(); })
+TBackups::TBackups(TIniStorage& storage, TBudgetConnection& connection, const TBudgetFileRegistry& registry)
+    : m_storage(storage), m_connection(connection), m_registry(registry),
+      m_now([] { return QDateTime::currentDateTime(); })
 {
     // Whatever closes a changed database (switching files, the maintenance
     // commands, the end of the program) leaves a copy of it behind.
     m_connection.OnClosed([this] { BackupDatabase(false); });
+    m_connection.OnOpened([this] { CleanFolders(); });
+}
+
+void TBackups::CleanFolders()
+{
+    // A kill can leave half copies and side files of a file other than the
+    // one it worked on (a save-as target, another file's backup): the next
+    // file opened in that folder clears them.
+    const QString fileFolder = FolderOf(m_connection.CurrentFileName());
+    if (!fileFolder.isEmpty())
+        FileOps::CleanFolder(fileFolder);
+    // The settings are read at their first use, not here: only the folder is looked up.
+    QString backupFolder = BackupFolder();
+    if (!m_loaded && m_storage.ValueStored(LocationKey)) {
+        try {
+            backupFolder = m_storage.ReadWideString(LocationKey, QString());
+        } catch (const TSettingsError&) {
+            return; // told by the next backup, which reads the settings
+        }
+    }
+    if (!backupFolder.isEmpty() && QFileInfo(backupFolder).isDir() && !FileOps::SameFile(backupFolder, fileFolder))
+        FileOps::CleanFolder(backupFolder);
 }
 
 void TBackups::LoadBackupSettings(bool force)
@@ -137,6 +181,9 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     const QString databaseFile = m_connection.CurrentFileName();
     const QString alias = m_connection.CurrentFile()->Alias;
     QStringList history = HistoryList(alias);
+    // A name whose copy has gone (deleted by hand, or a deletion the record
+    // was still to hear of) is dropped without a word.
+    history.removeIf([](const QString& name) { return !QFileInfo(name).isFile(); });
     LoadBackupSettings(false);
 
     const QString failed =
@@ -159,13 +206,12 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         m_connection.CloseDatabase();
     RemoveUnfinishedCopies(folder);
 
+    const QByteArray key =
+        TBudgetConnection::BuildConnectionString(databaseFile, m_connection.DatabasePassword()).password;
     const std::unique_ptr<TProgress> progress =
         StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TBackups", "Backup"));
     try {
-        TDbConnection::CompactDatabase(
-            databaseFile, name,
-            TBudgetConnection::BuildConnectionString(databaseFile, m_connection.DatabasePassword()).password,
-            progress.get());
+        TDbConnection::CompactDatabase(databaseFile, name, key, progress.get());
     } catch (const TDbError& error) {
         if (TDbConnection::IsCancelled(error))
             return TResult::Stopped;
@@ -173,14 +219,18 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         return TResult::Failed;
     }
 
-    // The new copy is whole and checked: it goes on record first, and only
-    // then may older ones go, so that the record never names a copy that is
-    // gone, whenever the program stops.
+    // The new copy is whole and checked: it goes on record first, beside
+    // the older ones it replaces, which go only then, and then their names.
+    // Whenever the program stops, the record names every copy on the disk
+    // (those of a file saved under another name too) and at worst a copy
+    // that has gone, which the next backup drops.
+    TakeStrayCopies(folder, key, name, history);
     history.append(name);
     const int kept = std::max(BackupSettings.Histories, 0) + 1;
+    QStringList trimmed = history;
     QStringList dropped;
-    while (history.size() > kept)
-        dropped.append(history.takeFirst());
+    while (trimmed.size() > kept)
+        dropped.append(trimmed.takeFirst());
     m_storage.WriteStringList(HistoryListPath + alias, history);
     if (HistoryList(alias) != history) {
         // A read-only settings file keeps its record: a copy it cannot name
@@ -192,10 +242,104 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
                               .arg(Native(m_storage.FileName()));
         return TResult::Failed;
     }
+    if (dropped.isEmpty())
+        return TResult::Made;
     for (const QString& old : dropped)
         if (!FileOps::SameFile(old, name))
             QFile::remove(old);
+    m_storage.WriteStringList(HistoryListPath + alias, trimmed);
     return TResult::Made;
+}
+
+void TBackups::TakeStrayCopies(const QString& folder, const QByteArray& key, const QString& made,
+                               QStringList& history) const
+{
+    // A kill between putting a copy in place and writing the record leaves
+    // a whole copy that nothing offers or deletes; so does a deletion of
+    // copies cut short after the record was written.
+    const QRegularExpression ownName(
+        QStringLiteral("^") +
+        QRegularExpression::escape(QFileInfo(m_connection.CurrentFileName()).completeBaseName() +
+                                   BackupSettings.Suffix) +
+        QStringLiteral("_\\d{8}_\\d{6}(?:_\\d+)?\\.qpdt$"));
+    const QDir dir(folder);
+    for (const QString& fileName : dir.entryList(QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(fileName);
+        if (!ownName.match(fileName).hasMatch() || Listed(history, path) || FileOps::SameFile(path, made) ||
+            OnOtherRecord(path))
+            continue;
+        try {
+            TDbConnection::CheckDatabase(path, key);
+        } catch (const TDbError&) {
+            // One that opens only with another password (or with none, where
+            // the file has one) is no copy the user keeps: either it is one
+            // whose deletion was cut short, or its password is not the file's.
+            // A damaged one may be all there is of something: it stays.
+            bool otherKey = false;
+            try {
+                TDbConnection probe;
+                probe.Open(path, key);
+            } catch (const TDbError& error) {
+                otherKey = TDbConnection::IsWrongPasswordError(error, path) || (!key.isEmpty() && OpensWith(path, {}));
+            }
+            if (otherKey) {
+                QFile::remove(path);
+                QFile::remove(path + QStringLiteral("-journal"));
+            }
+            continue;
+        }
+        const QDateTime stamp = StampOf(fileName);
+        const auto later = std::find_if(history.begin(), history.end(), [&stamp](const QString& name) {
+            const QDateTime other = StampOf(name);
+            return other.isValid() && other > stamp;
+        });
+        history.insert(later, path);
+    }
+}
+
+bool TBackups::OnOtherRecord(const QString& copy) const
+{
+    for (int i = 0; i < m_registry.BudgetFiles.Count(); ++i) {
+        const TBudgetFile* file = m_registry.BudgetFiles.Objects(i);
+        if (!file || (m_connection.CurrentFile() && file->Alias == m_connection.CurrentFile()->Alias))
+            continue;
+        if (Listed(HistoryList(file->Alias), copy))
+            return true;
+    }
+    return false;
+}
+
+QStringList TBackups::CopiesNotProtectedBy(const QString& password) const
+{
+    QStringList open;
+    if (!m_connection.CurrentFile())
+        return open;
+    const QByteArray key = TBudgetConnection::BuildConnectionString(QString(), password).password;
+    for (const QString& copy : HistoryList(m_connection.CurrentFile()->Alias)) {
+        if (QFileInfo(copy).isFile() && !OpensWith(copy, key))
+            open.append(copy);
+    }
+    return open;
+}
+
+QStringList TBackups::DeleteCopies(const QStringList& copies)
+{
+    QStringList kept;
+    if (!m_connection.CurrentFile() || copies.isEmpty())
+        return kept;
+    // Off the record first: a deletion cut short leaves copies on no record,
+    // which the next backup deletes, as another password opens them.
+    const QString alias = m_connection.CurrentFile()->Alias;
+    QStringList history = HistoryList(alias);
+    history.removeIf([&copies](const QString& name) { return copies.contains(name); });
+    m_storage.WriteStringList(HistoryListPath + alias, history);
+    for (const QString& copy : copies) {
+        // Unlinked, not sent to the trash, where it would stay readable.
+        QFile::remove(copy + QStringLiteral("-journal"));
+        if (QFileInfo::exists(copy) && !QFile::remove(copy))
+            kept.append(copy);
+    }
+    return kept;
 }
 
 void TBackups::RemoveUnfinishedCopies(const QString& folder) const

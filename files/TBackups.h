@@ -8,6 +8,7 @@
 #include <functional>
 
 class TBudgetConnection;
+class TBudgetFileRegistry;
 class TIniStorage;
 class TProgress;
 
@@ -44,11 +45,18 @@ struct TBackupCopy {
 /// once it is whole, passes the engine's integrity check with that password
 /// and is on record in the settings file; only then are copies beyond the
 /// number kept deleted, so a copy that fails never costs the last good one.
+/// The record names every copy on the disk at every moment, and may name
+/// copies being deleted; a copy of the file in the folder that is not on
+/// record (a backup killed before its record was written) is taken on record,
+/// or deleted when another password than the file's opens it, by the next
+/// backup.
 class TBackups
 {
 public:
-    /// Backs up a changed database each time `connection` closes it.
-    TBackups(TIniStorage& storage, TBudgetConnection& connection);
+    /// Backs up a changed database each time `connection` closes it, and
+    /// clears what interrupted operations left in the folders of a file that
+    /// opens. `registry` tells which copies are other files' own.
+    TBackups(TIniStorage& storage, TBudgetConnection& connection, const TBudgetFileRegistry& registry);
 
     TBackupSettings BackupSettings;
     /// Whether the user has set a backup location.
@@ -86,6 +94,14 @@ public:
     /// The copies of the budget file `alias` that are still on the disk,
     /// newest first, not yet read.
     QList<TBackupCopy> BackupCopiesOf(const QString& alias) const;
+    /// The copies of the current budget file on record and on the disk that
+    /// `password` (empty: none) does not open, oldest first: those made
+    /// before a password change, or without a password.
+    QStringList CopiesNotProtectedBy(const QString& password) const;
+    /// Takes `copies` off the current file's record and deletes them for
+    /// good (not to the trash); gives those that could not be deleted.
+    QStringList DeleteCopies(const QStringList& copies);
+
     /// Reads `copy` with `password` (the open file's, or none, when empty):
     /// its transactions and whether it passes the engine's integrity check.
     static void InspectCopy(TBackupCopy& copy, const QString& password, TProgress* progress = nullptr);
@@ -99,9 +115,19 @@ private:
     /// Removes the copies being written that a backup of the current file
     /// cut short left in `folder`.
     void RemoveUnfinishedCopies(const QString& folder) const;
+    /// Takes the copies of the current file in `folder` that are on no
+    /// record into `history` (oldest first) when they open with `key` and
+    /// pass the check; deletes those that only another key opens. `made` is
+    /// the copy just made.
+    void TakeStrayCopies(const QString& folder, const QByteArray& key, const QString& made, QStringList& history) const;
+    /// Whether `copy` is on the record of a registered file other than the current one.
+    bool OnOtherRecord(const QString& copy) const;
+    /// Clears what interrupted operations left in the folders of the file just opened.
+    void CleanFolders();
 
     TIniStorage& m_storage;
     TBudgetConnection& m_connection;
+    const TBudgetFileRegistry& m_registry;
     std::function<QDateTime()> m_now;
     bool m_configured = false;
     bool m_loaded = false;

@@ -319,7 +319,33 @@ bool TFileMaintenance::ChangeDatabasePassword(const QString& newPassword)
     }
     m_connection.SetDatabasePassword(newPassword);
     m_connection.SetModified(false);
+    if (!newPassword.isEmpty())
+        OfferToDeleteOpenCopies(newPassword);
     return true;
+}
+
+void TFileMaintenance::OfferToDeleteOpenCopies(const QString& newPassword)
+{
+    // Whoever set a password to keep the file to themselves does not expect
+    // whole copies beside it that open without it.
+    const QStringList open = m_backups.CopiesNotProtectedBy(newPassword);
+    if (open.isEmpty())
+        return;
+    if (!m_connection.Dialogs().AskYesNo(
+            QCoreApplication::translate(
+                "TFileMaintenance",
+                "Older backup copies of \"%1\" that the new password does not protect: %2. They open with the old "
+                "password, or with none, in the backup folder \"%3\".\n\nDelete them now? They are deleted for "
+                "good, not moved to the trash.")
+                .arg(Native(m_connection.CurrentFileName()))
+                .arg(open.size())
+                .arg(Native(m_backups.BackupFolder()))))
+        return;
+    const QStringList kept = m_backups.DeleteCopies(open);
+    if (!kept.isEmpty())
+        m_connection.Dialogs().ShowError(
+            QCoreApplication::translate("TFileMaintenance", "These backup copies could not be deleted:\n%1")
+                .arg(QDir::toNativeSeparators(kept.join(QLatin1Char('\n')))));
 }
 
 bool TFileMaintenance::CopyDatabaseFile(const QString& target, QString& reason)

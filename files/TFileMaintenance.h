@@ -26,7 +26,8 @@ public:
     /// and the password is not changed without it. False, with the user told
     /// why, when that or the change failed; the file and its password are
     /// then as they were. Nothing is done, and true given, for no password
-    /// on a file that has none.
+    /// on a file that has none. Once a password is set, the user is told how
+    /// many backup copies it does not protect and may delete them.
     bool ChangeDatabasePassword(const QString& newPassword);
 
     /// Copies the closed current database file to `target`, replacing a file
@@ -69,6 +70,9 @@ private:
     /// its place in one rename; a file replaced goes to the trash. False,
     /// with `target` as it was and `incoming` left to the caller, on failure.
     bool PutInPlace(const QString& incoming, const QString& target, QString& reason);
+    /// Tells how many copies of the current file `newPassword` does not
+    /// open, and deletes them when the user agrees.
+    void OfferToDeleteOpenCopies(const QString& newPassword);
 
     TBudgetConnection& m_connection;
     TBackups& m_backups;

@@ -246,6 +246,7 @@ struct TActionFigures {
     int kills = 0;
     int done = 0;
     int failures = 0;
+    int offRecord = 0; ///< backup copies found off the record after a kill, before the next backup
 };
 
 } // namespace
@@ -259,8 +260,7 @@ private:
     quint32 m_seed = 0;
     int m_runsPerAction = ShortRunsPerAction;
     QMap<QString, TActionFigures> m_figures;
-    QMap<QString, QSet<QString>> m_sideFiles;  ///< name pattern: the actions after whose kill it was found
-    QMap<QString, QSet<QString>> m_leftBehind; ///< side files of a file other than the open one, still there
+    QMap<QString, QSet<QString>> m_sideFiles; ///< name pattern: the actions after whose kill it was found
     QElapsedTimer m_clock;
 
     /// Checks the folder after a kill; gives every finding.
@@ -312,10 +312,19 @@ private:
 
         CheckRows(module, reported, problems);
 
-        // Every copy on record and every budget file under its own name is whole.
+        // Every copy on record and every budget file under its own name is whole. A backup
+        // killed after it removed the copies it drops, before their names, leaves the names
+        // of copies that have gone; never the newest.
         module.Backups().LoadBackupSettings(true);
         const QStringList history = module.Backups().HistoryList(QStringLiteral("Test"));
+        static const QRegularExpression copyName(QStringLiteral("^[a-z]+_backup_\\d{8}_\\d{6}(_\\d+)?\\.qpdt$"));
+        for (const QString& name : FilesIn(folder)) {
+            if (copyName.match(name).hasMatch() && !history.contains(QDir(folder).filePath(name)))
+                ++m_figures[action].offRecord;
+        }
         for (const QString& copy : history) {
+            if (!QFileInfo::exists(copy) && copy != history.constLast())
+                continue;
             if (const QString why = CheckWhole(copy, reported.passwordsSeen); !why.isEmpty())
                 problems.append(QStringLiteral("backup copy on record %1: %2").arg(copy, why));
         }
@@ -349,20 +358,24 @@ private:
         dialogs.messages.clear();
         if (!module.Backups().BackupDatabase(true))
             problems.append(QStringLiteral("the next backup failed: ") + dialogs.messages.join(" / "));
+        // Once it has run, the record names every copy in the folder, and only those.
+        const QStringList onRecord = module.Backups().HistoryList(QStringLiteral("Test"));
         finish();
+        for (const QString& name : FilesIn(folder)) {
+            if (copyName.match(name).hasMatch() && !onRecord.contains(QDir(folder).filePath(name)))
+                problems.append(QStringLiteral("backup copy off the record after the next backup: ") + name);
+        }
+        for (const QString& copy : onRecord) {
+            if (!QFileInfo::exists(copy))
+                problems.append(QStringLiteral("the record names a copy that has gone after the next backup: ") + copy);
+        }
+        // What the kill left, of the open budget or of another file in its folder (the target of
+        // a save-as cut short), is gone once the start-up has opened the folder and one backup has run.
         for (const QString& name : FilesIn(folder)) {
             const bool known = name == QStringLiteral("quillpurse.ini") || name == QStringLiteral("statement.ofx") ||
                                name == QFileInfo(budget).fileName() + QStringLiteral("-journal") ||
                                (!name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".qpdt")));
-            if (known)
-                continue;
-            // The open budget's own side files must be gone by now. Those of another file (the
-            // target of a save-as cut short) wait until that file is opened or written again.
-            const QString base = QFileInfo(budget).completeBaseName();
-            const bool ofOpenBudget = name.startsWith(base) || name.startsWith(QLatin1Char('.') + base);
-            if (!ofOpenBudget && name.contains(QStringLiteral("qpdt")))
-                m_leftBehind[NamePattern(name)].insert(action);
-            else
+            if (!known)
                 problems.append(QStringLiteral("side file left that nothing cleans up: ") + name);
         }
         return problems;
@@ -575,15 +588,17 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         TActionFigures all;
-        std::printf("\n%-10s %6s %6s %9s %9s\n", "action", "runs", "kills", "reported", "failures");
+        std::printf("\n%-10s %6s %6s %9s %9s %10s\n", "action", "runs", "kills", "reported", "failures", "off record");
         for (auto it = m_figures.cbegin(); it != m_figures.cend(); ++it) {
-            std::printf("%-10s %6d %6d %9d %9d\n", qPrintable(it.key()), it->runs, it->kills, it->done, it->failures);
+            std::printf("%-10s %6d %6d %9d %9d %10d\n", qPrintable(it.key()), it->runs, it->kills, it->done,
+                        it->failures, it->offRecord);
             all.runs += it->runs;
             all.kills += it->kills;
             all.done += it->done;
             all.failures += it->failures;
+            all.offRecord += it->offRecord;
         }
-        std::printf("%-10s %6d %6d %9d %9d\n", "all", all.runs, all.kills, all.done, all.failures);
+        std::printf("%-10s %6d %6d %9d %9d %10d\n", "all", all.runs, all.kills, all.done, all.failures, all.offRecord);
         std::printf("seed %u, %.1f s\n", m_seed, double(m_clock.elapsed()) / 1000);
         const auto list = [](const char* title, const QMap<QString, QSet<QString>>& names) {
             std::printf("%s\n", title);
@@ -594,7 +609,6 @@ private Q_SLOTS:
             }
         };
         list("side files found after kills:", m_sideFiles);
-        list("side files of another file than the open one, left after the next start:", m_leftBehind);
         std::fflush(stdout);
     }
 };

@@ -416,6 +416,141 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(othersCopy));
         QCOMPARE(CopiesIn(f.dir.path()), QStringList{"budget_backup_20260318_101500.qpdt"});
     }
+
+    void aCopyOffTheRecordIsTakenOnOrDeleted_data()
+    {
+        QTest::addColumn<QString>("stray"); // what a kill or another program left in the folder
+        QTest::addColumn<int>("histories");
+        QTest::addColumn<QString>("outcome"); // "on record", "deleted", "left"
+        QTest::newRow("whole, made before the record was written") << "whole" << 3 << "on record";
+        QTest::newRow("whole, older than the copies kept") << "whole" << 0 << "deleted";
+        QTest::newRow("opens without the file's password") << "plain" << 3 << "deleted";
+        QTest::newRow("under another password") << "other password" << 3 << "deleted";
+        QTest::newRow("damaged") << "damaged" << 3 << "left";
+        QTest::newRow("on another file's record") << "other record" << 0 << "left";
+    }
+
+    void aCopyOffTheRecordIsTakenOnOrDeleted()
+    {
+        QFETCH(QString, stray);
+        QFETCH(int, histories);
+        QFETCH(QString, outcome);
+        TBudgetFixture f;
+        Tdm& module = *f.module;
+        module.Connection().CloseDatabase();
+        TDbConnection::ChangePassword(f.fileName, {}, "pw");
+        module.Connection().SetDatabasePassword(QStringLiteral("pw"));
+        module.Connection().OpenBudgetDatabase();
+        module.Storage().WriteInteger(QStringLiteral("Backup\\Histories"), histories);
+        QDateTime now = Start;
+        module.Backups().SetClock([&now] { return now; });
+        QVERIFY(module.Backups().BackupDatabase(true));
+        const QString onRecord = module.Backups().HistoryList(QStringLiteral("Test")).constFirst();
+
+        // Made a minute later, under the name a backup gives it, but on no record of this file.
+        const QString strayCopy = f.dir.filePath(QStringLiteral("budget_backup_20260318_101600.qpdt"));
+        if (stray == "whole" || stray == "other record") {
+            TDbConnection::CompactDatabase(f.fileName, strayCopy, "pw");
+        } else if (stray == "plain" || stray == "other password") {
+            TDbConnection::CompactDatabase(f.fileName, strayCopy, "pw");
+            TDbConnection::ChangePassword(strayCopy, "pw", stray == "plain" ? QByteArray() : QByteArray("old"));
+        } else {
+            TDbConnection::CompactDatabase(f.fileName, strayCopy, "pw");
+            QByteArray bytes = ReadAll(strayCopy);
+            bytes.truncate(bytes.size() / 2);
+            WriteAll(strayCopy, bytes);
+        }
+        if (stray == "other record") {
+            module.FileRegistry().BudgetFiles.Add(
+                QStringLiteral("Other"),
+                std::make_unique<TBudgetFile>(
+                    TBudgetFile{f.dir.filePath(QStringLiteral("sub/budget.qpdt")), QStringLiteral("Other")}));
+            module.Storage().WriteStringList(QStringLiteral("Backup\\HistoryList\\Other"), {strayCopy});
+        }
+
+        module.Connection().OpenBudgetDatabase();
+        now = now.addSecs(3600);
+        QVERIFY(module.Backups().BackupDatabase(true));
+        const QString made = f.dir.filePath(QStringLiteral("budget_backup_20260318_111500.qpdt"));
+        const QStringList history = module.Backups().HistoryList(QStringLiteral("Test"));
+        if (outcome == "on record")
+            QCOMPARE(history, QStringList({onRecord, strayCopy, made}));
+        else if (histories == 0)
+            QCOMPARE(history, QStringList{made});
+        else
+            QCOMPARE(history, QStringList({onRecord, made}));
+        QCOMPARE(QFileInfo::exists(strayCopy), outcome != "deleted");
+        if (stray == "other record")
+            QCOMPARE(module.Backups().HistoryList(QStringLiteral("Other")), QStringList{strayCopy});
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
+    void aNameWhoseCopyHasGoneIsDropped()
+    {
+        TBudgetFixture f;
+        Tdm& module = *f.module;
+        module.Storage().WriteInteger(QStringLiteral("Backup\\Histories"), 1);
+        QDateTime now = Start;
+        module.Backups().SetClock([&now] { return now; });
+        QVERIFY(module.Backups().BackupDatabase(true));
+        now = now.addSecs(60);
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Backups().BackupDatabase(true));
+        QStringList history = module.Backups().HistoryList(QStringLiteral("Test"));
+        QCOMPARE(history.size(), 2);
+        // The newer one deleted by hand: the older copy is not given up for a name.
+        QVERIFY(QFile::remove(history.constLast()));
+        now = now.addSecs(60);
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Backups().BackupDatabase(true));
+        QCOMPARE(
+            module.Backups().HistoryList(QStringLiteral("Test")),
+            QStringList({history.constFirst(), f.dir.filePath(QStringLiteral("budget_backup_20260318_101700.qpdt"))}));
+        QVERIFY(QFile::exists(history.constFirst()));
+    }
+
+    void whatAKillLeftIsClearedWhenTheFolderOpens()
+    {
+        TBudgetFixture f;
+        Tdm& module = *f.module;
+        const QString copies = f.dir.filePath(QStringLiteral("copies"));
+        QVERIFY(QDir().mkpath(copies));
+        module.Storage().WriteWideString(QStringLiteral("Backup\\Location"), copies);
+        const QString other = f.dir.filePath(QStringLiteral("other.qpdt"));
+        TDbConnection::CreateDatabase(other);
+        const QByteArray otherBytes = ReadAll(other);
+        module.Connection().CloseDatabase();
+
+        // Half copies of this file and others (a save-as target, a backup copy) and a kept original.
+        const QStringList cleared{
+            f.dir.filePath(QStringLiteral(".other.qpdt.AbC123.new")),
+            f.dir.filePath(QStringLiteral(".other.qpdt.AbC123.new-journal")),
+            f.dir.filePath(QStringLiteral(".new.qpdt.XyZ789.new")),
+            f.dir.filePath(QStringLiteral("other.~qpdt")),
+            QDir(copies).filePath(QStringLiteral(".budget_backup_20260101_000000.qpdt.AbC123.new")),
+            QDir(copies).filePath(QStringLiteral(".other_backup_20260101_000000.qpdt.XyZ789.new")),
+        };
+        for (const QString& name : cleared)
+            WriteAll(name, "left by a kill");
+        // Not the program's to clear: a missing file's original, another program's hidden file.
+        const QStringList kept{f.dir.filePath(QStringLiteral("missing.~qpdt")),
+                               f.dir.filePath(QStringLiteral(".notes.txt.AbC123.new"))};
+        for (const QString& name : kept)
+            WriteAll(name, "kept");
+
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Connection().IsConnected());
+        for (const QString& name : cleared)
+            QVERIFY2(!QFile::exists(name), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFile::exists(name), qPrintable(name));
+        QCOMPARE(ReadAll(other), otherBytes);
+        // The original went to the trash, as its operation meant it to; nothing else was read.
+        QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/Trash/files/other.~qpdt")));
+        QVERIFY(!module.Backups().BackupSettingsLoaded());
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -212,10 +212,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("oldPassword");
         QTest::addColumn<QByteArray>("newPassword");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("set on an unchanged file") << QByteArray() << QByteArray("n\u00e9w pass") << false;
-        QTest::newRow("set after a change") << QByteArray() << QByteArray("new pass") << true;
-        QTest::newRow("changed") << QByteArray("old pass") << QByteArray("new pass") << false;
-        QTest::newRow("removed") << QByteArray("old pass") << QByteArray() << true;
+        QTest::addColumn<QString>("deleteCopy"); // the answer to the offer to delete the copy made first; "-": none
+        QTest::newRow("set on an unchanged file, copy deleted")
+            << QByteArray() << QByteArray("n\u00e9w pass") << false << "yes";
+        QTest::newRow("set after a change, copy kept") << QByteArray() << QByteArray("new pass") << true << "no";
+        QTest::newRow("changed, copy deleted") << QByteArray("old pass") << QByteArray("new pass") << false << "yes";
+        QTest::newRow("removed") << QByteArray("old pass") << QByteArray() << true << "-";
     }
 
     void passwordChange()
@@ -223,6 +225,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, oldPassword);
         QFETCH(QByteArray, newPassword);
         QFETCH(bool, changed);
+        QFETCH(QString, deleteCopy);
         TBudgetFixture f;
         Tdm& module = *f.module;
         if (!oldPassword.isEmpty())
@@ -231,6 +234,9 @@ private Q_SLOTS:
         module.Connection().OpenBudgetDatabase();
         if (changed)
             AddTransactions(f, 1);
+        if (deleteCopy != "-")
+            f.dialogs.yesNo.enqueue(deleteCopy == "yes");
+        module.Backups().SetClock([] { return QDateTime(QDate(2026, 3, 18), QTime(10, 15)); });
 
         QVERIFY(module.Maintenance().ChangeDatabasePassword(QString::fromUtf8(newPassword)));
         QVERIFY(f.dialogs.messages.isEmpty());
@@ -238,13 +244,29 @@ private Q_SLOTS:
         QCOMPARE(TransactionCount(f.fileName, newPassword), changed ? 4 : 3);
         QCOMPARE(module.Connection().DatabasePassword(), QString::fromUtf8(newPassword));
 
-        // A copy with the old password came first, the file changed or not.
+        // A copy with the old password came first, the file changed or not;
+        // once a password is set, the user is told that it does not protect
+        // that copy, and may delete it.
+        const QString copy = f.dir.filePath(QStringLiteral("budget_backup_20260318_101500.qpdt"));
         const QStringList history = module.Backups().HistoryList(QStringLiteral("Test"));
-        QCOMPARE(history.size(), 1);
-        QVERIFY(OpensOnlyWith(history.constFirst(), oldPassword));
-        QCOMPARE(TransactionCount(history.constFirst(), oldPassword), changed ? 4 : 3);
-        QCOMPARE(FileNames(f.dir.path()),
-                 QStringList({"budget.qpdt", QFileInfo(history.constFirst()).fileName(), "quillpurse.ini"}));
+        QCOMPARE(f.dialogs.questions.size(), deleteCopy == "-" ? 0 : 1);
+        if (deleteCopy != "-") {
+            const QString question = f.dialogs.questions.constFirst();
+            QVERIFY2(question.contains(QStringLiteral("the new password does not protect: 1.")), qPrintable(question));
+            QVERIFY2(question.contains(QDir::toNativeSeparators(f.fileName)), qPrintable(question));
+        }
+        if (deleteCopy == "yes") {
+            QVERIFY(history.isEmpty());
+            QCOMPARE(FileNames(f.dir.path()), QStringList({"budget.qpdt", "quillpurse.ini"}));
+            // Deleted for good, not moved to the trash.
+            QVERIFY(!QFileInfo::exists(QDir(TrashFolder()).filePath(QFileInfo(copy).fileName())));
+        } else {
+            QCOMPARE(history, QStringList{copy});
+            QVERIFY(OpensOnlyWith(copy, oldPassword));
+            QCOMPARE(TransactionCount(copy, oldPassword), changed ? 4 : 3);
+            QCOMPARE(FileNames(f.dir.path()),
+                     QStringList({"budget.qpdt", QFileInfo(copy).fileName(), "quillpurse.ini"}));
+        }
         // Neither password is written anywhere in the clear.
         for (const QByteArray& password : {oldPassword, newPassword}) {
             if (!password.isEmpty())
@@ -255,6 +277,57 @@ private Q_SLOTS:
         QVERIFY(module.Connection().IsConnected());
         QCOMPARE(f.dialogs.passwordPrompts, 0);
         QVERIFY(!module.Connection().Modified());
+    }
+
+    void copiesThePasswordDoesNotProtectAreCountedAndNewOnesCarryIt()
+    {
+        TBudgetFixture f;
+        Tdm& module = *f.module;
+        module.Storage().WriteInteger(QStringLiteral("Backup\\Histories"), 5);
+        QDateTime now(QDate(2026, 3, 18), QTime(10, 15));
+        module.Backups().SetClock([&now] {
+            now = now.addSecs(60);
+            return now;
+        });
+        for (int i = 0; i < 2; ++i) {
+            AddTransactions(f, 1);
+            QVERIFY(module.Backups().BackupDatabase(true));
+            module.Connection().OpenBudgetDatabase();
+        }
+
+        // Two plain copies and the one made first: kept, as the user says.
+        f.dialogs.yesNo.enqueue(false);
+        QVERIFY(module.Maintenance().ChangeDatabasePassword(QStringLiteral("one")));
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QVERIFY2(f.dialogs.questions.constLast().contains(QStringLiteral("does not protect: 3.")),
+                 qPrintable(f.dialogs.questions.constLast()));
+        QCOMPARE(module.Backups().HistoryList(QStringLiteral("Test")).size(), 3);
+
+        // A copy made now carries the file's new password.
+        module.Connection().OpenBudgetDatabase();
+        AddTransactions(f, 1);
+        QVERIFY(module.Backups().BackupDatabase(true));
+        const QString protectedCopy = module.Backups().HistoryList(QStringLiteral("Test")).constLast();
+        QVERIFY(OpensOnlyWith(protectedCopy, "one"));
+
+        // Changed again: the copies under "one" are open to whoever knew it.
+        module.Connection().OpenBudgetDatabase();
+        f.dialogs.yesNo.enqueue(true);
+        QVERIFY(module.Maintenance().ChangeDatabasePassword(QStringLiteral("two")));
+        QVERIFY2(f.dialogs.questions.constLast().contains(QStringLiteral("does not protect: 5.")),
+                 qPrintable(f.dialogs.questions.constLast()));
+        QVERIFY(module.Backups().HistoryList(QStringLiteral("Test")).isEmpty());
+        QCOMPARE(FileNames(f.dir.path()), QStringList({"budget.qpdt", "quillpurse.ini"}));
+        module.Connection().OpenBudgetDatabase();
+        AddTransactions(f, 1);
+        QVERIFY(module.Backups().BackupDatabase(true));
+        QVERIFY(OpensOnlyWith(module.Backups().HistoryList(QStringLiteral("Test")).constLast(), "two"));
+
+        // Taken away again: nothing is offered.
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Maintenance().ChangeDatabasePassword(QString()));
+        QCOMPARE(f.dialogs.questions.size(), 2);
+        QVERIFY(f.dialogs.messages.isEmpty());
     }
 
     void noPasswordForAFileWithoutOneDoesNothing()

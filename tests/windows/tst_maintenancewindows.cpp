@@ -175,34 +175,63 @@ private Q_SLOTS:
     void setPassword_data()
     {
         QTest::addColumn<QStringList>("typed"); // pairs of entries, each followed by "Set" but the last by `finish`
-        QTest::addColumn<QString>("finish");    // "Set" or "Cancel"
+        QTest::addColumn<QString>("finish");    // "Set", "Enter" (in the confirmation) or "Cancel"
+        QTest::addColumn<QString>("before");    // the file's password before
         QTest::addColumn<QString>("password");  // the file's password afterwards
         QTest::addColumn<QStringList>("shown");
         const QString set = QStringLiteral("New password has been set for current database.");
         const QString mismatch = QStringLiteral("Passwords in both text boxes should match.");
         QTest::newRow("set") << QStringList{"correct horse battery", "correct horse battery"} << "Set"
+                             << ""
                              << "correct horse battery" << QStringList{set};
+        QTest::newRow("set with Enter") << QStringList{"correct horse battery", "correct horse battery"} << "Enter"
+                                        << ""
+                                        << "correct horse battery" << QStringList{set};
         QTest::newRow("confirmation differs, then matches")
             << QStringList{"correct horse battery", "Correct horse battery", "correct horse battery",
                            "correct horse battery"}
             << "Set"
+            << ""
+            << "correct horse battery" << QStringList{mismatch, set};
+        QTest::newRow("Enter with a confirmation that differs, then matches")
+            << QStringList{"correct horse battery", "Correct horse battery", "correct horse battery",
+                           "correct horse battery"}
+            << "Enter"
+            << ""
             << "correct horse battery" << QStringList{mismatch, set};
         QTest::newRow("cancelled") << QStringList{"correct horse battery", "correct horse battery"} << "Cancel"
+                                   << ""
                                    << "" << QStringList();
         QTest::newRow("empty on a file without password")
             << QStringList{"", ""} << "Set"
+            << ""
             << "" << QStringList{"The database has no password, so there is none to remove."};
+        QTest::newRow("removed") << QStringList{"", ""} << "Set"
+                                 << "old"
+                                 << ""
+                                 << QStringList{"The password has been removed: the current database opens without "
+                                                "one."};
     }
 
     void setPassword()
     {
         QFETCH(QStringList, typed);
         QFETCH(QString, finish);
+        QFETCH(QString, before);
         QFETCH(QString, password);
         QFETCH(QStringList, shown);
         TWindowFixture f;
         TfmMain& w = *f.window;
-        const QByteArray before = ReadAll(f.budget.fileName);
+        if (!before.isEmpty()) {
+            f.budget.dialogs.yesNo.enqueue(false); // the plain copy made first is kept
+            QVERIFY(f.budget.module->Maintenance().ChangeDatabasePassword(before));
+            w.ReloadAfterDatabaseChange();
+        }
+        const QByteArray bytesBefore = ReadAll(f.budget.fileName);
+        // The copy made before a password is set does not open with it: the user may delete it.
+        const bool offered = !password.isEmpty();
+        if (offered)
+            f.budget.dialogs.yesNo.enqueue(true);
         for (int i = 0; i < shown.size(); ++i)
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
         bool stayedOpen = true;
@@ -212,12 +241,15 @@ private Q_SLOTS:
             auto* edit2 = Child<QLineEdit>(dialog, "Edit2");
             QCOMPARE(edit1->echoMode(), QLineEdit::Password);
             QCOMPARE(edit2->echoMode(), QLineEdit::Password);
-            QVERIFY(!Child<QPushButton>(dialog, "Button1")->isDefault());
+            QVERIFY(Child<QPushButton>(dialog, "Button1")->isDefault());
             for (int i = 0; i + 1 < typed.size(); i += 2) {
                 edit1->setText(typed.at(i));
                 edit2->setText(typed.at(i + 1));
                 const bool last = i + 2 >= typed.size();
-                Child<QPushButton>(dialog, last && finish == "Cancel" ? "Button2" : "Button1")->click();
+                if (finish == "Enter")
+                    QTest::keyClick(edit2, Qt::Key_Return);
+                else
+                    Child<QPushButton>(dialog, last && finish == "Cancel" ? "Button2" : "Button1")->click();
                 if (!last)
                     stayedOpen = stayedOpen && dialog->isVisible();
             }
@@ -229,12 +261,16 @@ private Q_SLOTS:
 
         QVERIFY(stayedOpen);
         QCOMPARE(TPrompt::Shown(), shown);
-        if (password.isEmpty()) {
-            QCOMPARE(ReadAll(f.budget.fileName), before);
+        if (before.isEmpty() && password.isEmpty()) {
+            QCOMPARE(ReadAll(f.budget.fileName), bytesBefore);
         } else {
             TDbConnection::CheckDatabase(f.budget.fileName, password.toUtf8());
-            QCOMPARE(FilesHolding(f.budget.dir.path(), password.toUtf8()), QStringList());
+            if (!password.isEmpty())
+                QCOMPARE(FilesHolding(f.budget.dir.path(), password.toUtf8()), QStringList());
         }
+        QCOMPARE(f.budget.dialogs.questions.size(), (offered ? 1 : 0) + (before.isEmpty() ? 0 : 1));
+        if (offered)
+            QCOMPARE(QDir(f.budget.dir.path()).entryList({QStringLiteral("budget_backup_*")}), QStringList());
         // The views are reopened in every case.
         QVERIFY(f.budget.module->Connection().IsConnected());
         QCOMPARE(f.budget.dialogs.passwordPrompts, 0);

@@ -4,7 +4,7 @@
 #include "TPrompt.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,25 +33,22 @@ TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
     label3->setWordWrap(true);
     FormLabels::SetTextColor(label3, Qt::red, true);
 
-    // "Set" is not the default button: Enter in an edit does not set a password.
+    // Enter sets the password as "Set" does: the two entries are compared first.
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    Button1->setDefault(true);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(Button1, QDialogButtonBox::AcceptRole);
+    buttons->addButton(Button2, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Button1Click(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
     layout->addWidget(Edit1);
     layout->addWidget(label2);
     layout->addWidget(Edit2);
     layout->addWidget(label3);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Edit1->setMinimumWidth(300);
 }

@@ -157,6 +157,8 @@ void TfmMain::SetPassword1Click()
     }
     bool changed = false;
     RunFileOperation([&] { changed = dm->Maintenance().ChangeDatabasePassword(password); });
-    if (changed)
+    if (changed && password.isEmpty())
+        TPrompt::Message(this, tr("The password has been removed: the current database opens without one."));
+    else if (changed)
         TPrompt::Message(this, tr("New password has been set for current database."));
 }
