@@ -1,6 +1,7 @@
 #include "TBudgetConnection.h"
 
 #include "FileOps.h"
+#include "SumsIndex.h"
 #include "TApplicationSchema.h"
 #include "TOpenCheck.h"
 #include "TSQLiteDBSchema.h"
@@ -162,6 +163,7 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
             return OpenInsteadOfDamaged(connection, path, password, DamagedFileMessage(path, damage));
         }
     }
+    QString disagreement;
     try {
         // Another program's database is never written: only a budget of some
         // version, or a file without tables, is brought up to date.
@@ -174,6 +176,10 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         if (checkInBackground)
             StartBackgroundRead(path, password);
         SynchronizeSchema(connection); // its writes wait for the check, and fail on damage
+        // The balance is read from an index the quick check does not match
+        // against its rows; a large file's is matched on the check's thread.
+        if (!checkInBackground)
+            disagreement = SumsIndex::Disagreement(connection);
     } catch (const TDbError& failure) {
         // A file that cannot be brought up to date is not kept half open:
         // every later operation would fail on it in its own way.
@@ -183,7 +189,42 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         m_dialogs.ShowError(tr("The budget file \"%1\" cannot be opened: %2").arg(shownPath, failure.Message()));
         return false;
     }
+    if (!disagreement.isEmpty())
+        return RebuildSumsIndex(connection, path, password, disagreement);
     return true;
+}
+
+bool TBudgetConnection::RebuildSumsIndex(TDbConnection& connection, const QString& path, QString& password,
+                                         const QString& disagreement)
+{
+    // The rows passed the quick check: the index is rebuilt from them. When
+    // that fails on damage, or leaves them still at odds, the file is damaged.
+    QString damage;
+    try {
+        damage = SumsIndex::Rebuild(connection);
+    } catch (const TDbError& failure) {
+        if (!TDbConnection::IsDamagedError(failure)) {
+            connection.Close();
+            m_dialogs.ShowError(tr("The budget file \"%1\" cannot be opened: %2, and rebuilding that index failed: %3")
+                                    .arg(Native(path), disagreement, failure.Message()));
+            return false;
+        }
+        damage = failure.Message();
+    }
+    if (!damage.isEmpty()) {
+        connection.Close();
+        return OpenInsteadOfDamaged(connection, path, password,
+                                    DamagedFileMessage(path, QStringLiteral("%1; %2").arg(disagreement, damage)));
+    }
+    m_dialogs.ShowMessage(SumsIndexRebuiltMessage(path, disagreement));
+    return true;
+}
+
+QString TBudgetConnection::SumsIndexRebuiltMessage(const QString& path, const QString& disagreement)
+{
+    return tr("The budget file \"%1\" was damaged: %2, so the balance and the totals would have been wrong. The "
+              "index was rebuilt from the transactions, which were sound; no transaction was changed.")
+        .arg(Native(path), disagreement);
 }
 
 bool TBudgetConnection::OpenInsteadOfDamaged(TDbConnection& connection, const QString& path, QString& password,
@@ -271,6 +312,7 @@ void TBudgetConnection::OpenBudgetDatabase()
 bool TBudgetConnection::LoadOpenedDatabase()
 {
     try {
+        NoteDataVersion();
         for (const auto& load : m_openedHandlers)
             load();
     } catch (const TDbError& error) {
@@ -296,8 +338,8 @@ void TBudgetConnection::StartBackgroundRead(const QString& path, const QString& 
     // Another program's change after this shows in the data version, and
     // makes what the thread read stale.
     m_openCheckDataVersion = dbConnection.DataVersion();
-    m_openCheck = std::make_unique<TOpenCheck>(path, BuildConnectionString(path, password).password, std::move(readers),
-                                               [this, number] {
+    m_openCheck = std::make_unique<TOpenCheck>(path, BuildConnectionString(path, password).password,
+                                               &SumsIndex::Disagreement, std::move(readers), [this, number] {
                                                    // Taken on this object's thread once the event loop comes to it,
                                                    // unless a change or a question took it first.
                                                    QMetaObject::invokeMethod(
@@ -332,14 +374,31 @@ void TBudgetConnection::FinishBackgroundRead()
     const TOpenCheck::TResult result = m_openCheck->Wait();
     m_openCheck.reset();
     QString damage = result.damage;
+    QString disagreement = result.disagreement;
     if (damage.isEmpty() && !result.error.isEmpty() && IsConnected()) {
         // The thread could not look at the file (locked, say): it is checked
         // here, as a small file is, before anything is written to it.
         try {
             damage = dbConnection.QuickCheckProblem();
+            if (damage.isEmpty())
+                disagreement = SumsIndex::Disagreement(dbConnection);
         } catch (const TDbError& failure) {
             damage = failure.Message();
         }
+    }
+    if (damage.isEmpty() && !disagreement.isEmpty() && IsConnected()) {
+        // Rebuilt before anything else is written: the gate lets this
+        // through, the check's thread having finished without damage.
+        try {
+            damage = SumsIndex::Rebuild(dbConnection);
+        } catch (const TDbError& failure) {
+            damage = failure.Message();
+        }
+        if (damage.isEmpty()) {
+            SumsIndexRebuiltLate(disagreement);
+            return;
+        }
+        damage = QStringLiteral("%1; %2").arg(disagreement, damage);
     }
     if (!damage.isEmpty()) {
         m_lateDamage = DamagedFileMessage(CurrentFileName(), damage);
@@ -364,6 +423,25 @@ void TBudgetConnection::FinishBackgroundRead()
         reader.done(read, m_openCheckDataVersion);
 }
 
+void TBudgetConnection::SumsIndexRebuiltLate(const QString& disagreement)
+{
+    dbConnection.SetWriteGate({});
+    // What the readers read on the thread, if anything, came from the index.
+    for (const TBackgroundReader& reader : m_backgroundReaders)
+        reader.done(false, 0);
+    const QString message = SumsIndexRebuiltMessage(CurrentFileName(), disagreement);
+    // The views may have shown figures of the index already: they are read
+    // again before the user is told, once the event loop comes to it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, number = m_openCheckNumber, message] {
+            if (number == m_openCheckNumber && IsConnected())
+                Q_EMIT SumsIndexRebuilt();
+            m_dialogs.ShowMessage(message);
+        },
+        Qt::QueuedConnection);
+}
+
 bool TBudgetConnection::FailedOnDamage()
 {
     FinishBackgroundRead();
@@ -385,10 +463,27 @@ bool TBudgetConnection::ReplaceDamagedFile(const QString& damage)
     return LoadOpenedDatabase();
 }
 
+void TBudgetConnection::NoteDataVersion()
+{
+    if (IsConnected())
+        m_seenDataVersion = dbConnection.DataVersion();
+}
+
+bool TBudgetConnection::ChangedElsewhere()
+{
+    if (!IsConnected())
+        return false;
+    const qint64 version = dbConnection.DataVersion();
+    const bool changed = m_seenDataVersion && *m_seenDataVersion != version;
+    m_seenDataVersion = version;
+    return changed;
+}
+
 void TBudgetConnection::CloseDatabase()
 {
     StopBackgroundRead();
     m_lateDamage.clear();
+    m_seenDataVersion.reset();
     const bool wasOpen = IsConnected();
     for (const auto& close : m_closingHandlers)
         close();

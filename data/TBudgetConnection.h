@@ -95,6 +95,14 @@ public:
     bool ReplaceDamagedFile(const QString& problem);
     /// The words for a budget file that fails its integrity check.
     static QString DamagedFileMessage(const QString& path, const QString& problem);
+    /// The words for a file whose index of the totals disagreed with its
+    /// transactions (`disagreement`) and was rebuilt from them.
+    static QString SumsIndexRebuiltMessage(const QString& path, const QString& disagreement);
+
+    /// Whether another program, or another connection of this one, has
+    /// stored a change in the open file since the last call (or since it
+    /// opened). One look at the engine's data version, nothing read else.
+    bool ChangedElsewhere();
 
     /// Opens CurrentFile with the password prompt, then synchronises the
     /// schema. A file that cannot be used (missing, read-only, not a budget
@@ -148,6 +156,10 @@ Q_SIGNALS:
     /// The check of a file that opened while it was checked found it damaged;
     /// `problem` tells the user. Nothing was written to it, and nothing will be.
     void DamageFound(const QString& problem);
+    /// The check of a file that opened while it was checked found its index
+    /// of the totals at odds with its transactions, and it has been rebuilt:
+    /// whatever was shown from it is to be read again. The user is told next.
+    void SumsIndexRebuilt();
 
 public:
     /// Whether the last failed connection attempt failed for a wrong password.
@@ -180,6 +192,14 @@ private:
                               const QString& problem);
     /// The words for a failure to open `path`.
     static QString OpenFailureMessage(const QString& path, const TDbError& failure);
+    /// Rebuilds the index of the totals of the file just opened on
+    /// `connection`, which `disagreement` tells is at odds with its rows, and
+    /// tells the user; a file still at odds then is offered as damaged.
+    bool RebuildSumsIndex(TDbConnection& connection, const QString& path, QString& password,
+                          const QString& disagreement);
+    /// Tells of the index rebuilt after the check's thread found it at odds.
+    void SumsIndexRebuiltLate(const QString& disagreement);
+    void NoteDataVersion();
     void StartBackgroundRead(const QString& path, const QString& password);
     /// Waits for the check's thread and drops what it found (the file closes).
     void StopBackgroundRead();
@@ -198,6 +218,7 @@ private:
     int m_openCheckNumber = 0; // tells a finished thread's late notice from the next one's
     qint64 m_openCheckDataVersion = 0;
     QString m_lateDamage;
+    std::optional<qint64> m_seenDataVersion; // ChangedElsewhere's last look
     qint64 m_backgroundCheckBytes = DefaultBackgroundCheckBytes;
     bool m_replacingDamagedFile = false;
     std::optional<TBudgetFile> m_currentFile;

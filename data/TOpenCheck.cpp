@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <exception>
 
-TOpenCheck::TOpenCheck(const QString& path, const QByteArray& password, std::vector<TReader> readers,
+TOpenCheck::TOpenCheck(const QString& path, const QByteArray& password, TCheck check, std::vector<TReader> readers,
                        std::function<void()> finished)
-    : m_readers(std::move(readers)), m_finished(std::move(finished)),
+    : m_check(std::move(check)), m_readers(std::move(readers)), m_finished(std::move(finished)),
       m_thread([this, path, password] { Run(path, password); })
 {
 }
@@ -35,7 +35,9 @@ void TOpenCheck::Run(const QString& path, const QByteArray& password)
         // One read transaction: the check and the readers see the same file.
         db.Execute(QStringLiteral("BEGIN"));
         m_result.damage = db.QuickCheckProblem();
-        if (m_result.damage.isEmpty()) {
+        if (m_result.damage.isEmpty() && m_check)
+            m_result.disagreement = m_check(db);
+        if (m_result.damage.isEmpty() && m_result.disagreement.isEmpty()) {
             for (const TReader& read : m_readers)
                 read(db);
             m_result.read = true;

@@ -20,15 +20,19 @@ class TOpenCheck
 {
 public:
     using TReader = std::function<void(TDbConnection&)>;
+    /// What the quick check cannot see: gives what it finds wrong, or nothing.
+    using TCheck = std::function<QString(TDbConnection&)>;
     struct TResult {
-        QString damage;    ///< why the file fails its integrity check; empty when it passes
-        QString error;     ///< why the thread could not check or read the file; empty when it could
-        bool read = false; ///< whether every reader has read
+        QString damage;       ///< why the file fails its integrity check; empty when it passes
+        QString disagreement; ///< what `check` found wrong in a file that passes; empty when nothing
+        QString error;        ///< why the thread could not check or read the file; empty when it could
+        bool read = false;    ///< whether every reader has read
     };
 
-    /// Starts the thread on `path`; `readers` run after the check has passed;
-    /// `finished` is called on the thread at its end.
-    TOpenCheck(const QString& path, const QByteArray& password, std::vector<TReader> readers,
+    /// Starts the thread on `path`; `check` runs after the quick check has
+    /// passed, and `readers` after both have; `finished` is called on the
+    /// thread at its end.
+    TOpenCheck(const QString& path, const QByteArray& password, TCheck check, std::vector<TReader> readers,
                std::function<void()> finished);
     /// Waits for the thread.
     ~TOpenCheck();
@@ -41,6 +45,7 @@ public:
 private:
     void Run(const QString& path, const QByteArray& password);
 
+    TCheck m_check;
     std::vector<TReader> m_readers;
     std::function<void()> m_finished;
     TResult m_result;

@@ -63,3 +63,46 @@ inline int CloseWithDamagedIndex(TBudgetFixture& budget, int catid)
     }
     return root;
 }
+
+/// Closes the open `budget` with its index of the totals (`tdate_sums`) at
+/// odds with transaction `tid`, the index's structure whole, so that the
+/// quick check passes it and only the full integrity check tells ("row 6
+/// missing from index tdate_sums"). `change` runs on the file while the
+/// engine takes the index for one that leaves that row out: "REINDEX
+/// tdate_sums" drops its entry, an UPDATE of the row leaves the entry's old
+/// values, a DELETE leaves an entry of a row that has gone.
+inline void CloseWithSumsIndexAtOdds(TBudgetFixture& budget, int tid, const QString& change)
+{
+    TBudgetConnection& connection = budget.module->Connection();
+    const QString definition =
+        connection.QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tdate_sums'"), {}).toString();
+    QVERIFY(!definition.isEmpty());
+    connection.CloseDatabase();
+    const auto setDefinition = [&budget](const QString& sql) {
+        TDbConnection db;
+        db.Open(budget.fileName, {});
+        db.Execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        db.Execute(QStringLiteral("UPDATE sqlite_master SET sql = :sql WHERE name = 'tdate_sums'"),
+                   {{QStringLiteral("sql"), sql}});
+        db.Execute(QStringLiteral("PRAGMA writable_schema = OFF"));
+    };
+    setDefinition(QStringLiteral("%1 WHERE tid <> %2").arg(definition).arg(tid));
+    {
+        TDbConnection db;
+        db.Open(budget.fileName, {});
+        db.Execute(change);
+    }
+    setDefinition(definition);
+}
+
+/// What the engine's full integrity check says of the closed file `path`.
+inline QString IntegrityCheck(const QString& path)
+{
+    TDbConnection db;
+    db.Open(path, {});
+    TDbStatement check = db.Prepare(QStringLiteral("PRAGMA integrity_check"));
+    QStringList rows;
+    while (check.Next())
+        rows << check.Text(0);
+    return rows.join(QStringLiteral("; "));
+}

@@ -154,6 +154,26 @@ private Q_SLOTS:
         QVERIFY(!fixture.module->Connection().Modified());
     }
 
+    // Only another connection's stored change counts as a change elsewhere:
+    // the program's own writes do not, nor a look that found nothing new.
+    void changedElsewhereTellsOnlyOtherWriters()
+    {
+        TBudgetFixture fixture;
+        TBudgetConnection& connection = fixture.module->Connection();
+        QVERIFY(!connection.ChangedElsewhere());
+        fixture.AddCategoryRow(QStringLiteral("Food"), 1);
+        QVERIFY(!connection.ChangedElsewhere());
+        {
+            TDbConnection other;
+            other.Open(fixture.fileName, {});
+            other.Execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Rent', 1)"));
+        }
+        QVERIFY(connection.ChangedElsewhere());
+        QVERIFY(!connection.ChangedElsewhere());
+        connection.CloseDatabase();
+        QVERIFY(!connection.ChangedElsewhere());
+    }
+
     void openingAnOlderFileLeavesItUnmodified()
     {
         TBudgetFixture fixture;

@@ -170,6 +170,89 @@ private Q_SLOTS:
         QCOMPARE(Digest(budget.fileName), damaged);
     }
 
+    // An index of the totals at odds with the rows, its structure whole,
+    // passes the quick check. It is found when the file opens (a large file's
+    // on the check's thread), rebuilt from the rows, and the user is told;
+    // no balance or total is ever read from it.
+    void anIndexAtOddsWithItsRowsIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("background");
+        const QString lacking = QStringLiteral("REINDEX tdate_sums");
+        const QString stale = QStringLiteral("UPDATE transactions SET outflow = outflow + 5000000 WHERE tid = 6");
+        const QString gone = QStringLiteral("DELETE FROM transactions WHERE tid = 6");
+        for (const bool background : {false, true}) {
+            const char* when = background ? ", found while it shows" : "";
+            QTest::addRow("a row missing from the index%s", when)
+                << lacking << QStringLiteral("the index of the totals lists 9 transactions, the file holds 10")
+                << background;
+            QTest::addRow("an entry with the row's old amount%s", when)
+                << stale << QStringLiteral("holds other dates, categories or amounts than the transactions")
+                << background;
+            QTest::addRow("an entry of a row that has gone%s", when)
+                << gone << QStringLiteral("the index of the totals lists 10 transactions, the file holds 9")
+                << background;
+        }
+    }
+
+    void anIndexAtOddsWithItsRowsIsRebuilt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, found);
+        QFETCH(bool, background);
+        TBudgetFixture budget;
+        Tdm& module = *budget.module;
+        const int food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
+        const int salary = budget.AddCategoryRow(QStringLiteral("Salary"), 2);
+        for (int row = 1; row <= 10; ++row) {
+            const bool income = row % 4 == 0;
+            QCOMPARE(budget.AddTransactionRow(QDate(2026, 1, row * 2), income ? 2 : 1, 100.0 * row + 0.2,
+                                              income ? salary : food),
+                     row);
+        }
+        CloseWithSumsIndexAtOdds(budget, 6, change);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(IntegrityCheck(budget.fileName).contains(QStringLiteral("index tdate_sums")),
+                 qPrintable(IntegrityCheck(budget.fileName)));
+        const auto plainSum = [&](const QString& sql) {
+            TDbConnection db;
+            db.Open(budget.fileName, {});
+            TDbStatement sum = db.Prepare(sql);
+            return sum.Next() ? sum.Double(0) : -1;
+        };
+        const double balance = plainSum(QStringLiteral("SELECT total(inflow-outflow) FROM transactions NOT INDEXED"));
+        const double foodSpent =
+            plainSum(QStringLiteral("SELECT total(outflow) FROM transactions NOT INDEXED WHERE catid = %1").arg(food));
+        const qint64 rows = qint64(plainSum(QStringLiteral("SELECT count(*) FROM transactions NOT INDEXED")));
+
+        if (background)
+            module.Connection().SetBackgroundCheckBytes(0);
+        budget.dialogs.expectMessage(found);
+        module.Connection().OpenBudgetDatabase();
+        QVERIFY(module.Connection().IsConnected());
+        // While the file is checked the balance is not known; once it is, it
+        // is the rows' balance.
+        const std::optional<double> shown = module.Sums().BalanceBeforeIfKnown(QDate(2026, 3, 1));
+        QVERIFY(!shown || *shown == balance);
+        QCOMPARE(module.Sums().BalanceBefore(QDate(2026, 3, 1)), balance);
+        QCOMPARE(module.Sums().CategorySums(QDate(2026, 1, 1), QDate(2027, 1, 1))[food].outflow, foodSpent);
+
+        QTRY_COMPARE(budget.dialogs.messages.size(), 1);
+        const QString message = budget.dialogs.messages.first();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(budget.fileName)) &&
+                     message.contains(QStringLiteral("was rebuilt from the transactions")),
+                 qPrintable(message));
+        QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toLongLong(),
+                 rows);
+        QCOMPARE(IntegrityCheck(budget.fileName), QStringLiteral("ok"));
+        QCOMPARE(budget.dialogs.damagedFileOffers.size(), 0);
+        // The sums are kept from then on as for any file.
+        budget.AddTransactionRow(QDate(2026, 2, 1), 1, 1, food);
+        QCOMPARE(module.Sums().BalanceBefore(QDate(2026, 3, 1)), balance - 10000);
+    }
+
     void aDamagedFileOpenedFromTheManagerIsRestoredToo()
     {
         // The offer is made wherever a damaged file is opened: here while

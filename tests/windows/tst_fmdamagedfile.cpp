@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "PromptChecks.h"
 #include "TPrompt.h"
+#include "TRoundedShape.h"
 #include "TWindowDialogs.h"
 #include "TWindowFixture.h"
 #include "TfmDamagedFile.h"
@@ -109,6 +110,32 @@ private Q_SLOTS:
         QVERIFY2(problem.contains(QStringLiteral("fails its integrity check")), qPrintable(problem));
         QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(Digest(f.budget.fileName), damaged);
+    }
+
+    // A large file whose index of the totals is at odds with its rows shows
+    // while it is checked: the balance waits ("…") for the check, which finds
+    // the index at odds and rebuilds it; the side bar then shows the rows'
+    // balance, never the index's, and the user is told.
+    void aLargeFileWithItsIndexOfTheTotalsAtOdds()
+    {
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        const int bonus = f.budget.AddTransactionRow(QDate(2026, 1, 10), 2, 500, f.salary, QStringLiteral("bonus"));
+        CloseWithSumsIndexAtOdds(f.budget, bonus, QStringLiteral("REINDEX tdate_sums"));
+        module.Connection().SetBackgroundCheckBytes(0);
+        f.budget.dialogs.expectMessage(
+            QStringLiteral("the index of the totals lists 4 transactions, the file holds 5"));
+
+        f.window->ReloadAfterDatabaseChange();
+
+        const QString first = f.window->ShapeRunningTotal->text();
+        QVERIFY2(first == QStringLiteral("\u2026") || first == QStringLiteral("2,348.50"), qPrintable(first));
+        QTRY_COMPARE(f.budget.dialogs.messages.size(), 1);
+        QVERIFY2(f.budget.dialogs.messages.first().contains(QStringLiteral("was rebuilt")),
+                 qPrintable(f.budget.dialogs.messages.first()));
+        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("2,348.50"));
+        QCOMPARE(f.budget.dialogs.damagedFileOffers.size(), 0);
+        QVERIFY(module.Connection().IsConnected());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TDbConnection.h"
 #include "TPrompt.h"
 #include "TRoundedShape.h"
 #include "TSearchEdit.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMenu>
@@ -45,6 +47,48 @@ private Q_SLOTS:
         QVERIFY(
             f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         QCOMPARE(f.window->laDay->text(), QStringLiteral(" Today: "));
+    }
+
+    // Another program's change to the open file shows on the user's next
+    // action, or when the window becomes active again; until then nothing
+    // is read again.
+    void anotherProgramsChangeShows_data()
+    {
+        QTest::addColumn<bool>("activation");
+        QTest::addRow("on the next action") << false;
+        QTest::addRow("when the window becomes active") << true;
+    }
+
+    void anotherProgramsChangeShows()
+    {
+        QFETCH(bool, activation);
+        TWindowFixture f;
+        // The window's own activation, and the look it takes then, come first.
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::qWait(50);
+        {
+            TDbConnection other;
+            other.Open(f.budget.fileName, {});
+            other.Execute(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, notes) "
+                                         "VALUES ('2026-03-10', 0, 250000, :catid, 1, 'elsewhere')"),
+                          {{QStringLiteral("catid"), f.food}});
+        }
+        QApplication::processEvents();
+        QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
+
+        QWidget elsewhere;
+        if (activation) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QTRY_VERIFY(elsewhere.isActiveWindow());
+            f.window->activateWindow();
+        } else {
+            f.window->rbInFlow->click();
+        }
+
+        QTRY_COMPARE(f.Notes(), QStringList({"bakery", "March pay", "elsewhere", "market"}));
+        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("77.50"));
+        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("1,823.50"));
     }
 
     void quickAddOfEachKind_data()

@@ -106,6 +106,9 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
             Qt::QueuedConnection);
     connect(&dm->Connection(), &TBudgetConnection::DamageFound, this,
             Action([this](const QString& problem) { DamagedFileFound(problem); }));
+    connect(&dm->Connection(), &TBudgetConnection::SumsIndexRebuilt, this,
+            Action([this] { MarkStale(StaleAll, true); }));
+    WatchOutsideChanges();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -389,7 +392,10 @@ void TfmMain::ApplyStale(bool force)
 
 void TfmMain::RunAction(const std::function<void()>& action)
 {
-    if (RunReporting(this, action))
+    if (RunReporting(this, [&] {
+            action();
+            CatchUpWithOutsideChanges();
+        }))
         return;
     // Whatever the action did before it failed, the views show the database
     // as it is. When even that fails (the file is gone), the error that

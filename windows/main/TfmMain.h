@@ -49,7 +49,8 @@ struct TTransaction;
 /// TfmMainState.cpp (what the window keeps in the settings file),
 /// TfmMainFiles.cpp (opening budget files), TfmMainOverview.cpp (the Overview
 /// page), TfmMainReports.cpp (printed reports, PDF and CSV export), TfmMainMaintenance.cpp (backup,
-/// restore, compaction, save-as, password) and TfmMainHelp.cpp (the Help menu).
+/// restore, compaction, save-as, password), TfmMainOutsideChanges.cpp (another
+/// program's changes to the open file) and TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -333,6 +334,13 @@ private:
     /// and offers a sound backup copy in its place.
     void DamagedFileFound(const QString& problem);
     void SwitchTo(const TBudgetFile* file);
+
+    // Changes another program stored in the open file (TfmMainOutsideChanges.cpp).
+    /// Looks for them whenever the window or the program becomes active.
+    void WatchOutsideChanges();
+    /// Shows the file as it is when another program has changed it since the
+    /// last look; costs one look at the engine's data version when not.
+    void CatchUpWithOutsideChanges();
 
     // Backup and maintenance commands (TfmMainMaintenance.cpp).
     void AddFileCommand(const QString& caption, const char* name, void (TfmMain::*handler)());
