@@ -464,8 +464,8 @@ void TIniStorage::Load()
         if (key.isEmpty())
             continue;
         // As with the system's own INI reading, the first of duplicate keys counts.
-        if (InsertPosition(current->index, Folded(key), current->entries.size()))
-            current->entries.append({key, line.mid(equals + 1).toString()});
+        if (EntryPosition(*current, key) < 0)
+            AddEntry(*current, key, line.mid(equals + 1).toString());
     }
 }
 
@@ -543,8 +543,32 @@ TIniStorage::TSection& TIniStorage::SectionForWriting(const QString& name)
 void TIniStorage::IndexEntries(TSection& section)
 {
     section.index.clear();
+    if (section.entries.size() <= SmallSection)
+        return;
+    section.index.reserve(section.entries.size());
     for (qsizetype i = 0; i < section.entries.size(); ++i)
         section.index.insert(Folded(section.entries.at(i).key), i);
+}
+
+qsizetype TIniStorage::EntryPosition(const TSection& section, const QString& key)
+{
+    if (section.entries.size() <= SmallSection) {
+        for (qsizetype i = 0; i < section.entries.size(); ++i) {
+            if (SameName(section.entries.at(i).key, key))
+                return i;
+        }
+        return -1;
+    }
+    return section.index.value(Folded(key), -1);
+}
+
+void TIniStorage::AddEntry(TSection& section, const QString& key, const QString& value)
+{
+    section.entries.append({key, value});
+    if (section.entries.size() == SmallSection + 1)
+        IndexEntries(section);
+    else if (section.entries.size() > SmallSection)
+        section.index.insert(Folded(key), section.entries.size() - 1);
 }
 
 const QString* TIniStorage::FindValue(const QString& path) const
@@ -555,8 +579,8 @@ const QString* TIniStorage::FindValue(const QString& path) const
     const TSection* section = FindSection(location.section);
     if (!section)
         return nullptr;
-    const auto position = section->index.constFind(Folded(location.key));
-    return position == section->index.cend() ? nullptr : &section->entries.at(*position).value;
+    const qsizetype position = EntryPosition(*section, location.key);
+    return position < 0 ? nullptr : &section->entries.at(position).value;
 }
 
 bool TIniStorage::SetValue(const QString& path, const QString& value)
@@ -566,12 +590,12 @@ bool TIniStorage::SetValue(const QString& path, const QString& value)
         return false;
     const QString text = OneLine(value);
     TSection& section = SectionForWriting(location.section);
-    const QString folded = Folded(location.key);
-    if (InsertPosition(section.index, folded, section.entries.size())) {
-        section.entries.append({location.key, text});
+    const qsizetype position = EntryPosition(section, location.key);
+    if (position < 0) {
+        AddEntry(section, location.key, text);
         return true;
     }
-    TEntry& entry = section.entries[section.index.value(folded)];
+    TEntry& entry = section.entries[position];
     if (entry.value == text)
         return false;
     entry.value = text;
@@ -584,10 +608,10 @@ bool TIniStorage::RemoveValue(const QString& path)
     TSection* section = location.key.isEmpty() ? nullptr : FindSection(location.section);
     if (!section)
         return false;
-    const auto position = section->index.constFind(Folded(location.key));
-    if (position == section->index.cend())
+    const qsizetype position = EntryPosition(*section, location.key);
+    if (position < 0)
         return false;
-    section->entries.removeAt(*position);
+    section->entries.removeAt(position);
     IndexEntries(*section);
     return true;
 }

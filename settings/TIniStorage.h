@@ -145,7 +145,9 @@ private:
     struct TSection {
         QString name;
         QList<TEntry> entries;
-        // Position in `entries` by folded key; rebuilt when an entry goes.
+        // Position in `entries` by folded key, in a section of more than
+        // SmallSection keys (a few are found sooner one by one); rebuilt
+        // when an entry goes.
         QHash<QString, qsizetype> index;
     };
     struct TLocation {
@@ -167,7 +169,10 @@ private:
     const TSection* FindSection(const QString& name) const;
     TSection* FindSection(const QString& name);
     TSection& SectionForWriting(const QString& name);
+    static constexpr qsizetype SmallSection = 16;
     static void IndexEntries(TSection& section);
+    static qsizetype EntryPosition(const TSection& section, const QString& key);
+    static void AddEntry(TSection& section, const QString& key, const QString& value);
     const QString* FindValue(const QString& path) const;
     bool SetValue(const QString& path, const QString& value);
     bool RemoveValue(const QString& path);

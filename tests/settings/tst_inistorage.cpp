@@ -30,6 +30,7 @@ private slots:
     void readsWindowIntegersWithoutFailing();
     void namesMatchWithoutRegardToCase_data();
     void namesMatchWithoutRegardToCase();
+    void manyKeysInOneSection();
     void readsPlacements_data();
     void readsPlacements();
     void stringListShrinkDeletesLeftovers();
@@ -408,6 +409,44 @@ void TestIniStorage::namesMatchWithoutRegardToCase()
     const TIniStorage storage(IniPath());
     QCOMPARE(storage.ReadString(asked, QString()), same ? QStringLiteral("first") : QStringLiteral("second"));
     QCOMPARE(storage.ReadString(written, QString()), QStringLiteral("first"));
+}
+
+void TestIniStorage::manyKeysInOneSection()
+{
+    // A long section finds its keys through a table, a short one by
+    // comparing them one by one: the two agree as a section grows and shrinks.
+    QByteArray text("[Backup\\HistoryList\\Home]\n");
+    for (int i = 0; i < 1000; ++i)
+        text += "Item" + QByteArray::number(i) + "=/c" + QByteArray::number(i) + '\n';
+    text += "ITEM999=/duplicate\n";
+    WriteIni(text);
+    TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("backup\\historylist\\HOME\\item%1");
+
+    QCOMPARE(storage.ReadString(path.arg(999), QString()), QStringLiteral("/c999"));
+    storage.DeleteValue(path.arg(500));
+    QVERIFY(!storage.ValueStored(path.arg(500)));
+    QCOMPARE(storage.ReadString(path.arg(501), QString()), QStringLiteral("/c501"));
+    QCOMPARE(storage.ReadString(path.arg(999), QString()), QStringLiteral("/c999"));
+    storage.WriteString(path.arg(0), QStringLiteral("/new"));
+    QVERIFY(storage.Flush());
+    const QByteArray written = Bytes(IniPath());
+    QVERIFY(written.startsWith("[Backup\\HistoryList\\Home]\nItem0=/new\nItem1=/c1\n"));
+    QVERIFY(!written.contains("Item500="));
+    QVERIFY(!written.contains("ITEM"));
+
+    // A section written key by key past the size where its table starts.
+    for (int i = 0; i < 40; ++i) {
+        storage.WriteInteger(QStringLiteral("Grow\\Key%1").arg(i), i);
+        for (int j = 0; j <= i; ++j)
+            QVERIFY(storage.ReadInteger(QStringLiteral("GROW\\key%1").arg(j), -1) == j);
+    }
+    for (int i = 39; i >= 0; --i) {
+        storage.DeleteValue(QStringLiteral("grow\\KEY%1").arg(i));
+        QVERIFY(!storage.ValueStored(QStringLiteral("Grow\\Key%1").arg(i)));
+        if (i > 0)
+            QVERIFY(storage.ReadInteger(QStringLiteral("Grow\\Key%1").arg(i - 1), -1) == i - 1);
+    }
 }
 
 void TestIniStorage::readsPlacements_data()
