@@ -14,9 +14,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QStringDecoder>
 #include <QTemporaryDir>
-#include <QList>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
