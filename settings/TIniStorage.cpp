@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
