@@ -78,7 +78,9 @@ int main(int argc, char* argv[])
     if (!fileChosen)
         return 0;
 
-    // A second start hands over to the running window and ends.
+    // A second start hands over to the running window and ends; what it
+    // registered is on the disk first, for the running one to find.
+    dataModule.Storage().Flush();
     if (!primary && !instance.TryBecomePrimary()) {
         dataModule.Connection().SetModified(false);
         return 0;

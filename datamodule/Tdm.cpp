@@ -20,6 +20,7 @@ Tdm::Tdm(const QString& settingsFileName)
       m_maintenance(m_connection, m_backups), m_files(m_connection, m_registry, m_maintenance),
       m_damagedFiles(m_connection, m_registry, m_backups, m_maintenance)
 {
+    m_storage.SetWriteFailureHandler([this](const QString& message) { m_dialogs.ShowError(message); });
 }
 
 Tdm::~Tdm()
@@ -27,11 +28,15 @@ Tdm::~Tdm()
     // While every part is still there to close its data sets (and to back up
     // a changed database, when DataModuleDestroy has not).
     m_connection.CloseDatabase();
+    m_storage.Flush();
+    // The dialogs go before the store.
+    m_storage.SetWriteFailureHandler({});
 }
 
 void Tdm::DataModuleDestroy()
 {
     m_connection.CloseDatabase();
+    m_storage.Flush();
 }
 
 bool Tdm::DataModuleCreate(const QString& fileToOpen)

@@ -47,7 +47,7 @@ public:
     bool DataModuleCreate(const QString& fileToOpen = QString());
     /// The end of the module's work at shutdown, while the windows can still
     /// tell the user of a failure: closes the database, which backs it up
-    /// when it was changed.
+    /// when it was changed, and writes the settings not written yet.
     void DataModuleDestroy();
 
     TIniStorage& Storage() { return m_storage; }

@@ -225,6 +225,7 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     // (those of a file saved under another name too) and at worst a copy
     // that has gone, which the next backup drops.
     TakeStrayCopies(folder, key, name, history);
+    const QStringList before = history;
     history.append(name);
     const int kept = std::max(BackupSettings.Histories, 0) + 1;
     QStringList trimmed = history;
@@ -232,13 +233,21 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     while (trimmed.size() > kept)
         dropped.append(trimmed.takeFirst());
     m_storage.WriteStringList(HistoryListPath + alias, history);
-    if (HistoryList(alias) != history) {
-        // A read-only settings file keeps its record: a copy it cannot name
-        // would be one nobody finds, so it goes and the older ones stay.
+    const bool onRecord = HistoryList(alias) == history;
+    // The record must be on the disk before an older copy goes.
+    if (!onRecord || !m_storage.Flush()) {
+        // A settings file that keeps no record (read-only, or not writable
+        // now): a copy it cannot name would be one nobody finds, so it goes
+        // and the older ones stay, on record as before.
+        if (onRecord)
+            m_storage.WriteStringList(HistoryListPath + alias, before);
         QFile::remove(name);
-        reason = failed + QCoreApplication::translate(
-                              "TBackups", "the settings file \"%1\" is read-only, so the copy could not be put on "
-                                          "record.")
+        reason = failed + (onRecord ? QCoreApplication::translate("TBackups", "the settings file \"%1\" could not "
+                                                                              "be written, so the copy could not be "
+                                                                              "put on record.")
+                                    : QCoreApplication::translate("TBackups", "the settings file \"%1\" is read-only, "
+                                                                              "so the copy could not be put on "
+                                                                              "record."))
                               .arg(Native(m_storage.FileName()));
         return TResult::Failed;
     }

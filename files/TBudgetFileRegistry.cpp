@@ -90,7 +90,8 @@ bool TBudgetFileRegistry::SaveBudgetFiles()
         m_storage.WriteWideString(EntryPath(index, QStringLiteral("FileName")), file->FileName);
         m_storage.WriteString(EntryPath(index, QStringLiteral("Alias")), file->Alias);
     });
-    return true;
+    // Another start of the program reads the registry: it goes to the disk now.
+    return m_storage.Flush();
 }
 
 TBudgetFile* TBudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* skip) const

@@ -21,8 +21,9 @@ public:
     /// Replaces BudgetFiles with the registry of the settings file; entries
     /// without a file name are dropped.
     bool LoadBudgetFiles();
-    /// Writes BudgetFiles to the settings file; sections of a longer earlier
-    /// registry stay in place.
+    /// Writes BudgetFiles to the settings file at once; sections of a longer
+    /// earlier registry stay in place. False when the file could not be
+    /// written (the store's failure handler has told why).
     bool SaveBudgetFiles();
     /// The first entry other than `skip` whose alias equals `alias` (case-sensitive), or nullptr.
     TBudgetFile* FindFileByAlias(const QString& alias, const TBudgetFile* skip = nullptr) const;

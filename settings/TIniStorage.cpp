@@ -25,6 +25,26 @@ QString OneLine(QString text)
     return text;
 }
 
+/// `value` as a message quotes it: a value that fills the screen would hide
+/// the rest of the message.
+QString Shown(const QString& value)
+{
+    return value.size() > 60 ? value.left(60) + QStringLiteral("...") : value;
+}
+
+/// Whether `text` (trimmed) is a whole number in decimal, whatever its size.
+bool IsWholeNumber(const QString& text)
+{
+    qsizetype digits = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (digits == text.size())
+        return false;
+    for (; digits < text.size(); ++digits) {
+        if (text.at(digits) < QLatin1Char('0') || text.at(digits) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 int ToInteger(const QString& fileName, const QString& path, const QString& value)
 {
     const QString text = value.trimmed();
@@ -33,8 +53,7 @@ int ToInteger(const QString& fileName, const QString& path, const QString& value
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok) {
-        // A value that fills the screen would hide the rest of the message.
-        const QString shown = value.size() > 60 ? value.left(60) + QStringLiteral("...") : value;
+        const QString shown = Shown(value);
         throw TSettingsError(QCoreApplication::translate("TIniStorage", "The setting %1 in the settings file \"%2\" "
                                                                         "holds \"%3\", which is not a valid integer.")
                                  .arg(path, QDir::toNativeSeparators(fileName), shown));
@@ -76,6 +95,38 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+/// `name` folded so that two names are equal exactly when SameName holds for
+/// them: QString's comparison without regard to case folds each code point
+/// on its own, and so does this.
+QString Folded(QStringView name)
+{
+    QString folded(name.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            // Past ASCII a code point may take two UTF-16 units and fold to a
+            // different length.
+            QString wide;
+            for (const char32_t codePoint : name.toUcs4()) {
+                const char32_t fold = QChar::toCaseFolded(codePoint);
+                wide.append(QString::fromUcs4(&fold, 1));
+            }
+            return wide;
+        }
+        *out++ = c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + ('a' - 'A')) : c;
+    }
+    return folded;
+}
+
+/// Adds `name` at `position` unless it is there already; gives whether it was added.
+bool InsertPosition(QHash<QString, qsizetype>& index, const QString& name, qsizetype position)
+{
+    if (index.contains(name))
+        return false;
+    index.insert(name, position);
+    return true;
+}
+
 } // namespace
 
 TIniStorage::TIniStorage() : TIniStorage(DefaultFileName())
@@ -85,6 +136,11 @@ TIniStorage::TIniStorage() : TIniStorage(DefaultFileName())
 TIniStorage::TIniStorage(const QString& fileName) : m_fileName(fileName)
 {
     Load();
+}
+
+TIniStorage::~TIniStorage()
+{
+    Flush();
 }
 
 QString TIniStorage::DefaultFileName()
@@ -125,6 +181,23 @@ int TIniStorage::ReadInteger(const QString& path, int defaultValue) const
     return value ? ToInteger(m_fileName, path, *value) : defaultValue;
 }
 
+int TIniStorage::ReadIntegerIn(const QString& path, int current, int minimum, int maximum, bool* notANumber) const
+{
+    if (notANumber)
+        *notANumber = false;
+    const QString* value = FindValue(path);
+    if (!value)
+        return current;
+    const QString text = value->trimmed();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok && number >= minimum && number <= maximum)
+        return number;
+    if (notANumber)
+        *notANumber = !text.isEmpty() && !IsWholeNumber(text);
+    return current;
+}
+
 void TIniStorage::WriteInteger(const QString& path, int value)
 {
     Store(path, QString::number(value));
@@ -145,6 +218,15 @@ bool TIniStorage::ReadBoolean(const QString& path, bool defaultValue) const
             return false;
     }
     return ToInteger(m_fileName, path, *value) != 0;
+}
+
+bool TIniStorage::ReadBooleanOr(const QString& path, bool current) const
+{
+    try {
+        return ReadBoolean(path, current);
+    } catch (const TSettingsError&) {
+        return current;
+    }
 }
 
 void TIniStorage::WriteBoolean(const QString& path, bool value)
@@ -177,22 +259,21 @@ void TIniStorage::DeleteValue(const QString& path)
     if (IsReadOnly())
         return;
     if (RemoveValue(path))
-        Save();
+        MarkChanged();
 }
 
 void TIniStorage::DeleteSection(const QString& path)
 {
     if (IsReadOnly())
         return;
-    const QString name = SectionOf(path);
-    const auto section =
-        std::find_if(m_sections.begin(), m_sections.end(), [&](const TSection& s) { return SameName(s.name, name); });
-    if (section == m_sections.end() || section->entries.isEmpty())
+    TSection* section = FindSection(SectionOf(path));
+    if (!section || section->entries.isEmpty())
         return;
     // The emptied section keeps its place, so a layout written again right
     // after lands where it was; empty sections are not written out.
     section->entries.clear();
-    Save();
+    section->index.clear();
+    MarkChanged();
 }
 
 void TIniStorage::ReadStringList(const QString& path, QStringList& list) const
@@ -234,7 +315,7 @@ void TIniStorage::WriteStringList(const QString& path, const QStringList& list)
 
     changed |= SetValue(ItemPath(path, CountKey), QString::number(list.size()));
     if (changed)
-        Save();
+        MarkChanged();
 }
 
 int TIniStorage::ReadList(const QString& path, const std::function<void(int)>& readItem) const
@@ -257,10 +338,54 @@ void TIniStorage::WriteList(const QString& path, int count, const std::function<
     WriteInteger(ItemPath(path, CountKey), count);
 }
 
-void TIniStorage::Flush()
+bool TIniStorage::Flush()
 {
-    if (!IsReadOnly())
-        Save();
+    if (!m_dirty)
+        return true;
+    // A file made read-only since the change keeps what it holds.
+    if (IsReadOnly()) {
+        m_dirty = false;
+        return true;
+    }
+    QString error;
+    if (Save(error)) {
+        m_dirty = false;
+        m_failureTold = false;
+        return true;
+    }
+    // Told once: every later action would fail alike until the cause is gone.
+    if (!m_failureTold && m_writeFailed) {
+        m_failureTold = true;
+        m_writeFailed(error);
+    }
+    return false;
+}
+
+QString TIniStorage::NotANumberMessage(const QStringList& paths) const
+{
+    QStringList values;
+    for (const QString& path : paths)
+        values.append(QStringLiteral("%1 \"%2\"").arg(path, Shown(ReadString(path, QString()))));
+    return QCoreApplication::translate("TIniStorage", "The settings file \"%1\" holds text where a number belongs: "
+                                                      "%2. The window uses its designed values there instead.")
+        .arg(QDir::toNativeSeparators(m_fileName), values.join(QStringLiteral(", ")));
+}
+
+void TIniStorage::MarkChanged()
+{
+    m_dirty = true;
+    if (m_writeQueued)
+        return;
+    // One write for all the changes of the action under way, once it is done.
+    m_writeQueued = true;
+    QMetaObject::invokeMethod(
+        m_writer.get(), [this] { WriteBehind(); }, Qt::QueuedConnection);
+}
+
+void TIniStorage::WriteBehind()
+{
+    m_writeQueued = false;
+    Flush();
 }
 
 TIniStorage::TLocation TIniStorage::Locate(const QString& path)
@@ -338,10 +463,8 @@ void TIniStorage::Load()
         if (key.isEmpty())
             continue;
         // As with the system's own INI reading, the first of duplicate keys counts.
-        const bool known = std::any_of(current->entries.cbegin(), current->entries.cend(),
-                                       [&](const TEntry& entry) { return SameName(entry.key, key); });
-        if (!known)
-            current->entries.append({key, line.mid(equals + 1).toString()});
+        if (EntryPosition(*current, key) < 0)
+            AddEntry(*current, key, line.mid(equals + 1).toString());
     }
 }
 
@@ -371,35 +494,80 @@ bool TIniStorage::IsReadOnly() const
     return !permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser);
 }
 
-void TIniStorage::Save()
+bool TIniStorage::Save(QString& error)
 {
-    // A failure leaves the old file as it was and is ignored: the values stay
-    // changed in memory and go out with the next write that succeeds.
-    if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
-        return;
+    // A failure leaves the old file as it was: the values stay changed in
+    // memory and go out with the next write that succeeds.
+    const QString shownFile = QDir::toNativeSeparators(m_fileName);
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = QCoreApplication::translate("TIniStorage", "The settings could not be saved: the folder \"%1\" of "
+                                                           "the settings file \"%2\" could not be made. They stay in "
+                                                           "effect until the program ends.")
+                    .arg(QDir::toNativeSeparators(folder), shownFile);
+        return false;
+    }
     RemoveUnfinishedWrites(m_fileName);
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(Serialize());
-    file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(Serialize()) < 0 || !file.commit()) {
+        error = QCoreApplication::translate("TIniStorage", "The settings could not be saved to the settings file "
+                                                           "\"%1\": %2. They stay in effect until the program ends.")
+                    .arg(shownFile, file.errorString());
+        return false;
+    }
+    ++m_writeCount;
+    return true;
 }
 
 const TIniStorage::TSection* TIniStorage::FindSection(const QString& name) const
 {
-    const auto section =
-        std::find_if(m_sections.cbegin(), m_sections.cend(), [&](const TSection& s) { return SameName(s.name, name); });
-    return section == m_sections.cend() ? nullptr : &*section;
+    const auto position = m_sectionIndex.constFind(Folded(name));
+    return position == m_sectionIndex.cend() ? nullptr : &m_sections.at(*position);
+}
+
+TIniStorage::TSection* TIniStorage::FindSection(const QString& name)
+{
+    const auto position = m_sectionIndex.constFind(Folded(name));
+    return position == m_sectionIndex.cend() ? nullptr : &m_sections[*position];
 }
 
 TIniStorage::TSection& TIniStorage::SectionForWriting(const QString& name)
 {
-    const auto section =
-        std::find_if(m_sections.begin(), m_sections.end(), [&](const TSection& s) { return SameName(s.name, name); });
-    if (section != m_sections.end())
-        return *section;
-    m_sections.append({name, {}});
-    return m_sections.last();
+    const QString folded = Folded(name);
+    if (InsertPosition(m_sectionIndex, folded, m_sections.size()))
+        m_sections.append({name, {}, {}});
+    return m_sections[m_sectionIndex.value(folded)];
+}
+
+void TIniStorage::IndexEntries(TSection& section)
+{
+    section.index.clear();
+    if (section.entries.size() <= SmallSection)
+        return;
+    section.index.reserve(section.entries.size());
+    for (qsizetype i = 0; i < section.entries.size(); ++i)
+        section.index.insert(Folded(section.entries.at(i).key), i);
+}
+
+qsizetype TIniStorage::EntryPosition(const TSection& section, const QString& key)
+{
+    if (section.entries.size() <= SmallSection) {
+        for (qsizetype i = 0; i < section.entries.size(); ++i) {
+            if (SameName(section.entries.at(i).key, key))
+                return i;
+        }
+        return -1;
+    }
+    return section.index.value(Folded(key), -1);
+}
+
+void TIniStorage::AddEntry(TSection& section, const QString& key, const QString& value)
+{
+    section.entries.append({key, value});
+    if (section.entries.size() == SmallSection + 1)
+        IndexEntries(section);
+    else if (section.entries.size() > SmallSection)
+        section.index.insert(Folded(key), section.entries.size() - 1);
 }
 
 const QString* TIniStorage::FindValue(const QString& path) const
@@ -410,9 +578,8 @@ const QString* TIniStorage::FindValue(const QString& path) const
     const TSection* section = FindSection(location.section);
     if (!section)
         return nullptr;
-    const auto entry = std::find_if(section->entries.cbegin(), section->entries.cend(),
-                                    [&](const TEntry& e) { return SameName(e.key, location.key); });
-    return entry == section->entries.cend() ? nullptr : &entry->value;
+    const qsizetype position = EntryPosition(*section, location.key);
+    return position < 0 ? nullptr : &section->entries.at(position).value;
 }
 
 bool TIniStorage::SetValue(const QString& path, const QString& value)
@@ -421,27 +588,31 @@ bool TIniStorage::SetValue(const QString& path, const QString& value)
     if (location.key.isEmpty())
         return false;
     const QString text = OneLine(value);
-    QList<TEntry>& entries = SectionForWriting(location.section).entries;
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameName(e.key, location.key); });
-    if (entry == entries.end()) {
-        entries.append({location.key, text});
+    TSection& section = SectionForWriting(location.section);
+    const qsizetype position = EntryPosition(section, location.key);
+    if (position < 0) {
+        AddEntry(section, location.key, text);
         return true;
     }
-    if (entry->value == text)
+    TEntry& entry = section.entries[position];
+    if (entry.value == text)
         return false;
-    entry->value = text;
+    entry.value = text;
     return true;
 }
 
 bool TIniStorage::RemoveValue(const QString& path)
 {
     const TLocation location = Locate(path);
-    const auto section = std::find_if(m_sections.begin(), m_sections.end(),
-                                      [&](const TSection& s) { return SameName(s.name, location.section); });
-    if (location.key.isEmpty() || section == m_sections.end())
+    TSection* section = location.key.isEmpty() ? nullptr : FindSection(location.section);
+    if (!section)
         return false;
-    return section->entries.removeIf([&](const TEntry& e) { return SameName(e.key, location.key); }) > 0;
+    const qsizetype position = EntryPosition(*section, location.key);
+    if (position < 0)
+        return false;
+    section->entries.removeAt(position);
+    IndexEntries(*section);
+    return true;
 }
 
 void TIniStorage::Store(const QString& path, const QString& value)
@@ -450,7 +621,7 @@ void TIniStorage::Store(const QString& path, const QString& value)
     if (IsReadOnly())
         return;
     if (SetValue(path, value))
-        Save();
+        MarkChanged();
 }
 
 template <std::size_t N>

@@ -2,11 +2,14 @@
 
 #include "TSettingsError.h"
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 /// The per-user settings file: an INI text file kept wholly in memory.
 ///
@@ -16,22 +19,29 @@
 /// Backup). A path of one part goes to section "DM". Section and key names
 /// match without regard to letter case. Text is UTF-8 throughout.
 ///
-/// The file is read once, on construction. Every write that changes something
-/// goes through to the disk at once by replacing the whole file atomically, so
-/// a crash mid-write leaves the previous file in place. A file without write
-/// permission ignores every write, in memory as well; any other failure to
-/// write is ignored, the value staying changed in memory. The file is never
-/// deleted.
+/// The file is read once, on construction, in time linear in its size.
+/// Changes are kept in memory and marked; the file is written once they are
+/// all made: when control returns to the event loop after the action that
+/// made them, at Flush(), and when the store goes. Each write replaces the
+/// whole file atomically, so a crash mid-write leaves the previous file in
+/// place. A file without write permission ignores every write, in memory as
+/// well. Any other failure to write keeps the values changed in memory (the
+/// next write tries again) and is told to the failure handler, once until a
+/// write succeeds again. The file is never deleted.
 class TIniStorage
 {
 public:
     using TPlacementPair = std::array<int, 2>;
     using TPlacementQuad = std::array<int, 4>;
+    /// Told what went wrong when the file could not be written.
+    using TWriteFailureHandler = std::function<void(const QString& message)>;
 
     /// The store over DefaultFileName().
     TIniStorage();
     /// The store over the file `fileName`; a missing file is an empty store.
     explicit TIniStorage(const QString& fileName);
+    /// Writes what is not written yet.
+    ~TIniStorage();
 
     TIniStorage(const TIniStorage&) = delete;
     TIniStorage& operator=(const TIniStorage&) = delete;
@@ -60,6 +70,13 @@ public:
     /// The integer at `path`; `defaultValue` when the key is missing, 0 when
     /// the value is empty. Throws TSettingsError when the value is not a number.
     int ReadInteger(const QString& path, int defaultValue) const;
+    /// For what a window keeps (its show state, sizes, placement, sort
+    /// orders), which must never stop it from opening: the integer at `path`
+    /// when it is one from `minimum` to `maximum`; otherwise `current`. Never
+    /// throws. `notANumber`, when given, is set to whether the value is text
+    /// that no number reads from (a number too large for an integer is a
+    /// number out of range), so that the window can name it.
+    int ReadIntegerIn(const QString& path, int current, int minimum, int maximum, bool* notANumber = nullptr) const;
     /// Stores `value` in decimal at `path`.
     void WriteInteger(const QString& path, int value);
 
@@ -67,6 +84,9 @@ public:
     /// case; any other value is read as an integer, non-zero meaning true
     /// (TSettingsError when it is not a number either).
     bool ReadBoolean(const QString& path, bool defaultValue) const;
+    /// As ReadBoolean, for what a window keeps: a value that is neither a
+    /// word of ReadBoolean nor a number gives `current`. Never throws.
+    bool ReadBooleanOr(const QString& path, bool current) const;
     /// Stores "TRUE" or "FALSE" at `path`.
     void WriteBoolean(const QString& path, bool value);
 
@@ -100,8 +120,22 @@ public:
     /// `path`. Items of a longer list written before are left alone.
     void WriteList(const QString& path, int count, const std::function<void(int)>& writeItem);
 
-    /// Writes the whole file now.
-    void Flush();
+    /// Writes the whole file now when anything is not written yet. Gives
+    /// whether the file holds every value (true for a read-only file, whose
+    /// values never change); a failure is also told to the failure handler.
+    /// Called where the file must be on the disk at once: for another
+    /// process, or before what relies on it being there.
+    bool Flush();
+    /// Whether changes wait to be written.
+    bool HasUnwrittenChanges() const { return m_dirty; }
+    /// Who is told when the file cannot be written; none: nobody.
+    void SetWriteFailureHandler(TWriteFailureHandler handler) { m_writeFailed = std::move(handler); }
+    /// How many times the file has been written by this store.
+    int WriteCount() const { return m_writeCount; }
+
+    /// A message naming the settings file and the `paths` whose values are
+    /// text where a number belongs, for a window to show as it opens.
+    QString NotANumberMessage(const QStringList& paths) const;
 
 private:
     struct TEntry {
@@ -111,6 +145,10 @@ private:
     struct TSection {
         QString name;
         QList<TEntry> entries;
+        // Position in `entries` by folded key, in a section of more than
+        // SmallSection keys (a few are found sooner one by one); rebuilt
+        // when an entry goes.
+        QHash<QString, qsizetype> index;
     };
     struct TLocation {
         QString section;
@@ -124,10 +162,17 @@ private:
     void Load();
     QByteArray Serialize() const;
     bool IsReadOnly() const;
-    void Save();
+    bool Save(QString& error);
+    void MarkChanged();
+    void WriteBehind();
 
     const TSection* FindSection(const QString& name) const;
+    TSection* FindSection(const QString& name);
     TSection& SectionForWriting(const QString& name);
+    static constexpr qsizetype SmallSection = 16;
+    static void IndexEntries(TSection& section);
+    static qsizetype EntryPosition(const TSection& section, const QString& key);
+    static void AddEntry(TSection& section, const QString& key, const QString& value);
     const QString* FindValue(const QString& path) const;
     bool SetValue(const QString& path, const QString& value);
     bool RemoveValue(const QString& path);
@@ -139,5 +184,14 @@ private:
 
     QString m_fileName;
     QList<TSection> m_sections;
+    // Position in `m_sections` by folded name.
+    QHash<QString, qsizetype> m_sectionIndex;
     QStringList m_damage;
+    bool m_dirty = false;
+    bool m_writeQueued = false;
+    bool m_failureTold = false;
+    int m_writeCount = 0;
+    TWriteFailureHandler m_writeFailed;
+    // The receiver of the queued write: it goes with the store, and the write with it.
+    std::unique_ptr<QObject> m_writer = std::make_unique<QObject>();
 };

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -629,6 +630,7 @@ void TDataGrid::SaveColumnLayout(TIniStorage& storage, const QString& section) c
 
 void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& section)
 {
+    constexpr int LargestColumnWidth = 100000;
     if (m_model == nullptr)
         return;
     QHeaderView* header = horizontalHeader();
@@ -653,7 +655,8 @@ void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& s
                 header->hideSection(column);
             } else {
                 header->showSection(column);
-                header->resizeSection(column, stored[1]);
+                // A width no screen holds is damage: the column keeps its own.
+                header->resizeSection(column, stored[1] >= 0 && stored[1] <= LargestColumnWidth ? stored[1] : width);
             }
         }
         places.append(place);
@@ -677,8 +680,12 @@ void TDataGrid::SaveGridSort(TIniStorage& storage) const
 
 void TDataGrid::RestoreGridSort(const TIniStorage& storage)
 {
+    const QString path = objectName() + QStringLiteral("_sort");
+    // A damaged count is as no sort stored: the grid keeps its own.
+    if (storage.ReadIntegerIn(path + QStringLiteral("\\Count"), -1, 0, std::numeric_limits<int>::max()) < 0)
+        return;
     QStringList items;
-    storage.ReadStringList(objectName() + QStringLiteral("_sort"), items);
+    storage.ReadStringList(path, items);
     TSortList sortList;
     for (const QString& item : std::as_const(items)) {
         // An entry without a field name has nothing to sort by.

@@ -159,12 +159,13 @@ public:
     /// key "<grid>.<field>" per column with "position,width" (width -1 for a
     /// hidden column).
     void SaveColumnLayout(TIniStorage& storage, const QString& section) const;
-    /// Reads the layout SaveColumnLayout wrote; missing keys and numbers keep
-    /// the current values.
+    /// Reads the layout SaveColumnLayout wrote; missing keys, numbers that
+    /// cannot be read and widths no screen holds keep the current values.
     void RestoreColumnLayout(const TIniStorage& storage, const QString& section);
     /// Writes the sort list at "<grid>_sort": "A" or "D" and the field name per column.
     void SaveGridSort(TIniStorage& storage) const;
-    /// Reads the sort list at "<grid>_sort" and applies it (SetSort).
+    /// Reads the sort list at "<grid>_sort" and applies it (SetSort); a
+    /// damaged count keeps the grid's sort. Never throws.
     void RestoreGridSort(const TIniStorage& storage);
 
     /// Typing in a read-only grid does nothing.

@@ -73,7 +73,8 @@ void FormPlacement::Restore(QWidget& window, const TIniStorage& storage, const Q
                                   {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
     const std::optional<QRect> stored = FittingPlacement(normal);
     if (placementStored &&
-        storage.ReadInteger(Key(path, QStringLiteral("PixelsPerInch")), 0) == PixelsPerInch(window) && stored)
+        storage.ReadIntegerIn(Key(path, QStringLiteral("PixelsPerInch")), 0, 1, 100000) == PixelsPerInch(window) &&
+        stored)
         window.setGeometry(*stored);
 }
 

@@ -13,7 +13,8 @@ namespace FormPlacement {
 
 /// Moves `window` to the normal rectangle stored under `path`, when one is
 /// stored at the screen's current resolution and fits on a screen there is
-/// now; otherwise the window keeps its designed place.
+/// now; otherwise, and for any value that cannot be read, the window keeps
+/// its designed place without a word. Never throws.
 void Restore(QWidget& window, const TIniStorage& storage, const QString& path);
 
 /// Writes the normal rectangle of `window` under `path`.

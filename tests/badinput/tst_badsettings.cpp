@@ -10,6 +10,7 @@
 
 #include "BadFiles.h"
 #include "PromptChecks.h"
+#include "ReportError.h"
 #include "RowInChild.h"
 #include "TBudgetFixture.h"
 #include "TIniStorage.h"
@@ -28,6 +29,14 @@ const QByteArray Placeholder("$HOME_FILE");
 QByteArray Registry()
 {
     return "[DM]\nDB=$HOME_FILE\n\n[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=$HOME_FILE\nAlias=Home\n";
+}
+
+// What would have opened the error report window, which the program installs
+// at start-up: a damaged setting is never a fault of the program.
+QStringList& ErrorReports()
+{
+    static QStringList reports;
+    return reports;
 }
 
 QByteArray BinaryGarbage()
@@ -49,6 +58,7 @@ private Q_SLOTS:
     {
         FailOnUnscriptedPrompts();
         QStandardPaths::setTestModeEnabled(true);
+        SetErrorReportHandler([](QWidget*, const QString& text) { ErrorReports().append(text); });
     }
 
     void startingWithDamagedSettings_data()
@@ -79,6 +89,33 @@ private Q_SLOTS:
         QTest::newRow("chart width not a number") << Registry() + "\n[fmMain]\nChart1_Width=wide\n"
                                                   << ""
                                                   << "fmMain\\Chart1_Width" << true;
+        QTest::newRow("panel height not a number") << Registry() + "\n[fmMain]\npaCategoriesBottom_Height=1.5\n"
+                                                   << ""
+                                                   << "fmMain\\paCategoriesBottom_Height" << true;
+        QTest::newRow("two sizes not numbers, the rest restored")
+            << Registry() + "\n[fmMain]\nChart1_Width=wide\npaCategoriesBottom_Height=high\n"
+                            "[grTransactions_sort]\nItem0=Dname\nCount=1\n"
+            << ""
+            << "fmMain\\Chart1_Width \"wide\", fmMain\\paCategoriesBottom_Height \"high\"" << true;
+        QTest::newRow("pixels per inch not a number")
+            << Registry() + "\n[fmMain]\nPixelsPerInch=ninety-six\nNormPos=10,10,700,500\n"
+            << ""
+            << "" << true;
+        QTest::newRow("numbers too large for an integer")
+            << Registry() + "\n[fmMain]\nShowCmd=99999999999999999999\nPixelsPerInch=99999999999999999999\n"
+                            "Chart1_Width=99999999999999999999\npaCategoriesBottom_Height=99999999999999999999\n"
+            << ""
+            << "" << true;
+        QTest::newRow("sort counts not numbers or too large")
+            << Registry() + "\n[grTransactions_sort]\nItem0=Dtdate\nCount=one\n\n[grSchedule_sort]\nItem0=Aname\n"
+                            "Count=99999999999999999999\n\n[grCategories_sort]\nCount=-1\n"
+            << ""
+            << "" << true;
+        QTest::newRow("column layout not numbers or too large")
+            << Registry() + "\n[fmMain\\TfmMaingrTransactions]\ngrTransactions.tdate=first,wide\n"
+                            "grTransactions.notes=99999999999999999999,99999999999999999999\n"
+            << ""
+            << "" << true;
         QTest::newRow("negative window size")
             << Registry() + "\n[fmMain]\nPixelsPerInch=96\nNormPos=100,100,-400,-300\nShowCmd=-5\n"
             << ""
@@ -147,6 +184,7 @@ private Q_SLOTS:
             fmMain = window.get();
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY2(ErrorReports().isEmpty(), qPrintable(ErrorReports().join(u'\n')));
             QCOMPARE(TPrompt::Shown().size(), windowReason.isEmpty() ? 0 : 1);
             if (!windowReason.isEmpty())
                 QVERIFY2(TPrompt::Shown().first().contains(windowReason) &&

@@ -1,5 +1,6 @@
 #include "TIniStorage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -25,6 +26,11 @@ private slots:
     void readsBooleans();
     void readsIntegers_data();
     void readsIntegers();
+    void readsWindowIntegersWithoutFailing_data();
+    void readsWindowIntegersWithoutFailing();
+    void namesMatchWithoutRegardToCase_data();
+    void namesMatchWithoutRegardToCase();
+    void manyKeysInOneSection();
     void readsPlacements_data();
     void readsPlacements();
     void stringListShrinkDeletesLeftovers();
@@ -37,6 +43,8 @@ private slots:
     void firstWriteCreatesFolderAndFile();
     void writeClearsWhatAWriteCutShortLeft();
     void failedWriteKeepsValuesInMemory();
+    void changesOfOneActionAreWrittenOnce();
+    void failedWriteIsToldOnceUntilAWriteSucceeds();
 
 private:
     QString IniPath() const { return m_dir->filePath(QStringLiteral("quillpurse.ini")); }
@@ -245,10 +253,15 @@ void TestIniStorage::readsBooleans()
     const QString path = QStringLiteral("fmImportTransactions\\ckLearn_Checked");
 
     QCOMPARE(storage.ReadBoolean(QStringLiteral("fmImportTransactions\\Missing"), true), true);
+    QCOMPARE(storage.ReadBooleanOr(QStringLiteral("fmImportTransactions\\Missing"), true), true);
     if (throws) {
         QVERIFY_THROWS_EXCEPTION(TSettingsError, storage.ReadBoolean(path, true));
+        // What a window keeps never stops it: the value it has stays.
+        QCOMPARE(storage.ReadBooleanOr(path, true), true);
+        QCOMPARE(storage.ReadBooleanOr(path, false), false);
         return;
     }
+    QCOMPARE(storage.ReadBooleanOr(path, !expected), expected);
     QCOMPARE(storage.ReadBoolean(path, !expected), expected);
     storage.WriteBoolean(path, expected);
     QCOMPARE(storage.ReadString(path, QString()), expected ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
@@ -268,6 +281,7 @@ void TestIniStorage::readsIntegers_data()
     QTest::newRow("number and text") << "12abc" << 0 << true;
     QTest::newRow("fraction") << "1.5" << 0 << true;
     QTest::newRow("too large") << "4294967296" << 0 << true;
+    QTest::newRow("far too large") << "99999999999999999999" << 0 << true;
 }
 
 void TestIniStorage::readsIntegers()
@@ -289,6 +303,149 @@ void TestIniStorage::readsIntegers()
         QFAIL("no conversion error");
     } catch (const TSettingsError& error) {
         QVERIFY2(error.Message().contains(path) && error.Message().contains(text), qPrintable(error.Message()));
+    }
+}
+
+void TestIniStorage::readsWindowIntegersWithoutFailing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // read with 178 current, in 0..100000
+    QTest::addColumn<bool>("notANumber");
+
+    QTest::newRow("number") << "250" << 250 << false;
+    QTest::newRow("blanks around") << " 250 " << 250 << false;
+    QTest::newRow("least") << "0" << 0 << false;
+    QTest::newRow("largest") << "100000" << 100000 << false;
+    QTest::newRow("below range") << "-1" << 178 << false;
+    QTest::newRow("above range") << "100001" << 178 << false;
+    QTest::newRow("largest integer") << "2147483647" << 178 << false;
+    QTest::newRow("far too large") << "99999999999999999999" << 178 << false;
+    QTest::newRow("far too small") << "-99999999999999999999" << 178 << false;
+    QTest::newRow("empty") << "" << 178 << false;
+    QTest::newRow("word") << "wide" << 178 << true;
+    QTest::newRow("number and text") << "12px" << 178 << true;
+    QTest::newRow("fraction") << "1.5" << 178 << true;
+    QTest::newRow("sign alone") << "-" << 178 << true;
+}
+
+void TestIniStorage::readsWindowIntegersWithoutFailing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QFETCH(bool, notANumber);
+    WriteIni("[fmMain]\nChart1_Width=" + text.toUtf8() + '\n');
+    const TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("fmMain\\Chart1_Width");
+
+    bool told = true;
+    QCOMPARE(storage.ReadIntegerIn(QStringLiteral("fmMain\\Missing"), 178, 0, 100000, &told), 178);
+    QVERIFY(!told);
+    QCOMPARE(storage.ReadIntegerIn(path, 178, 0, 100000, &told), expected);
+    QCOMPARE(told, notANumber);
+    QCOMPARE(storage.ReadIntegerIn(path, 178, 0, 100000), expected);
+    if (notANumber) {
+        const QString message = storage.NotANumberMessage({path});
+        QVERIFY2(message.contains(path) && message.contains(text) &&
+                     message.contains(QDir::toNativeSeparators(IniPath())),
+                 qPrintable(message));
+    }
+}
+
+void TestIniStorage::namesMatchWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("asked");
+
+    QTest::newRow("ASCII") << "Backup\\Location"
+                           << "bACKUP\\lOCATION";
+    QTest::newRow("umlauts") << "Backup\\HistoryList\\Über\\Item0"
+                             << "backup\\historylist\\üBER\\item0";
+    QTest::newRow("final sigma") << "S\\ΟΔΟΣ"
+                                 << "s\\οδος";
+    QTest::newRow("sigma forms") << "S\\σ"
+                                 << "s\\ς";
+    QTest::newRow("sharp s and SS") << "S\\ß"
+                                    << "s\\SS";
+    QTest::newRow("capital sharp s") << "S\\ẞ"
+                                     << "s\\ß";
+    QTest::newRow("Kelvin sign") << "S\\\u212A"
+                                 << "s\\k";
+    QTest::newRow("dotted capital I") << "S\\İ"
+                                      << "s\\i";
+    QTest::newRow("dotless i") << "S\\ı"
+                               << "s\\I";
+    QTest::newRow("titlecase digraph") << "S\\ǅ"
+                                       << "s\\ǆ";
+    QTest::newRow("ligature") << "S\\ﬃ"
+                              << "s\\FFI";
+    QTest::newRow("beyond 16 bits") << "S\\\U00010400"
+                                    << "s\\\U00010428";
+    QTest::newRow("other key") << "S\\Width"
+                               << "s\\Height";
+}
+
+void TestIniStorage::namesMatchWithoutRegardToCase()
+{
+    // Names match exactly when QString compares them equal without regard to
+    // case, both when the file is read and when a value is looked up or set.
+    QFETCH(QString, written);
+    QFETCH(QString, asked);
+    const bool same = written.compare(asked, Qt::CaseInsensitive) == 0;
+    {
+        TIniStorage storage(IniPath());
+        storage.WriteString(written, QStringLiteral("first"));
+        QCOMPARE(storage.ValueStored(asked), same);
+        storage.WriteString(asked, QStringLiteral("second"));
+        QCOMPARE(storage.ReadString(written, QString()), same ? QStringLiteral("second") : QStringLiteral("first"));
+    }
+    const QString section = written.section(QLatin1Char('\\'), 0, -2);
+    const QString key = written.section(QLatin1Char('\\'), -1);
+    const QString askedSection = asked.section(QLatin1Char('\\'), 0, -2);
+    const QString askedKey = asked.section(QLatin1Char('\\'), -1);
+    // Read from the file, the first of keys that match counts.
+    WriteIni(QString(QLatin1Char('[') + section + "]\n" + key + "=first\n" + askedKey + "=second\n\n[" + askedSection +
+                     "]\n" + askedKey + "=third\n")
+                 .toUtf8());
+    const TIniStorage storage(IniPath());
+    QCOMPARE(storage.ReadString(asked, QString()), same ? QStringLiteral("first") : QStringLiteral("second"));
+    QCOMPARE(storage.ReadString(written, QString()), QStringLiteral("first"));
+}
+
+void TestIniStorage::manyKeysInOneSection()
+{
+    // A long section finds its keys through a table, a short one by
+    // comparing them one by one: the two agree as a section grows and shrinks.
+    QByteArray text("[Backup\\HistoryList\\Home]\n");
+    for (int i = 0; i < 1000; ++i)
+        text += "Item" + QByteArray::number(i) + "=/c" + QByteArray::number(i) + '\n';
+    text += "ITEM999=/duplicate\n";
+    WriteIni(text);
+    TIniStorage storage(IniPath());
+    const QString path = QStringLiteral("backup\\historylist\\HOME\\item%1");
+
+    QCOMPARE(storage.ReadString(path.arg(999), QString()), QStringLiteral("/c999"));
+    storage.DeleteValue(path.arg(500));
+    QVERIFY(!storage.ValueStored(path.arg(500)));
+    QCOMPARE(storage.ReadString(path.arg(501), QString()), QStringLiteral("/c501"));
+    QCOMPARE(storage.ReadString(path.arg(999), QString()), QStringLiteral("/c999"));
+    storage.WriteString(path.arg(0), QStringLiteral("/new"));
+    QVERIFY(storage.Flush());
+    const QByteArray written = Bytes(IniPath());
+    QVERIFY(written.startsWith("[Backup\\HistoryList\\Home]\nItem0=/new\nItem1=/c1\n"));
+    QVERIFY(!written.contains("Item500="));
+    QVERIFY(!written.contains("ITEM"));
+
+    // A section written key by key past the size where its table starts.
+    for (int i = 0; i < 40; ++i) {
+        storage.WriteInteger(QStringLiteral("Grow\\Key%1").arg(i), i);
+        for (int j = 0; j <= i; ++j)
+            QVERIFY(storage.ReadInteger(QStringLiteral("GROW\\key%1").arg(j), -1) == j);
+    }
+    for (int i = 39; i >= 0; --i) {
+        storage.DeleteValue(QStringLiteral("grow\\KEY%1").arg(i));
+        QVERIFY(!storage.ValueStored(QStringLiteral("Grow\\Key%1").arg(i)));
+        if (i > 0)
+            QVERIFY(storage.ReadInteger(QStringLiteral("Grow\\Key%1").arg(i - 1), -1) == i - 1);
     }
 }
 
@@ -341,10 +498,12 @@ void TestIniStorage::stringListShrinkDeletesLeftovers()
 
     storage.WriteStringList(
         path, {QStringLiteral("Dtdate"), QStringLiteral("Aname"), QStringLiteral("Aamount"), QStringLiteral("Anotes")});
+    QVERIFY(storage.Flush());
     QCOMPARE(Bytes(IniPath()), QByteArray("[DM]\nDB=/a.qpdt\n\n[grTransactions_sort]\n"
                                           "Item0=Dtdate\nItem1=Aname\nItem2=Aamount\nItem3=Anotes\nCount=4\n"));
 
     storage.WriteStringList(path, {QStringLiteral("Atdate"), QStringLiteral("Aname")});
+    QVERIFY(storage.Flush());
     QCOMPARE(Bytes(IniPath()), QByteArray("[DM]\nDB=/a.qpdt\n\n[grTransactions_sort]\n"
                                           "Item0=Atdate\nItem1=Aname\nCount=2\n"));
 
@@ -434,6 +593,8 @@ void TestIniStorage::readOnlyFileIgnoresWrites()
     };
     for (const auto& [name, write] : writes) {
         write();
+        QCoreApplication::processEvents();
+        QVERIFY2(storage.Flush(), name);
         QStringList sort;
         storage.ReadStringList(QStringLiteral("grTransactions_sort"), sort);
         QVERIFY2(storage.ReadString(QStringLiteral("DB"), QString()) == QStringLiteral("/a.qpdt"), name);
@@ -446,6 +607,7 @@ void TestIniStorage::readOnlyFileIgnoresWrites()
     // Once the user makes the file writable again, writes go through.
     QVERIFY(QFile::setPermissions(IniPath(), readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser));
     storage.WriteString(QStringLiteral("DB"), QStringLiteral("/b.qpdt"));
+    QVERIFY(storage.Flush());
     QCOMPARE(TIniStorage(IniPath()).ReadString(QStringLiteral("DB"), QString()), QStringLiteral("/b.qpdt"));
 }
 
@@ -492,6 +654,7 @@ void TestIniStorage::damagedFileReadsWhatItCan()
 
     // Rewriting a damaged file yields one that reads back the same.
     storage.WriteInteger(QStringLiteral("Probe"), 1);
+    QVERIFY(storage.Flush());
     const TIniStorage reread(IniPath());
     QCOMPARE(reread.ValueStored(path), stored);
     QCOMPARE(reread.ReadString(path, QString()), value);
@@ -512,9 +675,11 @@ void TestIniStorage::firstWriteCreatesFolderAndFile()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("config"))));
 
     storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    QVERIFY(storage.Flush());
     QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/x.qpdt\n"));
     storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
     storage.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+    QVERIFY(storage.Flush());
     // Each write replaced the file whole; no temporary file is left beside it.
     QCOMPARE(Entries(folder), QStringList{QStringLiteral("quillpurse.ini")});
     QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/y.qpdt\n\n[Backup]\nHistories=2\n"));
@@ -536,6 +701,7 @@ void TestIniStorage::writeClearsWhatAWriteCutShortLeft()
     QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
 
     storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
+    QVERIFY(storage.Flush());
     QStringList expected = others + QStringList{QStringLiteral("quillpurse.ini")};
     expected.sort();
     QCOMPARE(Entries(m_dir->path()), expected);
@@ -555,12 +721,102 @@ void TestIniStorage::failedWriteKeepsValuesInMemory()
 
     storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
     storage.WriteStringList(QStringLiteral("grCategories_sort"), {QStringLiteral("Aname")});
-    storage.Flush();
+    QVERIFY(!storage.Flush());
 
     QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
     QCOMPARE(storage.ReadInteger(QStringLiteral("grCategories_sort\\Count"), 0), 1);
     QCOMPARE(Entries(m_dir->path()), QStringList{QStringLiteral("config")});
     QCOMPARE(Bytes(blocker), QByteArray("not a folder"));
+}
+
+void TestIniStorage::changesOfOneActionAreWrittenOnce()
+{
+    WriteIni("[DM]\nDB=/x.qpdt\n");
+    const QByteArray before = Bytes(IniPath());
+    TIniStorage storage(IniPath());
+
+    // One action: a window saving its state writes some thirty keys.
+    for (int i = 0; i < 30; ++i)
+        storage.WriteInteger(QStringLiteral("fmMain\\Key%1").arg(i), i);
+    storage.DeleteValue(QStringLiteral("fmMain\\Key0"));
+    storage.WriteStringList(QStringLiteral("grTransactions_sort"), {QStringLiteral("Dtdate")});
+    // Nothing is written while the action goes on...
+    QCOMPARE(Bytes(IniPath()), before);
+    QVERIFY(storage.HasUnwrittenChanges());
+    QCOMPARE(storage.WriteCount(), 0);
+
+    // ...and all of it once, when control is back in the event loop.
+    QCoreApplication::processEvents();
+    QCOMPARE(storage.WriteCount(), 1);
+    QVERIFY(!storage.HasUnwrittenChanges());
+    const TIniStorage reread(IniPath());
+    QVERIFY(!reread.ValueStored(QStringLiteral("fmMain\\Key0")));
+    QCOMPARE(reread.ReadInteger(QStringLiteral("fmMain\\Key29"), 0), 29);
+    QCOMPARE(reread.ReadString(QStringLiteral("grTransactions_sort\\Item0"), QString()), QStringLiteral("Dtdate"));
+
+    // Values written again as they are change nothing and write nothing.
+    storage.WriteInteger(QStringLiteral("fmMain\\Key29"), 29);
+    QVERIFY(storage.Flush());
+    QCoreApplication::processEvents();
+    QCOMPARE(storage.WriteCount(), 1);
+
+    // The next action is written once more; Flush writes at once, and the
+    // write queued after it finds nothing left.
+    storage.WriteInteger(QStringLiteral("fmMain\\Key29"), 30);
+    QVERIFY(storage.Flush());
+    QCOMPARE(storage.WriteCount(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(storage.WriteCount(), 2);
+    QCOMPARE(TIniStorage(IniPath()).ReadInteger(QStringLiteral("fmMain\\Key29"), 0), 30);
+
+    // What is left when the store goes is written then.
+    {
+        TIniStorage last(IniPath());
+        last.WriteInteger(QStringLiteral("fmMain\\Key29"), 31);
+    }
+    QCOMPARE(TIniStorage(IniPath()).ReadInteger(QStringLiteral("fmMain\\Key29"), 0), 31);
+    QCOMPARE(Entries(m_dir->path()), QStringList{QStringLiteral("quillpurse.ini")});
+}
+
+void TestIniStorage::failedWriteIsToldOnceUntilAWriteSucceeds()
+{
+    // A plain file where the settings folder should be: the folder cannot be made.
+    const QString blocker = m_dir->filePath(QStringLiteral("config"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    const QString fileName = blocker + QStringLiteral("/quillpurse/quillpurse.ini");
+    QStringList told;
+    TIniStorage storage(fileName);
+    storage.SetWriteFailureHandler([&told](const QString& message) { told.append(message); });
+
+    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QDir::toNativeSeparators(fileName)), qPrintable(told.first()));
+    QVERIFY(storage.HasUnwrittenChanges());
+    // Every later action would fail alike: it is not told again...
+    storage.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!storage.Flush());
+    QCOMPARE(told.size(), 1);
+
+    // ...until the cause is gone: the values kept in memory go out then.
+    QVERIFY(QFile::remove(blocker));
+    QVERIFY(storage.Flush());
+    QVERIFY(!storage.HasUnwrittenChanges());
+    QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/x.qpdt\n\n[Backup]\nHistories=2\n"));
+
+    // A new failure is told again (a folder in the file's place, which even
+    // the superuser cannot write over).
+    QVERIFY(QFile::remove(fileName));
+    QVERIFY(QDir().mkdir(fileName));
+    storage.WriteInteger(QStringLiteral("Backup\\Histories"), 3);
+    QVERIFY(!storage.Flush());
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(storage.ReadInteger(QStringLiteral("Backup\\Histories"), 0), 3);
 }
 
 QTEST_GUILESS_MAIN(TestIniStorage)

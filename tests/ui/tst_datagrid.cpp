@@ -147,6 +147,8 @@ QStringList tst_DataGrid::Column(const QString& fieldName) const
 
 QString tst_DataGrid::SettingsText() const
 {
+    // What the action wrote goes out once control is back in the event loop.
+    QCoreApplication::processEvents();
     QFile file(dm->Storage().FileName());
     if (!file.open(QIODevice::ReadOnly))
         return {};

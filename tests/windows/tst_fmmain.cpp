@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -774,6 +775,33 @@ private Q_SLOTS:
             QCOMPARE(current->text(), QStringLiteral("Open Test")); // the open file carries the check mark
             QCOMPARE(current->statusTip(), f.budget.fileName);
         }
+    }
+
+    void closingWritesTheSettingsOnce()
+    {
+        // The window keeps some thirty values; closing it is one action, and
+        // the settings file is replaced once for all of them.
+        TWindowFixture f;
+        TIniStorage& storage = f.budget.module->Storage();
+        QCoreApplication::processEvents();
+        const int before = storage.WriteCount();
+        const QByteArray fileBefore = [&] {
+            QFile file(storage.FileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        f.CloseWindow();
+        QCOMPARE(storage.WriteCount(), before);
+        QVERIFY(storage.HasUnwrittenChanges());
+        QCoreApplication::processEvents();
+        QCOMPARE(storage.WriteCount(), before + 1);
+        QVERIFY(!storage.HasUnwrittenChanges());
+        QFile file(storage.FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written != fileBefore);
+        QVERIFY(written.contains("[fmMain]\n"));
+        QVERIFY(written.contains("paCategoriesBottom_Height="));
+        QVERIFY(written.contains("[fmMain\\TfmMaingrTransactions]\n"));
     }
 
     void damagedWindowSettingsStillOpenTheWindow()

@@ -171,7 +171,8 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     connect(ckSelectAll, &QCheckBox::clicked, this, Guarded(this, [this](bool checked) { ckSelectAllClick(checked); }));
     ckLearn = new QCheckBox(tr("Learn"), this);
     ckLearn->setObjectName(QStringLiteral("ckLearn"));
-    ckLearn->setChecked(dm->Storage().ReadBoolean(LearnKey, true));
+    // A value that is no yes or no keeps the box ticked, as designed.
+    ckLearn->setChecked(dm->Storage().ReadBooleanOr(LearnKey, true));
     btPatterns = new QPushButton(tr("Patterns..."), this);
     btPatterns->setObjectName(QStringLiteral("btPatterns"));
     btPatterns->setToolTip(tr("See, change and delete the learned categories"));

@@ -3,8 +3,11 @@
 
 #include "ColorText.h"
 #include "FormPlacement.h"
+#include "TPrompt.h"
 #include "Tdm.h"
 #include "TfmMain.h"
+
+#include <limits>
 
 namespace {
 
@@ -20,6 +23,10 @@ QString GridSection(const QString& gridName)
     return StoragePath + QStringLiteral("TfmMain") + gridName;
 }
 
+// No panel of the window is wider or higher than this; a stored size beyond
+// it is damage, and the designed size is kept.
+constexpr int LargestPanelSize = 100000;
+
 TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current)
 {
     return ColorText::TextToColor(storage.ReadString(path, QString()), current);
@@ -30,8 +37,20 @@ TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current
 void TfmMain::RestoreWindowState()
 {
     TIniStorage& storage = dm->Storage();
+    // A value that cannot be used keeps the designed one: a number out of
+    // range without a word, text where a number belongs named once the rest
+    // is restored.
+    QStringList notNumbers;
+    const auto readInteger = [&](const QString& name, int current, int minimum, int maximum) {
+        bool notANumber = false;
+        const int value = storage.ReadIntegerIn(Key(name), current, minimum, maximum, &notANumber);
+        if (notANumber)
+            notNumbers.append(Key(name));
+        return value;
+    };
     FormPlacement::Restore(*this, storage, StoragePath);
-    switch (storage.ReadInteger(Key(QStringLiteral("ShowCmd")), 0)) {
+    switch (
+        readInteger(QStringLiteral("ShowCmd"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
     case 2:
     case 6:
     case 7:
@@ -50,14 +69,16 @@ void TfmMain::RestoreWindowState()
         ReadColor(storage, Key(QStringLiteral("grSchedule_AlternateRowColor")), grSchedule->AlternateRowColor()));
     grTransCat->SetAlternateRowColor(
         ReadColor(storage, Key(QStringLiteral("grTransCat_AlternateRowColor")), grTransCat->AlternateRowColor()));
-    m_chart1Width = storage.ReadInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
+    m_chart1Width = readInteger(QStringLiteral("Chart1_Width"), m_chart1Width, 0, LargestPanelSize);
     m_categoriesBottomHeight =
-        storage.ReadInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
+        readInteger(QStringLiteral("paCategoriesBottom_Height"), m_categoriesBottomHeight, 0, LargestPanelSize);
     ApplyCategoriesLayout();
     for (TDataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
         grid->RestoreColumnLayout(storage, GridSection(grid->objectName()));
         grid->RestoreGridSort(storage);
     }
+    if (!notNumbers.isEmpty())
+        TPrompt::Error(this, storage.NotANumberMessage(notNumbers));
 }
 
 void TfmMain::SaveWindowState()
