@@ -159,6 +159,9 @@ void TfmMain::EditSchedule(TDataSet& dataSet, bool isNew, const TTransaction* so
 
     TfmSchedule editor(this);
     editor.SetCategoriesChangedHandler([this] { RefreshCategoryCombo(nullptr, 0); });
+    // The transaction itself is written already: the schedule starts after it.
+    if (isNew && source)
+        editor.SetRepeatedDate(source->date);
     const TfmSchedule::TResult result = editor.Execute(schedule);
     if (result == TfmSchedule::TResult::Cancel)
         return;
