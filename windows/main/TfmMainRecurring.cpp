@@ -1,7 +1,7 @@
 // The Recurring page of the main window: the schedules' grid with its
 // colours, search and commands; the schedule editor's Save and Save &
 // Process, also for "Recur" on a transaction; and the approval of the due
-// schedules when the window is first activated.
+// schedules once the window is first shown.
 
 #include "BudgetColumns.h"
 #include "DisplayFormat.h"
