@@ -30,6 +30,8 @@ inline const QString catid = QStringLiteral("catid");
 inline const QString typeId = QStringLiteral("typeid");
 inline const QString notes = QStringLiteral("notes");
 inline const QString hold = QStringLiteral("hold");
+/// the day the series started, whose days of the month it keeps; null in older files
+inline const QString tstart = QStringLiteral("tstart");
 } // namespace ScheduleColumns
 
 /// Table `transactions`.

@@ -72,6 +72,7 @@ struct TBaseTransaction {
 struct TTransaction : TBaseTransaction {
     int atid = 0;          ///< schedule that produced it; 0 when entered or imported
     int stype = 0;         ///< kind of that schedule; not stored
+    QDate seriesStart;     ///< start of that schedule's series, whose days it keeps; not stored
     QString reference;     ///< statement line identifier of an imported transaction
     QString account;       ///< account of the statement it came from; not stored
     int statementkind = 0; ///< a StatementKind
@@ -83,6 +84,7 @@ struct TSchedule : TBaseTransaction {
     QDate tend; ///< last date it may fall due; null when it has no end
     int stype = 0;
     bool hold = false;
+    QDate start; ///< `tstart`: the day the series started; null when not known
 };
 
 /// One registered budget database file.

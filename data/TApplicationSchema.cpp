@@ -38,6 +38,9 @@ TApplicationSchema::TApplicationSchema()
     schedule->AddField(ScheduleColumns::typeId, fkTinyInt);
     schedule->AddField(ScheduleColumns::notes, fkText, 50);
     schedule->AddField(ScheduleColumns::hold, fkTinyInt);
+    // Added last: an older file gains it by ALTER TABLE, and an older program
+    // leaves it alone.
+    schedule->AddField(ScheduleColumns::tstart, fkDateTime);
     AddTable(std::move(schedule));
 
     auto transactions = NewTable(TransactionColumns::Table);

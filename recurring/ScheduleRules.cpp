@@ -17,22 +17,37 @@ QDate LastDayOfMonth(int year, int month)
     return QDate(year, month, QDate(year, month, 1).daysInMonth());
 }
 
-/// Twice a month, half a month apart; each step starts from the date before
-/// it, so a series may drift.
-QDate NextSemiMonthlyDate(const QDate& date)
+/// The two days of the month of a "Semi-Monthly" series that started on day
+/// `startDay`: that day and the day fifteen days from it, earlier one first.
+std::array<int, 2> SemiMonthlyDays(int startDay)
 {
-    const int day = date.day();
-    const int monthDays = date.daysInMonth();
-    const int half = monthDays / 2;
-    if (day > half && day > 15) {
-        const QDate nextMonth = QDate(date.year(), date.month(), 1).addMonths(1);
-        return QDate(nextMonth.year(), nextMonth.month(), std::max(1, day + half - monthDays));
+    const int other = startDay <= 15 ? startDay + 15 : startDay - 15;
+    return {std::min(startDay, other), std::max(startDay, other)};
+}
+
+/// Day `day` of the month of `month`, or its last day where the month is shorter.
+QDate DayInMonth(const QDate& month, int day)
+{
+    return QDate(month.year(), month.month(), std::min(day, month.daysInMonth()));
+}
+
+bool OnSemiMonthlyDays(const QDate& date, int startDay)
+{
+    const std::array<int, 2> days = SemiMonthlyDays(startDay);
+    return std::any_of(days.begin(), days.end(), [&date](int day) { return DayInMonth(date, day) == date; });
+}
+
+/// Twice a month on the same two days: each step goes to the next of them, so
+/// a series never drifts (a shorter month gives its last day for a day it lacks).
+QDate NextSemiMonthlyDate(const QDate& date, const QDate& start)
+{
+    const std::array<int, 2> days = SemiMonthlyDays(start.isValid() ? start.day() : date.day());
+    for (const int day : days) {
+        const QDate candidate = DayInMonth(date, day);
+        if (candidate > date)
+            return candidate;
     }
-    // Only 15 February outside leap years lands past the month's end; its
-    // last day keeps two dates in February and the series moving on.
-    if (day + half > monthDays)
-        return LastDayOfMonth(date.year(), date.month());
-    return QDate(date.year(), date.month(), day + half);
+    return DayInMonth(QDate(date.year(), date.month(), 1).addMonths(1), days.front());
 }
 
 QDate NextYearlyDate(const QDate& date)
@@ -60,7 +75,7 @@ QStringList ScheduleKindNames()
             QCoreApplication::translate("ScheduleRules", "Every half-year")};
 }
 
-QDate NextScheduleDate(int stype, const QDate& date)
+QDate NextScheduleDate(int stype, const QDate& date, const QDate& start)
 {
     if (!date.isValid())
         return {};
@@ -72,7 +87,7 @@ QDate NextScheduleDate(int stype, const QDate& date)
     case ScheduleKind::BiWeekly:
         return date.addDays(14);
     case ScheduleKind::SemiMonthly:
-        return NextSemiMonthlyDate(date);
+        return NextSemiMonthlyDate(date, start);
     case ScheduleKind::Monthly:
         return ShiftMonths(1, date);
     case ScheduleKind::Yearly:
@@ -120,6 +135,15 @@ int ScheduleKindAt(int position)
         }
     }
     return ScheduleKind::Random;
+}
+
+QDate SeriesStart(int stype, const QDate& next, const QDate& stored)
+{
+    if (!stored.isValid() || !next.isValid())
+        return next;
+    if (stype == ScheduleKind::SemiMonthly && !OnSemiMonthlyDays(next, stored.day()))
+        return next;
+    return stored;
 }
 
 bool HasEnded(const QDate& tnext, const QDate& tend)

@@ -27,8 +27,12 @@ enum Value : int {
 /// The twelve kind names in the order the user sees them.
 QStringList ScheduleKindNames();
 /// The day of the occurrence after `date` for kind `stype`; a null date for
-/// "Random" and unlisted kinds.
-QDate NextScheduleDate(int stype, const QDate& date);
+/// "Random" and unlisted kinds. A "Semi-Monthly" series keeps the two days of
+/// the month that its `start` gives (without one, those of `date`).
+QDate NextScheduleDate(int stype, const QDate& date, const QDate& start = {});
+/// The start a schedule's series goes on from: `stored` while `next` falls on
+/// its days, otherwise (an older schedule, or one changed elsewhere) `next`.
+QDate SeriesStart(int stype, const QDate& next, const QDate& stored);
 /// `date` moved on by `months` months, keeping month ends at month ends.
 QDate ShiftMonths(int months, const QDate& date);
 /// Position of a kind in the list of kind names, or -1 for an unlisted kind.

@@ -32,7 +32,8 @@ TDbParams ScheduleParams(const TSchedule& record)
             {ScheduleColumns::catid, record.catid},
             {ScheduleColumns::typeId, record.typeId},
             {ScheduleColumns::notes, record.notes},
-            {ScheduleColumns::hold, record.hold ? 1 : 0}};
+            {ScheduleColumns::hold, record.hold ? 1 : 0},
+            {ScheduleColumns::tstart, StoredValues::DateToStored(record.start)}};
 }
 
 /// Holds the schedule table's display updates for the span of an expansion
@@ -118,6 +119,7 @@ TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& per
     notes.Size = 50;
     FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::atid, TFieldType::Integer);
     FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::catid, TFieldType::Integer);
+    FieldSetup::AddHiddenField(quSchedule, ScheduleColumns::tstart, TFieldType::Date);
     m_search.Attach(quSchedule, CategoryColumns::name, ScheduleColumns::notes);
 
     connection.OnOpened([this] { LoadScheduleKindNames(); });
@@ -167,17 +169,19 @@ int TScheduleStore::ProcessSchedule(TDataSet& table, int atid, const TOccurrence
         return 0;
 
     const QDate today = m_period.Today();
+    const QDate start = SeriesStart(schedule.stype, schedule.date, schedule.start);
     int count = 0;
     // A schedule without a next date has nothing due.
     QDate day = schedule.date;
     while (day.isValid() && day <= today && (!schedule.tend.isValid() || day <= schedule.tend)) {
-        const QDate next = NextScheduleDate(schedule.stype, day);
+        const QDate next = NextScheduleDate(schedule.stype, day, start);
         if (!next.isValid())
             break;
         auto occurrence = std::make_unique<TTransaction>();
         ScheduleToTransaction(schedule, *occurrence);
         occurrence->date = day;
         occurrence->stype = schedule.stype;
+        occurrence->seriesStart = start;
         sink(std::move(occurrence));
         ++count;
         // A rule that gives no later day yields one occurrence, not an endless run.
@@ -214,13 +218,18 @@ void TScheduleStore::SkipOccurrence(const TTransaction& occurrence)
 
 void TScheduleStore::MoveScheduleOn(int atid, int stype, const QDate& date)
 {
-    const QDate next = NextScheduleDate(stype, date);
+    const std::unique_ptr<TQuery> row = m_connection.OpenRowByKey(ScheduleColumns::Table, ScheduleColumns::atid, atid);
+    if (row->IsEmpty())
+        return;
+    const QDate start = SeriesStart(stype, row->AsDate(ScheduleColumns::tnext), row->AsDate(ScheduleColumns::tstart));
+    const QDate next = NextScheduleDate(stype, date, start);
     if (!next.isValid())
         return;
-    // "tnext<" keeps a schedule's next date from ever moving back.
+    // "tnext<" keeps a schedule's next date from ever moving back. The start
+    // is kept with it, so that an older schedule keeps the days it has now.
     m_connection.dbConnection.Execute(
-        QStringLiteral("UPDATE schedule set tnext=:tnext where atid=%1 and tnext<:tnext").arg(atid),
-        {{ScheduleColumns::tnext, next}});
+        QStringLiteral("UPDATE schedule set tnext=:tnext, tstart=:tstart where atid=%1 and tnext<:tnext").arg(atid),
+        {{ScheduleColumns::tnext, next}, {ScheduleColumns::tstart, StoredValues::DateToStored(start)}});
 }
 
 // Schedule rows --------------------------------------------------------------
@@ -233,6 +242,7 @@ bool TScheduleStore::ReadSchedule(TSchedule& record, const TDataSet* dataSet) co
     record.stype = static_cast<int>(source.AsInteger(ScheduleColumns::stype));
     record.hold = source.AsInteger(ScheduleColumns::hold) > 0;
     record.tend = source.AsDate(ScheduleColumns::tend);
+    record.start = source.AsDate(ScheduleColumns::tstart);
     return true;
 }
 
@@ -243,6 +253,7 @@ bool TScheduleStore::WriteScheduleFields(const TSchedule& record, TDataSet& data
     dataSet.SetValue(ScheduleColumns::stype, record.stype);
     dataSet.SetValue(ScheduleColumns::hold, record.hold ? 1 : 0);
     dataSet.SetValue(ScheduleColumns::tend, record.tend.isValid() ? QVariant(record.tend) : QVariant());
+    dataSet.SetValue(ScheduleColumns::tstart, record.start.isValid() ? QVariant(record.start) : QVariant());
     return true;
 }
 
@@ -277,15 +288,17 @@ void TScheduleStore::WriteScheduleRow(TSchedule& record)
     Amounts::CheckAmounts(record);
     if (record.id <= 0) {
         m_connection.dbConnection.Execute(
-            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold) "
-                           "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold)"),
+            QStringLiteral(
+                "INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, notes, hold, tstart) "
+                "VALUES (:tnext, :tend, :stype, :inflow, :outflow, :catid, :typeid, :notes, :hold, "
+                ":tstart)"),
             ScheduleParams(record));
         record.id = static_cast<int>(m_connection.dbConnection.LastInsertId());
         return;
     }
     m_connection.dbConnection.Execute(
         QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
-                       "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
+                       "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold, tstart=:tstart "
                        "WHERE atid=%1")
             .arg(record.id),
         ScheduleParams(record));
@@ -302,7 +315,8 @@ TTransaction TScheduleStore::StoreAndProcessOnce(TSchedule& schedule)
     // A held schedule moves on by exactly this one occurrence; a "Random" one
     // keeps the day it was processed on.
     if (stored.hold && stored.stype != ScheduleKind::Random && (!stored.tend.isValid() || stored.date <= stored.tend)) {
-        const QDate next = NextScheduleDate(stored.stype, stored.date);
+        stored.start = SeriesStart(stored.stype, stored.date, stored.start);
+        const QDate next = NextScheduleDate(stored.stype, stored.date, stored.start);
         if (next.isValid() && next > stored.date)
             stored.date = next;
     }
@@ -415,6 +429,7 @@ void TScheduleStore::ComputeExpectedTotals()
     const int tnextField = quSchedule.FieldIndex(ScheduleColumns::tnext);
     const int tendField = quSchedule.FieldIndex(ScheduleColumns::tend);
     const int stypeField = quSchedule.FieldIndex(ScheduleColumns::stype);
+    const int tstartField = quSchedule.FieldIndex(ScheduleColumns::tstart);
     const int inflowField = quSchedule.FieldIndex(ScheduleColumns::inflow);
     const int outflowField = quSchedule.FieldIndex(ScheduleColumns::outflow);
     const int schedules = quSchedule.StoredRecordCount();
@@ -427,6 +442,7 @@ void TScheduleStore::ComputeExpectedTotals()
         const bool hasEnd = end.isValid();
         const double inflow = quSchedule.RecordValue(record, inflowField).toDouble();
         const double outflow = quSchedule.RecordValue(record, outflowField).toDouble();
+        const QDate start = SeriesStart(stype, occurrence, quSchedule.RecordValue(record, tstartField).toDate());
         for (;;) {
             if (occurrence > month.last || (hasEnd && occurrence > end))
                 break;
@@ -434,7 +450,7 @@ void TScheduleStore::ComputeExpectedTotals()
                 m_expectedIncome += inflow;
                 m_expectedExpense += outflow;
             }
-            const QDate next = NextScheduleDate(stype, occurrence);
+            const QDate next = NextScheduleDate(stype, occurrence, start);
             if (!next.isValid() || next <= occurrence || (hasEnd && occurrence >= end))
                 break;
             occurrence = next;

@@ -189,7 +189,7 @@ TCalcEdit::TReading TCalcEdit::Evaluate(const QString& expression, const QLocale
 {
     if (expression.trimmed().isEmpty()) {
         result = 0;
-        return TReading::Amount;
+        return TReading::Empty;
     }
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
@@ -212,7 +212,7 @@ TCalcEdit::TReading TCalcEdit::Evaluate(const QString& expression, const QLocale
 
 TCalcEdit::TReading TCalcEdit::Read(double& value) const
 {
-    if (text() != m_shownText)
+    if (text() != m_shownText || text().trimmed().isEmpty())
         return Evaluate(text(), locale(), value);
     // An amount set from outside may be one no budget can store.
     value = m_value;
@@ -232,6 +232,14 @@ void TCalcEdit::SetValue(double value)
     m_value = value;
     SetProblem({});
     ShowValue();
+}
+
+void TCalcEdit::Clear()
+{
+    m_value = 0;
+    SetProblem({});
+    m_shownText.clear();
+    setText(m_shownText);
 }
 
 std::optional<double> TCalcEdit::TakeValue()
@@ -255,7 +263,7 @@ std::optional<double> TCalcEdit::TakeValue()
 void TCalcEdit::SetDecimalsAlwaysShown(bool shown)
 {
     m_decimalsAlwaysShown = shown;
-    if (text() == m_shownText)
+    if (text() == m_shownText && !text().isEmpty())
         ShowValue();
 }
 
@@ -263,6 +271,10 @@ void TCalcEdit::Settle()
 {
     double value = 0;
     const TReading reading = Read(value);
+    // An empty field is not wrong until an amount is taken from it; one
+    // refused so keeps its mark until the user types.
+    if (reading == TReading::Empty)
+        return;
     if (reading != TReading::Amount) {
         SetProblem(ProblemText(reading, value));
         return;
@@ -300,6 +312,8 @@ QString TCalcEdit::ProblemText(TReading reading, double value) const
     switch (reading) {
     case TReading::Amount:
         return {};
+    case TReading::Empty:
+        return tr("The amount is empty. Type an amount such as %1, or a sum such as %1+3.").arg(example);
     case TReading::Ambiguous:
         return tr("%1 is ambiguous: a \".\" may be a decimal point or a group separator here. Type the "
                   "amount without group separators, such as %2.")
@@ -342,7 +356,7 @@ void TCalcEdit::focusOutEvent(QFocusEvent* event)
 
 void TCalcEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange && text() == m_shownText)
+    if (event->type() == QEvent::LocaleChange && text() == m_shownText && !text().isEmpty())
         ShowValue();
     QLineEdit::changeEvent(event);
 }

@@ -17,6 +17,8 @@
 /// ways. The typed text is worked out on Enter and when the field is left.
 /// Text that is not an amount stays as typed and the field is marked with a
 /// red frame until the text is edited; it never stands for an older amount.
+/// An empty field holds no amount either: TakeValue refuses it, though it is
+/// not marked before then.
 class TCalcEdit : public QLineEdit
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     /// What a text is, read as an amount.
     enum class TReading {
         Amount,     ///< a sum a budget can store
+        Empty,      ///< no text: no amount was typed
         NotASum,    ///< not a number or a sum, or a division by zero
         Ambiguous,  ///< a number with a "." that could be a decimal point or a group separator
         OutOfRange, ///< a sum outside the amounts a budget holds
@@ -37,6 +40,8 @@ public:
     /// none when the text is not an amount a budget can store.
     std::optional<double> Value() const;
     void SetValue(double value);
+    /// Empties the field: it holds no amount until one is typed.
+    void Clear();
 
     /// The amount to store. When the field holds none, marks the field, tells
     /// the user why through the program's error path and gives none; the text
@@ -52,7 +57,7 @@ public:
 
     /// Works out `expression` in `locale` into `result`, rounded to cents as
     /// the field shows it (also for an amount out of range, so that it can be
-    /// named). An empty or blank text is 0.
+    /// named). An empty or blank text is no amount (Empty), not 0.
     static TReading Evaluate(const QString& expression, const QLocale& locale, double& result);
 
 Q_SIGNALS:

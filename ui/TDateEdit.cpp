@@ -93,3 +93,21 @@ bool TDateEdit::focusNextPrevChild(bool next)
         return QWidget::focusNextPrevChild(next);
     return QDateEdit::focusNextPrevChild(next);
 }
+
+void TDateEdit::stepBy(int steps)
+{
+    // The empty value is the earliest date the field takes; stepping from it
+    // would land in 1752.
+    if (IsEmpty()) {
+        setDate(Today());
+        return;
+    }
+    QDateEdit::stepBy(steps);
+}
+
+QAbstractSpinBox::StepEnabled TDateEdit::stepEnabled() const
+{
+    if (IsEmpty())
+        return StepUpEnabled | StepDownEnabled;
+    return QDateEdit::stepEnabled();
+}

@@ -8,7 +8,8 @@
 /// left (or Enter is pressed) is replaced by today's date.
 ///
 /// With SetEmptyText the field may also be empty: it then shows that text,
-/// and text that is not a valid date empties it instead.
+/// and text that is not a valid date empties it instead. A step (arrow key,
+/// wheel) in an empty field starts at today.
 class TDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
 
 private:
     QDate Today() const { return m_today ? m_today() : QDate::currentDate(); }

@@ -71,7 +71,7 @@ void TestSchema::expectedSchemaHasItsTablesColumnsAndIndexes()
                            u')';
     }
     QCOMPARE(tables, QStringList({"categories", "schedule", "transactions", "catimle", "imported"}));
-    QCOMPARE(columns, 35);
+    QCOMPARE(columns, 36);
     QCOMPARE(indexes, QStringList({"transactions.tdate(tdate)", "transactions.tdate_sums(tdate,catid,inflow,outflow)",
                                    "transactions.catid(catid)", "transactions.typeid(typeid)",
                                    "transactions.atid(atid)", "transactions.reference(reference)",

@@ -63,7 +63,7 @@ QStringList CurrentSchema()
                        "name TEXT(31),typeid TINYINT,color TEXT(15),backcolor TEXT(15))"),
         QStringLiteral("CREATE TABLE schedule (atid INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT,"
                        "tnext DATETIME,tend DATETIME,stype TINYINT,inflow MONEY,outflow MONEY,catid INTEGER,"
-                       "typeid TINYINT,notes TEXT(50),hold TINYINT)"),
+                       "typeid TINYINT,notes TEXT(50),hold TINYINT,tstart DATETIME)"),
         TransactionsTable,
         QStringLiteral("CREATE INDEX tdate ON transactions (tdate)"),
         QStringLiteral("CREATE INDEX tdate_sums ON transactions (tdate,catid,inflow,outflow)"),
@@ -144,6 +144,7 @@ private Q_SLOTS:
     void dropIndexSparesPrimaryKeyAndMissingIndex();
     void fieldKindOf_data();
     void fieldKindOf();
+    void olderProgramLeavesTheSeriesStart();
     void foreignReason_data();
     void foreignReason();
 
@@ -227,6 +228,9 @@ void TestSchemaSync::synchronizeExecutes_data()
         << QStringList{QStringLiteral("ALTER TABLE transactions ADD COLUMN reference TEXT(63)"),
                        QStringLiteral("ALTER TABLE transactions ADD COLUMN account TEXT(24)"),
                        QStringLiteral("CREATE INDEX reference ON transactions (reference)")};
+    QTest::newRow("schedule without its series start")
+        << Replaced(current, QStringLiteral(",tstart DATETIME"), QString())
+        << QStringList{QStringLiteral("ALTER TABLE schedule ADD COLUMN tstart DATETIME")};
     QTest::newRow("transactions notes of 50")
         << Replaced(current, QStringLiteral("notes TEXT(51)"), QStringLiteral("notes TEXT(50)"))
         << QStringList{QStringLiteral("ALTER TABLE transactions ALTER COLUMN notes TEXT(51)")};
@@ -444,6 +448,24 @@ void TestSchemaSync::dropIndexSparesPrimaryKeyAndMissingIndex()
     QCOMPARE(schema.Statements, QStringList({QStringLiteral("DROP INDEX catid"),
                                              QStringLiteral("CREATE INDEX catid ON transactions (catid)")}));
     QCOMPARE(m_db->Indexes(QStringLiteral("transactions")).size(), 6);
+}
+
+// A file of this version opened by the version before it, which did not
+// know schedule.tstart: nothing to change, nothing foreign.
+void TestSchemaSync::olderProgramLeavesTheSeriesStart()
+{
+    OpenWith(CurrentSchema());
+    TApplicationSchema older;
+    TTableStructure* schedule = older.Tables.Find(QStringLiteral("schedule"));
+    QVERIFY(schedule);
+    schedule->Fields.Delete(schedule->Fields.IndexOf(QStringLiteral("tstart")));
+
+    TRecordingSchema sync(*m_db);
+    sync.Synchronize(older);
+    QCOMPARE(sync.Statements, QStringList());
+    TUniStringList<TTableStructure> present;
+    TSQLiteDBSchema(*m_db).ReadSchema(present);
+    QCOMPARE(older.ForeignReason(present), QString());
 }
 
 void TestSchemaSync::fieldKindOf_data()

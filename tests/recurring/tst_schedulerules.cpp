@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 using DateList = QList<QDate>;
 
@@ -102,20 +103,21 @@ private Q_SLOTS:
         QTest::newRow("semi-monthly from 1 March")
             << 3 << D(2023, 3, 1) << DateList{D(2023, 3, 16), D(2023, 4, 1), D(2023, 4, 16)};
         QTest::newRow("semi-monthly from 31 May")
-            << 3 << D(2023, 5, 31) << DateList{D(2023, 6, 15), D(2023, 6, 30), D(2023, 7, 15)};
-        QTest::newRow("semi-monthly drift from 15 January")
-            << 3 << D(2023, 1, 15) << DateList{D(2023, 1, 30), D(2023, 2, 14), D(2023, 2, 28), D(2023, 3, 14)};
+            << 3 << D(2023, 5, 31) << DateList{D(2023, 6, 16), D(2023, 6, 30), D(2023, 7, 16), D(2023, 7, 31)};
+        QTest::newRow("semi-monthly from 15 January: no drift")
+            << 3 << D(2023, 1, 15)
+            << DateList{D(2023, 1, 30), D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 15), D(2023, 3, 30)};
+        QTest::newRow("semi-monthly from 14 October: no drift")
+            << 3 << D(2023, 10, 14) << DateList{D(2023, 10, 29), D(2023, 11, 14), D(2023, 11, 29), D(2023, 12, 14)};
         QTest::newRow("semi-monthly 16 December") << 3 << D(2023, 12, 16) << DateList{D(2024, 1, 1)};
-        QTest::newRow("semi-monthly 17 January") << 3 << D(2023, 1, 17) << DateList{D(2023, 2, 1)};
-        QTest::newRow("semi-monthly 18 January") << 3 << D(2023, 1, 18) << DateList{D(2023, 2, 2)};
+        QTest::newRow("semi-monthly 17 January") << 3 << D(2023, 1, 17) << DateList{D(2023, 2, 2), D(2023, 2, 17)};
         QTest::newRow("semi-monthly 16 April") << 3 << D(2023, 4, 16) << DateList{D(2023, 5, 1)};
-        QTest::newRow("semi-monthly 1 February") << 3 << D(2023, 2, 1) << DateList{D(2023, 2, 15)};
-        QTest::newRow("semi-monthly 16 February") << 3 << D(2023, 2, 16) << DateList{D(2023, 3, 2)};
-        QTest::newRow("semi-monthly 16 February, leap") << 3 << D(2024, 2, 16) << DateList{D(2024, 3, 1)};
-        QTest::newRow("semi-monthly 29 February") << 3 << D(2024, 2, 29) << DateList{D(2024, 3, 14)};
+        QTest::newRow("semi-monthly 1 February") << 3 << D(2023, 2, 1) << DateList{D(2023, 2, 16)};
+        QTest::newRow("semi-monthly 16 February") << 3 << D(2023, 2, 16) << DateList{D(2023, 3, 1)};
+        QTest::newRow("semi-monthly 29 February") << 3 << D(2024, 2, 29) << DateList{D(2024, 3, 14), D(2024, 3, 29)};
         QTest::newRow("semi-monthly 15 February, leap") << 3 << D(2024, 2, 15) << DateList{D(2024, 2, 29)};
         QTest::newRow("semi-monthly 15 February goes to the month end")
-            << 3 << D(2023, 2, 15) << DateList{D(2023, 2, 28), D(2023, 3, 14)};
+            << 3 << D(2023, 2, 15) << DateList{D(2023, 2, 28), D(2023, 3, 15)};
 
         QTest::newRow("random") << 6 << D(2024, 3, 1) << DateList{QDate()};
         QTest::newRow("unlisted 12") << 12 << D(2024, 3, 1) << DateList{QDate()};
@@ -132,10 +134,69 @@ private Q_SLOTS:
         DateList produced;
         QDate date = start;
         for (qsizetype i = 0; i < series.size(); ++i) {
-            date = ScheduleRules::NextScheduleDate(stype, date);
+            date = ScheduleRules::NextScheduleDate(stype, date, start);
             produced.append(date);
         }
         QCOMPARE(produced, series);
+    }
+
+    void semiMonthlyKeepsItsDays_data()
+    {
+        QTest::addColumn<QDate>("start");
+        for (const int year : {2023, 2024}) {
+            for (int day = 1; day <= 31; ++day)
+                QTest::addRow("%d January %d", day, year) << D(year, 1, day);
+        }
+        QTest::newRow("30 November, over the year end") << D(2023, 11, 30);
+        QTest::newRow("29 February") << D(2024, 2, 29);
+    }
+
+    // A year of a twice-a-month series: in every month the day it started and
+    // the day fifteen days from it, a shorter month giving its last day.
+    void semiMonthlyKeepsItsDays()
+    {
+        QFETCH(QDate, start);
+        const int other = start.day() <= 15 ? start.day() + 15 : start.day() - 15;
+        DateList expected;
+        for (QDate month(start.year(), start.month(), 1); expected.size() < 24; month = month.addMonths(1)) {
+            DateList days{D(month.year(), month.month(), std::min(start.day(), month.daysInMonth())),
+                          D(month.year(), month.month(), std::min(other, month.daysInMonth()))};
+            std::sort(days.begin(), days.end());
+            for (const QDate& day : days) {
+                if (day > start && expected.size() < 24)
+                    expected.append(day);
+            }
+        }
+        DateList produced;
+        for (QDate date = start; produced.size() < 24;) {
+            date = ScheduleRules::NextScheduleDate(ScheduleRules::ScheduleKind::SemiMonthly, date, start);
+            produced.append(date);
+        }
+        QCOMPARE(produced, expected);
+    }
+
+    void seriesStart_data()
+    {
+        QTest::addColumn<int>("stype");
+        QTest::addColumn<QDate>("next");
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QDate>("start");
+
+        QTest::newRow("older schedule: its next date") << 3 << D(2023, 10, 14) << QDate() << D(2023, 10, 14);
+        QTest::newRow("next date on its days") << 3 << D(2023, 2, 16) << D(2023, 1, 31) << D(2023, 1, 31);
+        QTest::newRow("month end for the 31st") << 3 << D(2023, 2, 28) << D(2023, 1, 31) << D(2023, 1, 31);
+        QTest::newRow("next date moved off its days") << 3 << D(2023, 2, 20) << D(2023, 1, 31) << D(2023, 2, 20);
+        QTest::newRow("another kind keeps the stored start") << 4 << D(2023, 2, 20) << D(2023, 1, 31) << D(2023, 1, 31);
+        QTest::newRow("no next date") << 3 << QDate() << D(2023, 1, 31) << QDate();
+    }
+
+    void seriesStart()
+    {
+        QFETCH(int, stype);
+        QFETCH(QDate, next);
+        QFETCH(QDate, stored);
+        QFETCH(QDate, start);
+        QCOMPARE(ScheduleRules::SeriesStart(stype, next, stored), start);
     }
 
     void scheduleKinds_data()
@@ -205,7 +266,8 @@ private Q_SLOTS:
         }
         QCOMPARE(labels,
                  QStringList({"Hold", "Type", "Category", "Schedule", "Next Date", "End Date", "In", "Out", "Notes"}));
-        QCOMPARE(module.Schedules().quSchedule.FieldCount(), 11);
+        // The ten columns of the table, tstart among them, and the category's name.
+        QCOMPARE(module.Schedules().quSchedule.FieldCount(), 12);
         QCOMPARE(Text(module.Schedules().quSchedule, QStringLiteral("outflow")), QStringLiteral("1,234.50"));
         QCOMPARE(Text(module.Schedules().quSchedule, QStringLiteral("inflow")), QStringLiteral(" "));
     }

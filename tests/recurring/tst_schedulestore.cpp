@@ -98,6 +98,13 @@ private:
         QCOMPARE(actual.outflow, expected.outflow);
         QCOMPARE(actual.catid, expected.catid);
         QCOMPARE(actual.notes, expected.notes);
+        QCOMPARE(actual.start, expected.start);
+    }
+
+    static QDate StoredStart(Tdm& module, int atid)
+    {
+        return StoredValues::DateFromStored(module.Connection().QueryValue(
+            QStringLiteral("SELECT tstart FROM schedule WHERE atid=%1").arg(atid), QString()));
     }
 
 private Q_SLOTS:
@@ -128,8 +135,8 @@ private Q_SLOTS:
         QTest::newRow("weekly 21 days in the past")
             << 1 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 22)
             << DateList{D(2024, 3, 1), D(2024, 3, 8), D(2024, 3, 15), D(2024, 3, 22)};
-        QTest::newRow("semi-monthly past 15 February") << 3 << D(2023, 2, 15) << QDate() << 0 << D(2023, 3, 14)
-                                                       << DateList{D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 14)};
+        QTest::newRow("semi-monthly past 15 February") << 3 << D(2023, 2, 15) << QDate() << 0 << D(2023, 3, 15)
+                                                       << DateList{D(2023, 2, 15), D(2023, 2, 28), D(2023, 3, 15)};
         QTest::newRow("due today") << 5 << D(2024, 3, 1) << QDate() << 0 << D(2024, 3, 1) << DateList{D(2024, 3, 1)};
         QTest::newRow("next date tomorrow") << 0 << D(2024, 3, 2) << QDate() << 0 << D(2024, 3, 1) << DateList{};
         QTest::newRow("ended") << 1 << D(2024, 3, 15) << D(2024, 3, 10) << 0 << D(2024, 3, 30) << DateList{};
@@ -254,6 +261,58 @@ private Q_SLOTS:
         edited.date = D(2023, 5, 10);
         module.Schedules().ApproveOccurrence(edited);
         QCOMPARE(StoredNext(module, atid), D(2023, 6, 10));
+    }
+
+    // A twice-a-month schedule keeps its two days, approved one at a time as
+    // over several runs; one stored before the series start was kept (no
+    // tstart) takes its next date as its start.
+    void semiMonthlyKeepsItsDays_data()
+    {
+        QTest::addColumn<QDate>("tnext");
+        QTest::addColumn<QDate>("tstart");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<DateList>("written");
+        QTest::addColumn<QDate>("next");
+
+        QTest::newRow("older schedule from 14 October")
+            << D(2023, 10, 14) << QDate() << D(2023, 12, 20)
+            << DateList{D(2023, 10, 14), D(2023, 10, 29), D(2023, 11, 14), D(2023, 11, 29), D(2023, 12, 14)}
+            << D(2023, 12, 29);
+        QTest::newRow("older schedule from 31 January")
+            << D(2023, 1, 31) << QDate() << D(2023, 3, 31)
+            << DateList{D(2023, 1, 31), D(2023, 2, 16), D(2023, 2, 28), D(2023, 3, 16), D(2023, 3, 31)}
+            << D(2023, 4, 16);
+        QTest::newRow("started 31 January, next on 28 February")
+            << D(2023, 2, 28) << D(2023, 1, 31) << D(2023, 4, 1)
+            << DateList{D(2023, 2, 28), D(2023, 3, 16), D(2023, 3, 31)} << D(2023, 4, 16);
+        QTest::newRow("next date moved off the started days")
+            << D(2023, 2, 20) << D(2023, 1, 31) << D(2023, 3, 20)
+            << DateList{D(2023, 2, 20), D(2023, 3, 5), D(2023, 3, 20)} << D(2023, 4, 5);
+    }
+
+    void semiMonthlyKeepsItsDays()
+    {
+        QFETCH(QDate, tnext);
+        QFETCH(QDate, tstart);
+        QFETCH(QDate, today);
+        QFETCH(DateList, written);
+        QFETCH(QDate, next);
+
+        TBudgetFixture fixture;
+        Tdm& module = *fixture.module;
+        module.Period().SetToday(today);
+        const int atid = AddScheduleRow(fixture, 3, tnext);
+        module.Connection().dbConnection.Execute(QStringLiteral("UPDATE schedule SET tstart=:tstart"),
+                                                 {{QStringLiteral("tstart"), StoredValues::DateToStored(tstart)}});
+        QCOMPARE(Dates(Collect(module, atid)), written);
+        for (qsizetype run = 0; run < written.size(); ++run) {
+            const auto occurrences = Collect(module, atid);
+            QCOMPARE(occurrences.size(), size_t(written.size() - run));
+            module.Schedules().ApproveOccurrence(*occurrences.front());
+        }
+        QCOMPARE(TransactionDates(module, atid), written);
+        QCOMPARE(StoredNext(module, atid), next);
+        QVERIFY(StoredStart(module, atid).isValid());
     }
 
     void approveUpToTheEndDate()
@@ -518,6 +577,7 @@ private Q_SLOTS:
         schedule.SetAmount(1234.5678);
         schedule.catid = catid;
         schedule.notes = QStringLiteral("flat \u00e9");
+        schedule.start = D(2024, 1, 31);
         module.Connection().SetModified(false);
         QVERIFY(module.Schedules().InsertSchedule(schedule));
         QVERIFY(schedule.id > 0);
@@ -534,6 +594,7 @@ private Q_SLOTS:
         schedule.date = D(2024, 4, 1);
         schedule.SetAmount(7);
         schedule.notes.clear();
+        schedule.start = QDate();
         module.Connection().SetModified(false);
         QVERIFY(module.Schedules().UpdateSchedule(schedule));
         QVERIFY(module.Connection().Modified());
@@ -544,6 +605,7 @@ private Q_SLOTS:
         TSchedule inMemory = schedule;
         inMemory.tend = tend;
         inMemory.hold = hold;
+        inMemory.start = D(2024, 1, 31);
         QVERIFY(module.Schedules().WriteScheduleFields(inMemory, module.Schedules().quSchedule));
         TSchedule readBack;
         QVERIFY(module.Schedules().ReadSchedule(readBack));

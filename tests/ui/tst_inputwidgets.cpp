@@ -85,7 +85,8 @@ private Q_SLOTS:
         amount("rounded to cents", "en_US", "10/3", 3.33);
         amount("blanks", "en_US", " 7 + 1 ", 8.0);
         amount("bare decimals", "en_US", ".5", 0.5);
-        amount("empty is zero", "en_US", "", 0.0);
+        refused("empty is no amount", "en_US", "", Empty);
+        refused("blanks only", "en_US", "   ", Empty);
         amount("zero", "en_US", "0", 0.0);
         amount("negative as typed", "en_US", "-15.30", -15.3);
         amount("grouped with decimals", "en_US", "1,234.50", 1234.5);
@@ -142,7 +143,8 @@ private Q_SLOTS:
         QSignalSpy enter(&edit, &TCalcEdit::EnterPressed);
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(enter.count(), 1);
-        QCOMPARE(edit.IsMarkedInvalid(), !isAmount);
+        // An empty field is marked only once an amount is taken from it.
+        QCOMPARE(edit.IsMarkedInvalid(), !isAmount && reading != TCalcEdit::TReading::Empty);
         if (isAmount) {
             QCOMPARE(AmountOf(edit), expected);
             QCOMPARE(edit.text(), DisplayFormat::FormatFloat(QStringLiteral(",0.00"), expected, QLocale(locale)));
@@ -250,6 +252,12 @@ private Q_SLOTS:
                                        << "1,000,000,000,000,000"
                                        << QStringList({"1,000,000,000,000,000.00 is out of range", "999,999,999.99"})
                                        << QString();
+        QTest::newRow("empty") << "en_US"
+                               << "" << QStringList({"The amount is empty", "such as 1234.50"}) << QString();
+        QTest::newRow("zero typed") << "en_US"
+                                    << "0" << QStringList() << "0.00";
+        QTest::newRow("negative typed") << "en_US"
+                                        << "-3" << QStringList() << "-3.00";
         QTest::newRow("an amount") << "en_US"
                                    << "12.5" << QStringList() << "12.50";
         QTest::newRow("an amount with more decimals than shown") << "en_US"
@@ -277,6 +285,30 @@ private Q_SLOTS:
         QCOMPARE(TPrompt::Shown().size(), message.isEmpty() ? 0 : 1);
         for (const QString& part : message)
             QVERIFY2(TPrompt::Shown().constLast().contains(part), qPrintable(TPrompt::Shown().constLast()));
+    }
+
+    // Emptied, the field holds no amount: leaving it marks nothing, taking
+    // from it is refused, and the mark stays while the focus comes back.
+    void calcEditClearedHoldsNoAmount()
+    {
+        TPrompt::Reset();
+        TCalcEdit edit;
+        edit.SetValue(12);
+        edit.Clear();
+        QCOMPARE(edit.text(), QString());
+        QCOMPARE(edit.Value(), std::nullopt);
+        SendFocus(&edit, QEvent::FocusIn);
+        SendFocus(&edit, QEvent::FocusOut);
+        QCOMPARE(edit.text(), QString());
+        QVERIFY(!edit.IsMarkedInvalid());
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QCOMPARE(edit.TakeValue(), std::nullopt);
+        SendFocus(&edit, QEvent::FocusIn);
+        QVERIFY(edit.IsMarkedInvalid());
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QTest::keyClicks(&edit, QStringLiteral("4"));
+        QVERIFY(!edit.IsMarkedInvalid());
+        QCOMPARE(edit.TakeValue(), std::optional<double>(4.0));
     }
 
     void calcEditMarkIsAFrameAroundReadableText()
@@ -398,6 +430,30 @@ private Q_SLOTS:
         never.SetNullableDate(QDate());
         QVERIFY(!never.IsEmpty());
         QCOMPARE(never.NullableDate(), QDate(2024, 2, 29));
+    }
+
+    void dateEditStepsFromEmptyToToday_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("up") << int(Qt::Key_Up);
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("page up") << int(Qt::Key_PageUp);
+    }
+    // An empty field starts at today, not at the calendar's earliest date.
+    void dateEditStepsFromEmptyToToday()
+    {
+        QFETCH(int, key);
+        const QDate expected(2024, 2, 29);
+        const QLocale locale(QStringLiteral("en_US"));
+        TDateEdit edit;
+        edit.setLocale(locale);
+        edit.SetTodaySource([] { return QDate(2024, 2, 29); });
+        edit.SetEmptyText(QStringLiteral("no end date"));
+        QVERIFY(edit.IsEmpty());
+        SendFocus(&edit, QEvent::FocusIn);
+        QTest::keyClick(&edit, static_cast<Qt::Key>(key));
+        QCOMPARE(edit.NullableDate(), expected);
+        QCOMPARE(edit.findChild<QLineEdit*>()->text(), DisplayFormat::ShortDate(expected, locale));
     }
 
     void fillCategoryCombo_data()

@@ -5,6 +5,7 @@
 #include "TfmApproveTransactions.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -298,6 +299,106 @@ private Q_SLOTS:
         QCOMPARE(RunApproval(), 1);
         QCOMPARE(TransactionDates(*m_budget->module), DateList{D(2023, 3, 31)});
         QCOMPARE(StoredNext(*m_budget->module, atid), D(2023, 4, 30));
+    }
+
+    // Proceed moves a schedule past every row before the last one written or
+    // skipped: the window says which rows that loses for good, and the totals
+    // leave them out.
+    void rowsLeftBehindAreSkippedForGood_data()
+    {
+        QTest::addColumn<QList<int>>("unchecked");
+        QTest::addColumn<QList<int>>("skipped");
+        QTest::addColumn<QList<int>>("lost");
+        QTest::addColumn<QString>("totals");
+        QTest::addColumn<DateList>("written");
+        QTest::addColumn<QDate>("next");
+        QTest::addColumn<DateList>("offeredAgain");
+
+        // Monthly from 31 January 2023, opened on 1 April: three rows.
+        QTest::newRow("the first unchecked")
+            << QList<int>{0} << QList<int>{} << QList<int>{0} << "Monthly|Sport|gym|2| |50.00"
+            << DateList{D(2023, 2, 28), D(2023, 3, 31)} << D(2023, 4, 30) << DateList{};
+        QTest::newRow("the first two unchecked, the last approved")
+            << QList<int>{0, 1} << QList<int>{} << QList<int>{0, 1} << "Monthly|Sport|gym|1| |25.00"
+            << DateList{D(2023, 3, 31)} << D(2023, 4, 30) << DateList{};
+        QTest::newRow("the last unchecked stays due")
+            << QList<int>{2} << QList<int>{} << QList<int>{} << "Monthly|Sport|gym|3| |75.00"
+            << DateList{D(2023, 1, 31), D(2023, 2, 28)} << D(2023, 3, 31) << DateList{D(2023, 3, 31)};
+        QTest::newRow("every row unchecked stays due")
+            << QList<int>{0, 1, 2} << QList<int>{} << QList<int>{} << "Monthly|Sport|gym|3| |75.00" << DateList{}
+            << D(2023, 1, 31) << DateList{D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31)};
+        QTest::newRow("a skipped row is not due")
+            << QList<int>{} << QList<int>{1} << QList<int>{1} << "Monthly|Sport|gym|2| |50.00"
+            << DateList{D(2023, 1, 31), D(2023, 3, 31)} << D(2023, 4, 30) << DateList{};
+        QTest::newRow("unchecked before a skipped one")
+            << QList<int>{0, 2} << QList<int>{1} << QList<int>{0, 1} << "Monthly|Sport|gym|1| |25.00" << DateList{}
+            << D(2023, 3, 31) << DateList{D(2023, 3, 31)};
+    }
+
+    void rowsLeftBehindAreSkippedForGood()
+    {
+        QFETCH(QList<int>, unchecked);
+        QFETCH(QList<int>, skipped);
+        QFETCH(QList<int>, lost);
+        QFETCH(QString, totals);
+        QFETCH(DateList, written);
+        QFETCH(QDate, next);
+        QFETCH(DateList, offeredAgain);
+        dm->Period().SetToday(D(2023, 4, 1));
+        const int atid = AddScheduleRow(*m_budget, 4, D(2023, 1, 31), {}, 0, m_sport);
+        QList<int> shownLost;
+        QStringList summary;
+        QString said;
+        bool saidShown = false;
+        WhenModal([&](QDialog* dialog) {
+            TfmApproveTransactions* window = Window(dialog);
+            QTreeWidget* list = window->lvApprove;
+            QVERIFY(!window->laSkipped->isVisibleTo(window));
+            for (const int row : skipped) {
+                list->setCurrentItem(list->topLevelItem(row));
+                window->btSkip->click();
+            }
+            for (const int row : unchecked)
+                list->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list->topLevelItem(row);
+                if (window->SkippedForGood(item)) {
+                    shownLost.append(row);
+                    QVERIFY(item->font(1).strikeOut());
+                } else {
+                    QVERIFY(!item->font(1).strikeOut());
+                }
+            }
+            summary = Rows(window->lvSchedules);
+            saidShown = window->laSkipped->isVisibleTo(window);
+            said = window->laSkipped->text();
+            window->btProceed->click();
+        });
+        RunApproval();
+        QCOMPARE(shownLost, lost);
+        QCOMPARE(summary, QStringList{totals});
+        QCOMPARE(saidShown, !lost.isEmpty());
+        const QStringList lostDates{QStringLiteral("1/31/2023"), QStringLiteral("2/28/2023"),
+                                    QStringLiteral("3/31/2023")};
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(said.contains(lostDates.at(row)), saidShown && lost.contains(row));
+        QCOMPARE(TransactionDates(*m_budget->module), written);
+        QCOMPARE(StoredNext(*m_budget->module, atid), next);
+        // What the window did not call lost is offered again.
+        DateList again;
+        if (offeredAgain.isEmpty()) {
+            const TNoModal noWindow;
+            QCOMPARE(RunApproval(), 0);
+        } else {
+            WhenModal([&](QDialog* dialog) {
+                TfmApproveTransactions* window = Window(dialog);
+                for (int row = 0; row < window->lvApprove->topLevelItemCount(); ++row)
+                    again.append(window->Occurrence(window->lvApprove->topLevelItem(row))->date);
+                window->btCancel->click();
+            });
+            RunApproval();
+        }
+        QCOMPARE(again, offeredAgain);
     }
 
     void anOccurrenceEditedBeforeProceed_data()

@@ -1,4 +1,5 @@
 #include "ColorText.h"
+#include "ModalDriver.h"
 #include "PromptChecks.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -8,6 +9,7 @@
 #include "TRoundedShape.h"
 #include "TSearchEdit.h"
 #include "TWindowFixture.h"
+#include "TfmApproveTransactions.h"
 #include "TfmMain.h"
 
 #include <QAbstractItemView>
@@ -21,9 +23,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+/// Keeps every activation from the windows, as a desktop without a window
+/// manager does.
+class TActivationBlocker : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowActivate)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 class TestFmMain : public QObject
 {
@@ -122,7 +143,9 @@ private Q_SLOTS:
         w.edAmount->SetValue(25);
         w.btAddTransaction->click();
 
-        QCOMPARE(w.edAmount->Value(), std::optional<double>(0.0));
+        // Emptied, not 0: a second Enter adds nothing nobody typed.
+        QCOMPARE(w.edAmount->Value(), std::nullopt);
+        QVERIFY(w.edAmount->text().isEmpty());
         QVERIFY(w.meNotes->toPlainText().isEmpty());
         QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
         QCOMPARE(f.budget.module->Connection()
@@ -280,6 +303,8 @@ private Q_SLOTS:
                                         << "\"15,30\" is not an amount";
         QTest::newRow("twenty nines") << "99999999999999999999"
                                       << "between -999,999,999.99 and 999,999,999.99";
+        QTest::newRow("empty") << ""
+                               << "The amount is empty";
     }
 
     void quickAddRefusesWhatIsNoAmount()
@@ -297,6 +322,7 @@ private Q_SLOTS:
         w.meNotes->setPlainText(QStringLiteral("typed"));
         w.edAmount->SetValue(25); // an earlier amount, no longer shown once the text is replaced
         w.edAmount->selectAll();
+        QTest::keyClick(w.edAmount, Qt::Key_Delete);
         QTest::keyClicks(w.edAmount, typed);
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
@@ -323,6 +349,66 @@ private Q_SLOTS:
                  15.3);
         QCOMPARE(w.laExpenses->text(), QStringLiteral("67.80"));
         QCOMPARE(TPrompt::Shown().size(), 1);
+    }
+
+    // The amount starts empty and is emptied after each entry: Enter on it
+    // adds nothing; a zero typed on purpose is added as typed.
+    void quickAddEnterOnAnEmptyAmountAddsNothing()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        Tdm& module = *f.budget.module;
+        const auto count = [&module] {
+            return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
+        };
+        QVERIFY(w.edAmount->text().isEmpty());
+        w.edAmount->setFocus();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 4);
+        QTest::keyClicks(w.edAmount, QStringLiteral("20"));
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 5);
+        w.edAmount->setFocus();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 5);
+        QCOMPARE(TPrompt::Shown().size(), 2);
+        for (const QString& shown : TPrompt::Shown())
+            QVERIFY2(shown.contains(QStringLiteral("The amount is empty")), qPrintable(shown));
+        QTest::keyClicks(w.edAmount, QStringLiteral("0"));
+        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QCOMPARE(count(), 6);
+        QCOMPARE(module.Connection()
+                     .QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=0 AND inflow=0"), {})
+                     .toInt(),
+                 1);
+    }
+
+    // The schedules due are offered once the window shows, also where nothing
+    // activates it (no window manager, a window opened in the background).
+    void dueSchedulesAreOfferedWithoutAnActivation()
+    {
+        TWindowFixture f;
+        f.CloseWindow();
+        f.budget.AddScheduleRow(1, QDate(2026, 3, 11), {}, 1, 25, f.food, 0, QStringLiteral("gym"));
+        // A desktop that never activates the window.
+        TActivationBlocker blocker;
+        qApp->installEventFilter(&blocker);
+        const auto removeBlocker = qScopeGuard([&blocker] { qApp->removeEventFilter(&blocker); });
+        int offered = 0;
+        WhenModalNamed(QStringLiteral("fmApproveTransactions"), [&](QDialog* dialog) {
+            auto* window = qobject_cast<TfmApproveTransactions*>(dialog);
+            offered = window->lvApprove->topLevelItemCount();
+            window->btCancel->click();
+        });
+        f.OpenWindow();
+        QTRY_COMPARE(offered, 2);
+        // Once only.
+        const TNoModal noWindow;
+        f.window->hide();
+        f.window->show();
+        QTest::qWait(300);
     }
 
     void addedTransactionIsShownWhereverItIsDated_data()

@@ -390,6 +390,79 @@ private Q_SLOTS:
         QCOMPARE(stored.catid, category == QStringLiteral("Food") ? f.food : f.salary);
     }
 
+    // The transaction "Recur" starts from is written already: the schedule
+    // starts at the occurrence after it, so nothing writes it a second time.
+    void recurStartsAfterTheTransaction_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("startShown");
+        QTest::addColumn<bool>("process");
+        QTest::addColumn<DateList>("approved");
+        QTest::addColumn<DateList>("written"); // every transaction with the notes, by date
+
+        // Today is 18 March 2026.
+        QTest::newRow("monthly, from today's") << Today << "Monthly"
+                                               << "4/18/2026" << false << DateList{} << DateList{Today};
+        QTest::newRow("weekly, from 4 March") << D(2026, 3, 4) << "Weekly"
+                                              << "3/11/2026" << true << DateList{D(2026, 3, 11), D(2026, 3, 18)}
+                                              << DateList{D(2026, 3, 4), D(2026, 3, 11), D(2026, 3, 18)};
+    }
+
+    void recurStartsAfterTheTransaction()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, kind);
+        QFETCH(QString, startShown);
+        QFETCH(bool, process);
+        QFETCH(DateList, approved);
+        QFETCH(DateList, written);
+        TWindowFixture f;
+        LetFirstActivationPass(f);
+        TfmMain& w = *f.window;
+        f.budget.AddTransactionRow(date, TransactionType::Expense, 30, f.food, QStringLiteral("club"));
+        w.ReloadAfterDatabaseChange();
+        QVERIFY(f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("club")));
+        QString shown;
+        bool processOffered = false;
+        DateList listed;
+        std::optional<TNoModal> noApproval;
+        if (!process)
+            noApproval.emplace(QStringLiteral("fmSchedule"));
+        WhenModalNamed(QStringLiteral("fmSchedule"), [&](QDialog* dialog) {
+            auto* kinds = Child<QComboBox>(dialog, "cbScheduleType");
+            kinds->setCurrentIndex(kinds->findText(kind));
+            shown = Child<TDateEdit>(dialog, "edDate")->text();
+            auto* processButton = Child<QPushButton>(dialog, "btProcess");
+            processOffered = processButton->isEnabled();
+            if (!processOffered) {
+                Child<QPushButton>(dialog, "btSave")->click();
+                return;
+            }
+            WhenModalNamed(QStringLiteral("fmApproveTransactions"), [&](QDialog* approval) {
+                auto* window = qobject_cast<TfmApproveTransactions*>(approval);
+                for (int row = 0; row < window->lvApprove->topLevelItemCount(); ++row)
+                    listed.append(window->Occurrence(window->lvApprove->topLevelItem(row))->date);
+                window->btProceed->click();
+            });
+            processButton->click();
+        });
+        TriggerAction(f, "sbMakeRecurring");
+        QCOMPARE(shown, startShown);
+        QCOMPARE(processOffered, process);
+        QCOMPARE(listed, approved);
+        TQuery query(&f.budget.module->Connection().dbConnection,
+                     QStringLiteral("SELECT tdate FROM transactions WHERE notes='club' ORDER BY tdate"));
+        query.Open();
+        DateList dates;
+        for (query.First(); !query.Eof(); query.Next())
+            dates.append(query.AsDate(QStringLiteral("tdate")));
+        QCOMPARE(dates, written);
+        if (!process)
+            QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void cellColours_data()
     {
         QTest::addColumn<int>("stype");

@@ -112,7 +112,6 @@ private Q_SLOTS:
         QTest::newRow("today, no end date") << Today << QDate() << true;
         QTest::newRow("last year") << D(2023, 3, 10) << QDate() << true;
         QTest::newRow("tomorrow") << Today.addDays(1) << QDate() << false;
-        QTest::newRow("end date before the start") << D(2024, 3, 1) << D(2024, 2, 29) << false;
         QTest::newRow("end date on the start") << D(2024, 3, 1) << D(2024, 3, 1) << true;
         QTest::newRow("end date already past") << D(2024, 3, 1) << D(2024, 3, 5) << true;
     }
@@ -139,6 +138,121 @@ private Q_SLOTS:
         QCOMPARE(editor.Execute(schedule), allowed ? TfmSchedule::TResult::SaveAndProcess : TfmSchedule::TResult::Save);
         QCOMPARE(schedule.date, start);
         QCOMPARE(schedule.tend, end);
+    }
+
+    void anEndDateBeforeTheStartIsRefused_data()
+    {
+        QTest::addColumn<QDate>("openedStart");
+        QTest::addColumn<QDate>("openedEnd"); // null: no end date
+        QTest::addColumn<QDate>("end");       // the end date set; null: left as opened
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("a day before the start") << D(2024, 3, 1) << QDate() << D(2024, 2, 29) << true;
+        QTest::newRow("on the start") << D(2024, 3, 1) << QDate() << D(2024, 3, 1) << false;
+        // An ended schedule has moved past its end date: saved as it is, it stays ended.
+        QTest::newRow("an ended schedule as it is") << D(2024, 3, 15) << D(2024, 3, 10) << QDate() << false;
+        QTest::newRow("an ended schedule's end moved") << D(2024, 3, 15) << D(2024, 3, 10) << D(2024, 3, 1) << true;
+    }
+
+    void anEndDateBeforeTheStartIsRefused()
+    {
+        QFETCH(QDate, openedStart);
+        QFETCH(QDate, openedEnd);
+        QFETCH(QDate, end);
+        QFETCH(bool, refused);
+        TSchedule schedule;
+        schedule.stype = 4;
+        schedule.date = openedStart;
+        schedule.tend = openedEnd;
+        bool stayedOpen = false;
+        bool processOffered = true;
+        WhenModal([&](QDialog* dialog) {
+            auto* endDate = Child<TDateEdit>(dialog, "edDateEnd");
+            if (end.isValid())
+                endDate->SetNullableDate(end);
+            processOffered = Child<QPushButton>(dialog, "btProcess")->isEnabled();
+            if (refused)
+                TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+            Child<QPushButton>(dialog, "btSave")->click();
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) {
+                // Put right, it is saved.
+                endDate->SetNullableDate(QDate());
+                Child<QPushButton>(dialog, "btSave")->click();
+            }
+        });
+        TfmSchedule editor;
+        QCOMPARE(editor.Execute(schedule), TfmSchedule::TResult::Save);
+        QCOMPARE(stayedOpen, refused);
+        QVERIFY(!processOffered || !refused);
+        QCOMPARE(TPrompt::Shown().size(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY2(TPrompt::Shown().constFirst().contains(QStringLiteral("lies before the start date")),
+                     qPrintable(TPrompt::Shown().constFirst()));
+            QCOMPARE(schedule.tend, QDate());
+        } else {
+            QCOMPARE(schedule.tend, end.isValid() ? end : openedEnd);
+        }
+        QCOMPARE(schedule.date, openedStart);
+    }
+
+    void aScheduleRepeatingATransactionStartsAfterIt_data()
+    {
+        QTest::addColumn<QDate>("repeated"); // the transaction's date
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QDate>("byHand"); // a start date the user sets first; null: none
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<bool>("processOffered");
+        QTest::addColumn<QDate>("seriesStart");
+
+        QTest::newRow("monthly, from today's") << Today << "Monthly" << QDate() << D(2024, 4, 10) << false << Today;
+        QTest::newRow("weekly, from 1 March")
+            << D(2024, 3, 1) << "Weekly" << QDate() << D(2024, 3, 8) << true << D(2024, 3, 1);
+        QTest::newRow("semi-monthly, from 31 January")
+            << D(2024, 1, 31) << "Semi-Monthly" << QDate() << D(2024, 2, 16) << true << D(2024, 1, 31);
+        QTest::newRow("random: today") << D(2024, 3, 1) << "Random" << QDate() << Today << true << D(2024, 3, 1);
+        QTest::newRow("a start of the user's own stays")
+            << D(2024, 3, 1) << "Weekly" << D(2024, 3, 5) << D(2024, 3, 5) << true << D(2024, 3, 5);
+    }
+
+    void aScheduleRepeatingATransactionStartsAfterIt()
+    {
+        QFETCH(QDate, repeated);
+        QFETCH(QString, kind);
+        QFETCH(QDate, byHand);
+        QFETCH(QDate, shown);
+        QFETCH(bool, processOffered);
+        QFETCH(QDate, seriesStart);
+        TTransaction transaction;
+        transaction.date = repeated;
+        transaction.typeId = TransactionType::Expense;
+        transaction.outflow = 40;
+        TSchedule schedule;
+        TScheduleStore::NewScheduleFrom(transaction, schedule);
+        schedule.date = Today; // a "Random" schedule opens on today
+        QDate opened;
+        QDate afterKind;
+        bool offered = false;
+        WhenModal([&](QDialog* dialog) {
+            auto* start = Child<TDateEdit>(dialog, "edDate");
+            opened = start->date();
+            if (byHand.isValid())
+                start->setDate(byHand);
+            auto* kinds = Child<QComboBox>(dialog, "cbScheduleType");
+            kinds->setCurrentIndex(kinds->findText(QStringLiteral("Daily")));
+            kinds->setCurrentIndex(kinds->findText(kind));
+            afterKind = start->date();
+            offered = Child<QPushButton>(dialog, "btProcess")->isEnabled();
+            Child<QPushButton>(dialog, "btSave")->click();
+        });
+        TfmSchedule editor;
+        editor.SetRepeatedDate(repeated);
+        QCOMPARE(editor.Execute(schedule), TfmSchedule::TResult::Save);
+        QCOMPARE(opened, Today);
+        QCOMPARE(afterKind, shown);
+        QCOMPARE(offered, processOffered);
+        QCOMPARE(schedule.date, shown);
+        QCOMPARE(schedule.start, seriesStart);
     }
 
     void opensTheRecordAndWritesTheInputsBack_data()
@@ -306,15 +420,28 @@ private Q_SLOTS:
         QCOMPARE(schedule.tend, savedEnd);
     }
 
+    void anAmountThatIsNoneKeepsTheEditorOpen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a sum") << "12x"
+                                   << "\"12x\" is not an amount";
+        QTest::newRow("empty") << ""
+                               << "The amount is empty";
+    }
+
     void anAmountThatIsNoneKeepsTheEditorOpen()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         TSchedule schedule;
         schedule.stype = 4;
         WhenModal([&](QDialog* dialog) {
             auto* amount = Child<TCalcEdit>(dialog, "edAmount");
             amount->setFocus();
             amount->selectAll();
-            QTest::keyClicks(amount, QStringLiteral("12x"));
+            QTest::keyClick(amount, Qt::Key_Delete);
+            QTest::keyClicks(amount, typed);
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
             Child<QPushButton>(dialog, "btSave")->click();
             QVERIFY(dialog->isVisible());
@@ -326,7 +453,7 @@ private Q_SLOTS:
         TfmSchedule editor;
         QCOMPARE(editor.Execute(schedule), TfmSchedule::TResult::Save);
         QCOMPARE(TPrompt::Shown().size(), 1);
-        QVERIFY(TPrompt::Shown().constFirst().contains(QStringLiteral("\"12x\" is not an amount")));
+        QVERIFY2(TPrompt::Shown().constFirst().contains(message), qPrintable(TPrompt::Shown().constFirst()));
         QCOMPARE(schedule.outflow, 15.0);
     }
 };

@@ -249,6 +249,8 @@ private Q_SLOTS:
                                        << "1,000,000,000,000,000.00 is out of range";
         QTest::newRow("twenty nines") << "99999999999999999999"
                                       << "between -999,999,999.99 and 999,999,999.99";
+        QTest::newRow("empty") << ""
+                               << "The amount is empty";
     }
     void saveRefusesWhatIsNoAmount()
     {
@@ -267,6 +269,7 @@ private Q_SLOTS:
             auto* amount = Child<TCalcEdit>(dialog, "edAmount");
             Child<QPlainTextEdit>(dialog, "edNotes")->setPlainText(QStringLiteral("typed notes"));
             amount->selectAll();
+            QTest::keyClick(amount, Qt::Key_Delete);
             QTest::keyClicks(amount, typed);
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
             Child<QPushButton>(dialog, "btSave")->click();

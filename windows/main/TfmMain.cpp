@@ -780,14 +780,10 @@ void TfmMain::showEvent(QShowEvent* event)
         RunReporting(this, [this] { RestoreWindowState(); });
     }
     QMainWindow::showEvent(event);
-}
-
-void TfmMain::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    // After the activation has run its course, so that the window is there
-    // behind the approval window.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_firstActivation)
+    // Once the window is shown, whether or not anything activates it (a
+    // desktop without a window manager, a window opened in the background);
+    // queued, so that the window is there behind the approval window.
+    if (m_firstActivation)
         QMetaObject::invokeMethod(
             this, [this] { RunAction([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }

@@ -44,7 +44,7 @@ struct TTransaction;
 /// calendar, refresh cycle, side-bar totals, keyboard and wheel),
 /// TfmMainTransactions.cpp (the Transactions page), TfmMainRecurring.cpp (the
 /// Recurring page, the schedule editor's commands and the approval of due
-/// schedules at the first activation), TfmMainCategories.cpp (the Categories
+/// schedules once the window shows), TfmMainCategories.cpp (the Categories
 /// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
 /// TfmMainState.cpp (what the window keeps in the settings file),
 /// TfmMainFiles.cpp (opening budget files), TfmMainOverview.cpp (the Overview
@@ -194,7 +194,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -237,7 +236,7 @@ private:
     QWidget* CreateTransactionsPage();
     QWidget* CreateRecurringPage();
     void FormCreate();
-    /// The first activation offers the due schedules for approval, once per run.
+    /// Once the window is first shown, offers the due schedules for approval, once per run.
     void FormActivate();
 
     // Period and calendar.

@@ -69,6 +69,7 @@ QWidget* TfmMain::CreateQuickAdd()
     edAmount = new TCalcEdit(sheet);
     edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->SetDecimalsAlwaysShown(false);
+    edAmount->Clear();
     connect(edAmount, &TCalcEdit::EnterPressed, this, [this] {
         btAddTransaction->click();
         // A refused amount keeps the focus, to be put right.
@@ -116,7 +117,8 @@ void TfmMain::btAddTransactionClick()
     dm->Transactions().FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), *amount,
                                        cbCategory->currentIndex(), edDate->date());
     if (dm->Transactions().AddTransaction(transaction)) {
-        edAmount->SetValue(0);
+        // Empty, not 0: a second Enter must not add a 0.00 entry nobody typed.
+        edAmount->Clear();
         meNotes->clear();
         ShowTransactionDate(transaction.date);
         MarkStale(StaleAll, true);

@@ -1,7 +1,7 @@
 // The Recurring page of the main window: the schedules' grid with its
 // colours, search and commands; the schedule editor's Save and Save &
 // Process, also for "Recur" on a transaction; and the approval of the due
-// schedules when the window is first activated.
+// schedules once the window is first shown.
 
 #include "BudgetColumns.h"
 #include "DisplayFormat.h"
@@ -159,6 +159,9 @@ void TfmMain::EditSchedule(TDataSet& dataSet, bool isNew, const TTransaction* so
 
     TfmSchedule editor(this);
     editor.SetCategoriesChangedHandler([this] { RefreshCategoryCombo(nullptr, 0); });
+    // The transaction itself is written already: the schedule starts after it.
+    if (isNew && source)
+        editor.SetRepeatedDate(source->date);
     const TfmSchedule::TResult result = editor.Execute(schedule);
     if (result == TfmSchedule::TResult::Cancel)
         return;

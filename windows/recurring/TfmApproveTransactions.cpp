@@ -1,6 +1,7 @@
 #include "TfmApproveTransactions.h"
 
 #include "DisplayFormat.h"
+#include "ScheduleRules.h"
 #include "TReadableItemDelegate.h"
 #include "Tdm.h"
 
@@ -30,8 +31,8 @@ enum TSummaryColumn {
 };
 
 const QColor PaleGreen(0xCC, 0xFF, 0xCC);
-const QString SkippedHint =
-    QCoreApplication::translate("TfmApproveTransactions", "Skipped: its schedule moves on without a transaction");
+const QString SkippedHint = QCoreApplication::translate(
+    "TfmApproveTransactions", "Skipped for good: its schedule moves on without a transaction");
 
 /// A row of the list: it owns the occurrence it shows.
 class TApproveItem final : public QTreeWidgetItem
@@ -123,6 +124,11 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     lvSchedules->setFixedHeight(lvSchedules->fontMetrics().height() * 6 + 12);
     summaryLabel->setBuddy(lvSchedules);
 
+    laSkipped = new QLabel(this);
+    laSkipped->setObjectName(QStringLiteral("laSkipped"));
+    laSkipped->setWordWrap(true);
+    laSkipped->setVisible(false);
+
     ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
     connect(ckSelectAll, &QCheckBox::toggled, this, [this](bool checked) { ckSelectAllClick(checked); });
@@ -157,6 +163,7 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     layout->addWidget(lvApprove, 1);
     layout->addWidget(summaryLabel);
     layout->addWidget(lvSchedules);
+    layout->addWidget(laSkipped);
     layout->addWidget(bottom);
     resize(562, 294 + summaryLabel->sizeHint().height() + lvSchedules->height());
     lvApprove->setFocus();
@@ -207,7 +214,7 @@ void TfmApproveTransactions::RowsChanged()
     lvApprove->sortItems(ScheduleColumn, Qt::AscendingOrder);
     if (!lvApprove->currentItem() && lvApprove->topLevelItemCount() > 0)
         lvApprove->setCurrentItem(lvApprove->topLevelItem(0));
-    UpdateSummary();
+    UpdateSkippedRows();
     UpdateSkipButton();
 }
 
@@ -238,6 +245,40 @@ bool TfmApproveTransactions::IsSkipped(const QTreeWidgetItem* item) const
 {
     const TApproveItem* row = AsApproveItem(item);
     return row && row->skipped;
+}
+
+bool TfmApproveTransactions::SkippedForGood(const QTreeWidgetItem* item) const
+{
+    return SkippedForGood(item, MovedTo());
+}
+
+std::map<int, QDate> TfmApproveTransactions::MovedTo() const
+{
+    // A schedule keeps one next date: a row written or skipped moves it to the
+    // occurrence after that row, past every earlier one left unchecked.
+    std::map<int, QDate> movedTo;
+    for (int index = 0; index < lvApprove->topLevelItemCount(); ++index) {
+        const TApproveItem* row = AsApproveItem(lvApprove->topLevelItem(index));
+        if (!row || !row->occurrence || (row->checkState(ScheduleColumn) != Qt::Checked && !row->skipped))
+            continue;
+        const TTransaction& decided = *row->occurrence;
+        const QDate next = ScheduleRules::NextScheduleDate(decided.stype, decided.date, decided.seriesStart);
+        QDate& latest = movedTo[decided.atid];
+        if (next.isValid() && (!latest.isValid() || next > latest))
+            latest = next;
+    }
+    return movedTo;
+}
+
+bool TfmApproveTransactions::SkippedForGood(const QTreeWidgetItem* item, const std::map<int, QDate>& movedTo) const
+{
+    const TApproveItem* row = AsApproveItem(item);
+    if (!row || !row->occurrence || row->checkState(ScheduleColumn) == Qt::Checked)
+        return false;
+    if (row->skipped)
+        return true;
+    const auto moved = movedTo.find(row->occurrence->atid);
+    return moved != movedTo.end() && moved->second.isValid() && moved->second > row->occurrence->date;
 }
 
 void TfmApproveTransactions::ckSelectAllClick(bool checked)
@@ -274,9 +315,13 @@ void TfmApproveTransactions::btSkipClick()
 
 void TfmApproveTransactions::ItemChanged(QTreeWidgetItem* item, int column)
 {
+    if (column != ScheduleColumn)
+        return;
     // A skipped row that is checked again is written after all.
-    if (column == ScheduleColumn && item->checkState(ScheduleColumn) == Qt::Checked && IsSkipped(item))
+    if (item->checkState(ScheduleColumn) == Qt::Checked && IsSkipped(item))
         SetSkipped(item, false);
+    else
+        UpdateSkippedRows();
 }
 
 void TfmApproveTransactions::SetSkipped(QTreeWidgetItem* item, bool skipped)
@@ -284,18 +329,43 @@ void TfmApproveTransactions::SetSkipped(QTreeWidgetItem* item, bool skipped)
     TApproveItem* row = AsApproveItem(item);
     if (!row)
         return;
-    const QSignalBlocker blocker(lvApprove);
-    row->skipped = skipped;
-    if (skipped)
-        row->setCheckState(ScheduleColumn, Qt::Unchecked);
-    for (int column = 0; column < lvApprove->columnCount(); ++column) {
-        QFont font = row->font(column);
-        font.setStrikeOut(skipped);
-        row->setFont(column, font);
-        row->setForeground(column, skipped ? lvApprove->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
-        row->setToolTip(column, skipped ? SkippedHint : QString());
+    {
+        const QSignalBlocker blocker(lvApprove);
+        row->skipped = skipped;
+        if (skipped)
+            row->setCheckState(ScheduleColumn, Qt::Unchecked);
     }
+    UpdateSkippedRows();
+}
+
+void TfmApproveTransactions::UpdateSkippedRows()
+{
+    QStringList skippedRows;
+    const std::map<int, QDate> movedTo = MovedTo();
+    {
+        const QSignalBlocker blocker(lvApprove);
+        for (int index = 0; index < lvApprove->topLevelItemCount(); ++index) {
+            QTreeWidgetItem* row = lvApprove->topLevelItem(index);
+            const bool skipped = SkippedForGood(row, movedTo);
+            if (skipped)
+                skippedRows.append(QStringList{row->text(ScheduleColumn), row->text(DateColumn), row->text(NotesColumn)}
+                                       .join(QLatin1Char(' '))
+                                       .trimmed());
+            for (int column = 0; column < lvApprove->columnCount(); ++column) {
+                QFont font = row->font(column);
+                font.setStrikeOut(skipped);
+                row->setFont(column, font);
+                row->setForeground(column,
+                                   skipped ? lvApprove->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
+                row->setToolTip(column, skipped ? SkippedHint : QString());
+            }
+        }
+    }
+    // Said before Proceed: these are never offered again.
+    laSkipped->setText(tr("Skipped for good, never offered again: %1.").arg(skippedRows.join(QStringLiteral(", "))));
+    laSkipped->setVisible(!skippedRows.isEmpty());
     lvApprove->viewport()->update();
+    UpdateSummary();
 }
 
 void TfmApproveTransactions::UpdateSkipButton()
@@ -312,10 +382,12 @@ void TfmApproveTransactions::UpdateSummary()
         double outflow = 0;
     };
     // In the order the schedules first appear in the list.
+    const std::map<int, QDate> movedTo = MovedTo();
     std::vector<int> order;
     std::map<int, TTotal> totals;
     for (int row = 0; row < lvApprove->topLevelItemCount(); ++row) {
-        const TTransaction* occurrence = Occurrence(lvApprove->topLevelItem(row));
+        const QTreeWidgetItem* item = lvApprove->topLevelItem(row);
+        const TTransaction* occurrence = Occurrence(item);
         if (!occurrence)
             continue;
         TTotal& total = totals[occurrence->atid];
@@ -323,6 +395,9 @@ void TfmApproveTransactions::UpdateSummary()
             total.first = occurrence;
             order.push_back(occurrence->atid);
         }
+        // A row skipped for good is due no longer.
+        if (SkippedForGood(item, movedTo))
+            continue;
         ++total.due;
         total.inflow += occurrence->inflow;
         total.outflow += occurrence->outflow;

@@ -5,9 +5,11 @@
 
 #include <QDialog>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -53,8 +55,12 @@ public:
 
     /// The occurrence a row shows, or nullptr.
     TTransaction* Occurrence(const QTreeWidgetItem* item) const;
-    /// Whether a row is to be skipped.
+    /// Whether a row is to be skipped by the Skip button.
     bool IsSkipped(const QTreeWidgetItem* item) const;
+    /// Whether Proceed moves the row's schedule past it without a transaction:
+    /// a skipped row, or an unchecked one that a later row of its schedule,
+    /// checked or skipped, leaves behind.
+    bool SkippedForGood(const QTreeWidgetItem* item) const;
 
     QTreeWidget* lvApprove = nullptr;
     QCheckBox* ckSelectAll = nullptr;
@@ -63,6 +69,8 @@ public:
     QPushButton* btCancel = nullptr;
     /// Each schedule with its number of due occurrences and their total.
     QTreeWidget* lvSchedules = nullptr;
+    /// Names the rows Proceed skips for good; hidden while there are none.
+    QLabel* laSkipped = nullptr;
 
 private:
     void ckSelectAllClick(bool checked);
@@ -71,6 +79,11 @@ private:
     void btSkipClick();
     void ItemChanged(QTreeWidgetItem* item, int column);
     void SetSkipped(QTreeWidgetItem* item, bool skipped);
+    /// Each schedule with the next date its checked and skipped rows move it to.
+    std::map<int, QDate> MovedTo() const;
+    bool SkippedForGood(const QTreeWidgetItem* item, const std::map<int, QDate>& movedTo) const;
+    /// Shows which rows are skipped for good, and the totals without them.
+    void UpdateSkippedRows();
     void UpdateSkipButton();
     void UpdateSummary();
 

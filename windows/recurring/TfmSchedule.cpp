@@ -1,11 +1,13 @@
 #include "TfmSchedule.h"
 
+#include "DisplayFormat.h"
 #include "FormLabels.h"
 #include "ReportError.h"
 #include "ScheduleRules.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TPrompt.h"
 #include "Tdm.h"
 
 #include <QCheckBox>
@@ -50,13 +52,19 @@ TfmSchedule::TfmSchedule(QWidget* parent)
     edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
     edDateEnd->SetTodaySource([] { return dm->Period().Today(); });
     edDateEnd->SetEmptyText(tr("no end date"));
-    connect(edDate, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
+    connect(edDate, &QDateEdit::dateChanged, this, [this] {
+        // A start date of the user's own stays, whatever kind is picked next.
+        if (!m_settingStart)
+            m_startFollowsKind = false;
+        edDateChange();
+    });
     connect(edDateEnd, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
 
     cbScheduleType->setObjectName(QStringLiteral("cbScheduleType"));
     cbScheduleType->addItems(dm->Schedules().ScheduleKindNames.isEmpty() ? ScheduleRules::ScheduleKindNames()
                                                                          : dm->Schedules().ScheduleKindNames);
     cbScheduleType->setMaxVisibleItems(12);
+    connect(cbScheduleType, &QComboBox::currentIndexChanged, this, [this] { cbScheduleTypeChange(); });
 
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->SetCategories(&dm->Categories());
@@ -161,6 +169,34 @@ void TfmSchedule::edDateChange()
     btSave->setDefault(!allowed);
 }
 
+void TfmSchedule::cbScheduleTypeChange()
+{
+    if (!m_startFollowsKind || !m_repeatedDate.isValid())
+        return;
+    // The repeated transaction is there already: the series starts after it.
+    const QDate next =
+        ScheduleRules::NextScheduleDate(ScheduleRules::ScheduleKindAt(cbScheduleType->currentIndex()), m_repeatedDate);
+    m_settingStart = true;
+    edDate->setDate(next.isValid() ? next : dm->Period().Today());
+    m_settingStart = false;
+}
+
+bool TfmSchedule::DatesAccepted()
+{
+    const QDate start = edDate->date();
+    const QDate end = edDateEnd->NullableDate();
+    if (!end.isValid() || end >= start)
+        return true;
+    // An ended schedule has moved past its end date; saved as it is, it stays ended.
+    if (start == m_openedStart && end == m_openedEnd)
+        return true;
+    TPrompt::Error(this, tr("The end date %1 lies before the start date %2. Choose an end date on or after the "
+                            "start date, or no end date.")
+                             .arg(DisplayFormat::ShortDate(end), DisplayFormat::ShortDate(start)));
+    edDateEnd->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 int TfmSchedule::AddNewCategory(int list)
 {
     // The combo's own handler asks for the category: this is where the action starts.
@@ -183,6 +219,8 @@ void TfmSchedule::CloseWith(TResult result)
     edDate->Settle();
     edDateEnd->Settle();
     if (result == TResult::SaveAndProcess && !ProcessAllowed())
+        return;
+    if (!DatesAccepted())
         return;
     m_amount = edAmount->TakeValue();
     if (!m_amount)
@@ -210,9 +248,14 @@ TfmSchedule::TResult TfmSchedule::Execute(TSchedule& schedule)
     const int position = ScheduleRules::ScheduleKindIndex(schedule.stype);
     cbScheduleType->setCurrentIndex(
         position >= 0 ? position : ScheduleRules::ScheduleKindIndex(ScheduleRules::ScheduleKind::Monthly));
+    m_startFollowsKind = m_repeatedDate.isValid();
+    cbScheduleTypeChange();
+    m_openedStart = edDate->date();
+    m_openedEnd = edDateEnd->NullableDate();
     edDateChange();
 
     edAmount->setFocus();
+    const int openedKind = ScheduleRules::ScheduleKindAt(cbScheduleType->currentIndex());
     if (exec() != QDialog::Accepted || !m_amount || m_result == TResult::Cancel)
         return TResult::Cancel;
     const int kind = SelectedKind();
@@ -220,5 +263,11 @@ TfmSchedule::TResult TfmSchedule::Execute(TSchedule& schedule)
     TScheduleStore::FillSchedule(schedule, kind, ckScheduleHold->isChecked(), edNotes->toPlainText(), *m_amount, catid,
                                  ScheduleRules::ScheduleKindAt(cbScheduleType->currentIndex()),
                                  edDateEnd->NullableDate(), edDate->date());
+    // Days of the month kept by a series count from its first occurrence: the
+    // repeated transaction's, or a start date (or kind) the user set here.
+    if (m_startFollowsKind)
+        schedule.start = m_repeatedDate;
+    else if (!schedule.start.isValid() || schedule.date != m_openedStart || schedule.stype != openedKind)
+        schedule.start = schedule.date;
     return m_result;
 }

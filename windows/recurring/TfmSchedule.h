@@ -34,6 +34,12 @@ public:
     /// category lists learn it too.
     void SetCategoriesChangedHandler(std::function<void()> handler) { m_categoriesChanged = std::move(handler); }
 
+    /// The schedule repeats a transaction of `date`: its start date follows
+    /// the kind picked, the occurrence after that transaction (today for
+    /// "Random"), until the user sets a start date of their own. Called before
+    /// Execute.
+    void SetRepeatedDate(const QDate& date) { m_repeatedDate = date; }
+
     /// Shows the editor for `schedule`. On Save or Save & Process writes the
     /// inputs into it; on Cancel leaves it unchanged.
     TResult Execute(TSchedule& schedule);
@@ -50,6 +56,11 @@ private:
     /// that has come and is not after the end date.
     void edDateChange();
     bool ProcessAllowed() const;
+    /// The start date of a schedule that repeats a transaction, for the kind picked.
+    void cbScheduleTypeChange();
+    /// Refuses an end date before the start date, unless both are the ones an
+    /// ended schedule opened with; says so and gives false.
+    bool DatesAccepted();
     int AddNewCategory(int list);
     /// Closes the editor with `result` when the amount is one to store;
     /// otherwise it stays open with every input as typed.
@@ -72,4 +83,9 @@ private:
     std::array<int, 3> m_listIndexes{};
     int m_previousList = 0;
     std::function<void()> m_categoriesChanged;
+    QDate m_repeatedDate;
+    bool m_startFollowsKind = false;
+    bool m_settingStart = false;
+    QDate m_openedStart;
+    QDate m_openedEnd;
 };
