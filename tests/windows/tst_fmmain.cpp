@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         QVERIFY(f.window->DeleteSelectedTransactions(*f.window->grTransactions));
-        QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete selected transaction(s)?"));
+        QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete 1 transaction?"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay"}));
         QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("March pay"));
     }
@@ -525,7 +525,7 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         QTest::keyClick(&grid, Qt::Key_Delete);
-        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete selected transaction(s)?")}));
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete 2 transactions?")}));
         QCOMPARE(f.Notes(), QStringList({"March pay"}));
     }
 
