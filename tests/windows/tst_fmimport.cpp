@@ -421,9 +421,24 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         dialog.btDelete->click();
+        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Delete the pattern \"ACME STORE\"?"));
         QCOMPARE(dialog.lvPatterns->topLevelItemCount(), 1);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 1);
         QCOMPARE(budget.module->LearnedPatterns().MatchPattern(QStringLiteral("ACME STORE 4")), 0);
+
+        // Several chosen: the question counts them.
+        budget.module->LearnedPatterns().LearnPattern(QStringLiteral("kiosk"), groceries);
+        budget.module->LearnedPatterns().LearnPattern(QStringLiteral("garden"), hardware);
+        dialog.LoadPatterns();
+        dialog.lvPatterns->selectAll();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::No);
+        dialog.btDelete->click();
+        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Delete 3 patterns?"));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 3);
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        dialog.btDelete->click();
+        QCOMPARE(dialog.lvPatterns->topLevelItemCount(), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 0);
     }
 
     void proceedWithNothingChecked()
