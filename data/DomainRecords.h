@@ -77,6 +77,14 @@ struct TTransaction : TBaseTransaction {
     QString account;       ///< account of the statement it came from; not stored
     int statementkind = 0; ///< a StatementKind
     int importstate = 0;   ///< an ImportState
+    /// A statement line whose amount did not read as one a budget holds (none,
+    /// not a number, out of range): it carries no amount until the user gives
+    /// it one, and is never written as it is. Not stored.
+    bool amountunread = false;
+    QString statementamount; ///< that amount as the statement wrote it; not stored
+    /// The statement's bank id or account of this line was too long and is
+    /// kept shortened; not stored.
+    bool idcut = false;
 };
 
 /// A recurring transaction; `date` is its next due date.

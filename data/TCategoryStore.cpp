@@ -288,13 +288,24 @@ bool TCategoryStore::CategoryHasSchedules(int catid)
 
 QString TCategoryStore::DeleteRefusal(int catid)
 {
-    if (CategoryHasTransactions(catid))
-        return tr("There are transactions assigned to this category. Please reassign them to another "
-                  "category or delete.");
-    if (CategoryHasSchedules(catid))
-        return tr("There are RECURRING transactions assigned to this category. Please reassign them to "
-                  "another category or delete.");
-    return {};
+    const TCategoryUse use = CategoryUse(catid);
+    if (use.transactions == 0 && use.schedules == 0)
+        return {};
+    const QString transactions =
+        use.transactions == 1 ? tr("1 transaction") : tr("%L1 transactions").arg(use.transactions);
+    const QString schedules =
+        use.schedules == 1 ? tr("1 recurring transaction") : tr("%L1 recurring transactions").arg(use.schedules);
+    QString rows = use.transactions > 0 ? transactions : schedules;
+    if (use.transactions > 0 && use.schedules > 0)
+        rows = tr("%1 and %2").arg(transactions, schedules);
+    // The name as stored: a category of a kind the lists leave out has one too.
+    const QString name = m_connection
+                             .QueryValue(QStringLiteral("SELECT name from categories where catid=:catid"),
+                                         CategoryColumns::name, {{CategoryColumns::catid, catid}})
+                             .toString();
+    return tr("The category \"%1\" is used by %2. Move them to another category with \"Merge Into\", which "
+              "then deletes \"%1\", or delete them first.")
+        .arg(name, rows);
 }
 
 TCategoryStore::TCategoryUse TCategoryStore::CategoryUse(int catid)

@@ -58,8 +58,9 @@ public:
     void DeleteCategory(int catid);
     bool CategoryHasTransactions(int catid);
     bool CategoryHasSchedules(int catid);
-    /// Why category `catid` cannot be deleted (the message for the user), or
-    /// an empty text when nothing uses it.
+    /// Why category `catid` cannot be deleted, or an empty text when nothing
+    /// uses it: the message for the user names the category, counts the
+    /// transactions and schedules that use it and points to the merge.
     QString DeleteRefusal(int catid);
     TCategoryUse CategoryUse(int catid);
     /// Moves every transaction, schedule and learned import pattern of

@@ -6,6 +6,7 @@
 #include "TBudgetConnection.h"
 #include "TCategoryStore.h"
 #include "TDbTransaction.h"
+#include "TOfxReader.h"
 #include "TTransactionStore.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -69,11 +71,34 @@ struct TStoredCandidate {
     QSet<QString> words;
 };
 
+QString LineText(const TBaseTransaction& line, const QString& amount)
+{
+    return QStringLiteral("%1, %2, \"%3\"").arg(DisplayFormat::ShortDate(line.date), amount, line.notes);
+}
+
 QString LineText(const TBaseTransaction& line)
 {
-    return QStringLiteral("%1, %2, \"%3\"")
-        .arg(DisplayFormat::ShortDate(line.date),
-             DisplayFormat::FormatFloat(QStringLiteral(",0.00"), line.inflow - line.outflow), line.notes);
+    return LineText(line, DisplayFormat::FormatFloat(QStringLiteral(",0.00"), line.inflow - line.outflow));
+}
+
+QString LineText(const TTransaction& line)
+{
+    return line.amountunread ? LineText(line, TImportStore::UnreadAmountText(line))
+                             : LineText(static_cast<const TBaseTransaction&>(line));
+}
+
+/// What the review says of a line whose bank id or account was shortened.
+QString CutIdNote()
+{
+    return QCoreApplication::translate("TImportStore", "The statement's id of this line is longer than %1 characters: "
+                                                       "it is kept shortened, the same way at every import")
+        .arg(MaxBankIdLength);
+}
+
+/// `tip` with `note` on a line of its own after it.
+QString WithNote(const QString& tip, const QString& note)
+{
+    return tip.isEmpty() ? note : tip + QLatin1Char('\n') + note;
 }
 
 } // namespace
@@ -82,6 +107,27 @@ TImportStore::TImportStore(TBudgetConnection& connection, const TCategoryStore& 
                            TTransactionStore& transactions)
     : m_connection(connection), m_categories(categories), m_transactions(transactions)
 {
+}
+
+QString TImportStore::UnreadAmountText(const TTransaction& line)
+{
+    const QString text = line.statementamount.trimmed();
+    if (text.isEmpty())
+        return QCoreApplication::translate("TImportStore", "no amount");
+    QString shown;
+    shown.reserve(text.size() + 2);
+    shown += QChar(0x201C);
+    for (const QChar c : text) {
+        // A NUL or another control character shows as its picture, not as nothing.
+        if (c.unicode() < 0x20)
+            shown += QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            shown += QChar(0x2421);
+        else
+            shown += c;
+    }
+    shown += QChar(0x201D);
+    return shown;
 }
 
 int TImportStore::FindByReference(const QString& reference)
@@ -103,6 +149,18 @@ std::vector<TLineReview> TImportStore::ReviewLines(const std::vector<TTransactio
         TLineReview review = ReviewByReference(*line);
         line->importstate =
             review.verdict == TLineReview::AlreadyImported ? ImportState::AlreadyImported : ImportState::New;
+        if (line->amountunread && review.verdict != TLineReview::AlreadyImported) {
+            review.verdict = TLineReview::UnreadAmount;
+            review.checked = false;
+            review.tip =
+                line->statementamount.trimmed().isEmpty()
+                    ? QCoreApplication::translate("TImportStore", "The statement gives this line no amount: "
+                                                                  "double-click it to give it one")
+                    : QCoreApplication::translate("TImportStore", "The amount %1 in the statement is not one a "
+                                                                  "budget can hold: double-click the line to "
+                                                                  "give it its amount")
+                          .arg(UnreadAmountText(*line));
+        }
         if (review.checked && line->statementkind == StatementKind::CreditCard &&
             line->notes.toUpper().contains(QStringLiteral("PAYMENT"))) {
             review.checked = false;
@@ -113,6 +171,8 @@ std::vector<TLineReview> TImportStore::ReviewLines(const std::vector<TTransactio
                                     "side already");
             }
         }
+        if (line->idcut)
+            review.tip = WithNote(review.tip, CutIdNote());
         reviews.push_back(review);
     }
     FindPossibleDuplicates(lines, reviews);
@@ -129,20 +189,38 @@ TLineReview TImportStore::ReviewByReference(const TTransaction& line)
     const std::optional<qint64> amount = StoredAmount(line);
     bool seen = false;
     bool sameAccount = false;
+    // Whether a remembered line is this one. An account kept whole by an older
+    // version compares in its shortened form; an amount that did not read
+    // cannot be compared, so account and bank id decide.
+    const auto matches = [&](const QString& account, const QVariant& stored) {
+        seen = true;
+        const bool accountMatches = BoundedBankId(account) == line.account;
+        sameAccount = sameAccount || accountMatches;
+        const std::optional<qint64> storedAmount = StoredAmount(StoredValues::MoneyFromStored(stored), 0);
+        return accountMatches && (line.amountunread || (amount && storedAmount == amount));
+    };
+    const auto alreadyImported = [&review] {
+        review.verdict = TLineReview::AlreadyImported;
+        review.checked = false;
+        review.tip = AlreadyImportedTip;
+        return review;
+    };
     TDbStatement rows = m_connection.dbConnection.Prepare(
         QStringLiteral("SELECT account, amount FROM imported WHERE reference=:reference"),
         {{ImportedColumns::reference, reference}});
     while (rows.Next()) {
-        seen = true;
-        const bool accountMatches = rows.Text(0) == line.account;
-        const std::optional<qint64> storedAmount = StoredAmount(StoredValues::MoneyFromStored(rows.Value(1)), 0);
-        if (accountMatches && amount && storedAmount == amount) {
-            review.verdict = TLineReview::AlreadyImported;
-            review.checked = false;
-            review.tip = AlreadyImportedTip;
-            return review;
+        if (matches(rows.Text(0), rows.Value(1)))
+            return alreadyImported();
+    }
+    if (line.idcut && reference.size() >= MaxBankIdLength - 1) {
+        // An older version kept a long bank id whole.
+        TDbStatement whole = m_connection.dbConnection.Prepare(
+            QStringLiteral("SELECT account, amount, reference FROM imported WHERE length(reference) > :length"),
+            {{QStringLiteral("length"), int(MaxBankIdLength)}});
+        while (whole.Next()) {
+            if (BoundedBankId(whole.Text(2)) == reference && matches(whole.Text(0), whole.Value(1)))
+                return alreadyImported();
         }
-        sameAccount = sameAccount || accountMatches;
     }
     if (seen) {
         review.verdict = TLineReview::SameIdOtherAmount;
@@ -152,12 +230,23 @@ TLineReview TImportStore::ReviewByReference(const TTransaction& line)
         return review;
     }
     // Lines written before imports were remembered are known by their bank id alone.
-    if (FindByReference(reference) > 0) {
-        review.verdict = TLineReview::AlreadyImported;
-        review.checked = false;
-        review.tip = AlreadyImportedTip;
-    }
+    if (FindByReference(reference) > 0 || (line.idcut && FindByWholeReference(reference) > 0))
+        return alreadyImported();
     return review;
+}
+
+int TImportStore::FindByWholeReference(const QString& shortened)
+{
+    if (shortened.size() < MaxBankIdLength - 1)
+        return 0;
+    TDbStatement rows = m_connection.dbConnection.Prepare(
+        QStringLiteral("SELECT tid, reference FROM transactions WHERE length(reference) > :length"),
+        {{QStringLiteral("length"), int(MaxBankIdLength)}});
+    while (rows.Next()) {
+        if (BoundedBankId(rows.Text(1)) == shortened)
+            return static_cast<int>(rows.Int64(0));
+    }
+    return 0;
 }
 
 void TImportStore::FindPossibleDuplicates(const std::vector<TTransaction*>& lines, std::vector<TLineReview>& reviews)
@@ -223,6 +312,8 @@ void TImportStore::FindPossibleDuplicates(const std::vector<TTransaction*>& line
             review.duplicateTid = candidate.tid;
             review.tip = QCoreApplication::translate("TImportStore", "Possible duplicate of the transaction of %1")
                              .arg(LineText(stored));
+            if (line.idcut)
+                review.tip = WithNote(review.tip, CutIdNote());
             break;
         }
     }
@@ -280,6 +371,12 @@ TImportWriteResult TImportStore::WriteLines(const std::vector<TTransaction*>& li
 
 void TImportStore::WriteLine(TTransaction& line)
 {
+    if (line.amountunread)
+        throw std::runtime_error(QCoreApplication::translate("TImportStore", "its amount %1 does not read as one a "
+                                                                             "budget can hold. Give it its amount "
+                                                                             "first.")
+                                     .arg(UnreadAmountText(line))
+                                     .toStdString());
     SetLineType(line);
     line.reference = line.reference.trimmed();
     line.atid = 0;

@@ -18,6 +18,7 @@ struct TLineReview {
         SameIdOtherAmount, ///< the bank id was seen with another amount or account: new all the same
         PossibleDuplicate, ///< a new bank id, but a stored transaction looks the same
         CardPayment,       ///< a payment to a credit card, usually in the budget from the bank's side
+        UnreadAmount,      ///< the statement gives no amount that reads: the user gives it one
     };
     TVerdict verdict = New;
     /// Whether the line starts checked.
@@ -59,8 +60,16 @@ public:
     int FindByReference(const QString& reference);
 
     /// Reviews `lines`: sets each line's `importstate` (AlreadyImported or New)
-    /// and gives one review per line, in the same order.
+    /// and gives one review per line, in the same order. A line whose amount
+    /// did not read starts unchecked and says so; one whose bank id was
+    /// shortened says that too. A bank id written whole by an older version
+    /// is recognised in its shortened form.
     std::vector<TLineReview> ReviewLines(const std::vector<TTransaction*>& lines);
+
+    /// How the review shows the amount of a line whose amount did not read:
+    /// the statement's text in quotes, its control characters made visible, or
+    /// a word saying that there is none.
+    static QString UnreadAmountText(const TTransaction& line);
 
     /// Gives `line` its kind by the direction of its money and its category: an
     /// outflow is an expense, an inflow an income, or a refund when it is
@@ -69,14 +78,15 @@ public:
 
     /// Writes `lines` in order, each with its kind (SetLineType), as one
     /// database transaction in which each line is its own step: a line that
-    /// cannot be written stops the run, the lines before it stay written, and
-    /// the result names it. Each written line is remembered for later
+    /// cannot be written (an amount that did not read among them) stops the
+    /// run, the lines before it stay written, and the result names it. Each written line is remembered for later
     /// statements and becomes AlreadyImported. Throws TDbError when what was
     /// written cannot be stored; nothing is written then.
     TImportWriteResult WriteLines(const std::vector<TTransaction*>& lines);
 
 private:
     TLineReview ReviewByReference(const TTransaction& line);
+    int FindByWholeReference(const QString& shortened);
     void FindPossibleDuplicates(const std::vector<TTransaction*>& lines, std::vector<TLineReview>& reviews);
     void WriteLine(TTransaction& line);
 

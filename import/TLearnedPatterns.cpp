@@ -3,6 +3,7 @@
 #include "BudgetColumns.h"
 #include "TBudgetConnection.h"
 #include "TCategoryStore.h"
+#include "TDbTransaction.h"
 #include "TQuery.h"
 
 #include <QCoreApplication>
@@ -141,14 +142,23 @@ void TLearnedPatterns::ChangePattern(int cilid, const QString& text, int catid)
     *Patterns().Items(index) = changed;
 }
 
-void TLearnedPatterns::DeletePattern(int cilid)
+void TLearnedPatterns::DeletePatterns(const QList<int>& cilids)
 {
-    const int index = IndexOf(cilid);
-    if (index < 0 || !m_connection.IsConnected())
+    if (!m_connection.IsConnected())
         return;
-    m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM catimle WHERE cilid=:cilid"),
-                                      {{ImportPatternColumns::cilid, cilid}});
-    m_categories.ImportPatterns.Delete(index);
+    {
+        TDbTransaction transaction(m_connection.dbConnection);
+        for (const int cilid : cilids)
+            m_connection.dbConnection.Execute(QStringLiteral("DELETE FROM catimle WHERE cilid=:cilid"),
+                                              {{ImportPatternColumns::cilid, cilid}});
+        transaction.commit();
+    }
+    // Only what the file no longer holds is forgotten.
+    for (const int cilid : cilids) {
+        const int index = IndexOf(cilid);
+        if (index >= 0)
+            m_categories.ImportPatterns.Delete(index);
+    }
 }
 
 void TLearnedPatterns::LoadPatterns()

@@ -48,8 +48,8 @@ public:
     /// Gives the pattern `cilid` the key of `text` and the category `catid`.
     /// Throws std::invalid_argument with ChangeRefusal's text when refused.
     void ChangePattern(int cilid, const QString& text, int catid);
-    /// Forgets the pattern `cilid`, in the file too.
-    void DeletePattern(int cilid);
+    /// Forgets the patterns `cilids`, in the file too: all of them or none.
+    void DeletePatterns(const QList<int>& cilids);
 
     /// Reads the open file's patterns, replacing those held.
     void LoadPatterns();

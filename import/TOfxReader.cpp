@@ -1,8 +1,10 @@
 #include "TOfxReader.h"
 
+#include "StoredValues.h"
 #include "TOfxElementReader.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -345,6 +347,7 @@ private:
             switch (m_tag) {
             case TTag::Acctid:
                 m_account = m_elements.Decode(m_value);
+                m_accountCut = m_value.size() > MaxBankIdLength && ShortenId(m_account);
                 break;
             case TTag::Stmttrn:
                 ReadStatementLine();
@@ -403,6 +406,15 @@ private:
             HandOnLine();
     }
 
+    // Shortens `id` as the budget keeps it; whether it was too long.
+    static bool ShortenId(QString& id)
+    {
+        const QString bounded = BoundedBankId(id);
+        const bool cut = bounded.size() < id.trimmed().size();
+        id = bounded;
+        return cut;
+    }
+
     void Store(std::string& text)
     {
         text.assign(m_value.data(), m_value.size());
@@ -416,15 +428,23 @@ private:
         line->date = PostingDate(m_texts.dtposted);
         if (!line->date.isValid())
             line->date = m_today;
-        if (const std::optional<double> amount = Amount(m_texts.trnamt)) {
+        const std::optional<double> amount = Amount(m_texts.trnamt);
+        if (amount && StoredValues::IsStorableAmount(*amount)) {
             if (*amount > 0)
                 line->inflow = *amount;
             else if (*amount < 0)
                 line->outflow = -*amount;
+        } else {
+            // Never a silent zero: the review shows the line as one without an amount.
+            line->amountunread = true;
+            line->statementamount = m_elements.Decode(m_texts.trnamt);
         }
         JoinNotes(m_notes, m_texts.name, m_texts.memo);
         line->notes = m_elements.Decode(m_notes);
         line->reference = m_elements.Decode(m_texts.fitid);
+        // Decoding gives at most a character per byte: only a long text can need shortening.
+        const bool referenceCut = m_texts.fitid.size() > MaxBankIdLength && ShortenId(line->reference);
+        line->idcut = referenceCut || m_accountCut;
         line->account = m_account;
         line->statementkind = m_statementKind;
         ++m_lines;
@@ -438,6 +458,7 @@ private:
     bool m_readAgain = false;
     int m_statementKind = 0;
     QString m_account; // lives for the whole file: a statement without an ACCTID keeps the one before
+    bool m_accountCut = false;
     TStatementLineTexts m_texts;
     std::string m_notes; // kept for its buffer, like the texts
     QDate m_today;
@@ -454,6 +475,22 @@ TagValue SplitTagLine(QByteArrayView line)
     if (close == line.end())
         return {line, QByteArrayView()};
     return {QByteArrayView(line.begin(), close + 1), QByteArrayView(close + 1, line.end())};
+}
+
+QString BoundedBankId(const QString& id)
+{
+    if (id.size() <= MaxBankIdLength)
+        return id;
+    const QString trimmed = id.trimmed();
+    if (trimmed.size() <= MaxBankIdLength)
+        return trimmed;
+    // 64 bits of the digest keep two long ids of one account apart.
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(trimmed.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    qsizetype kept = MaxBankIdLength - digest.size() - 1;
+    if (trimmed.at(kept - 1).isHighSurrogate())
+        --kept; // never half a character
+    return trimmed.left(kept) + QLatin1Char('~') + digest;
 }
 
 QString ReplaceAmpEntity(const QString& text)

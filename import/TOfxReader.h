@@ -29,6 +29,15 @@ using TStatementLineSink = std::function<void(std::unique_ptr<TTransaction>)>;
 /// value. The reader recognises tags ignoring letter case.
 TagValue SplitTagLine(QByteArrayView line);
 
+/// The longest bank id (FITID) or account (ACCTID) kept whole: OFX allows 255 characters.
+constexpr qsizetype MaxBankIdLength = 255;
+
+/// `id` as the budget keeps it: unchanged when it is at most MaxBankIdLength long; otherwise,
+/// without the blanks around it, its beginning and a digest of the whole in MaxBankIdLength
+/// characters. The same id is always shortened the same way, so a statement read again is
+/// recognised by it; ids that differ only after the cut stay apart.
+QString BoundedBankId(const QString& id);
+
 /// `text` with every "&amp;", in any letter case, replaced by "&".
 QString ReplaceAmpEntity(const QString& text);
 

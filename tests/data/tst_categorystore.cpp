@@ -219,14 +219,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("use"); // what names the category besides itself
         QTest::addColumn<QString>("refusal");
-        const QString byTransactions = QStringLiteral(
-            "There are transactions assigned to this category. Please reassign them to another category or delete.");
-        const QString bySchedules =
-            QStringLiteral("There are RECURRING transactions assigned to this category. Please reassign them to "
-                           "another category or delete.");
-        QTest::newRow("a transaction") << "transaction" << byTransactions;
-        QTest::newRow("a schedule") << "schedule" << bySchedules;
-        QTest::newRow("both: the transactions are named") << "transaction, schedule" << byTransactions;
+        const auto refused = [](const char* rows) {
+            return QStringLiteral("The category \"Gifts\" is used by %1. Move them to another category with \"Merge "
+                                  "Into\", which then deletes \"Gifts\", or delete them first.")
+                .arg(QLatin1String(rows));
+        };
+        QTest::newRow("a transaction") << "transaction" << refused("1 transaction");
+        QTest::newRow("transactions") << "transaction, transaction, transaction" << refused("3 transactions");
+        QTest::newRow("a schedule") << "schedule" << refused("1 recurring transaction");
+        QTest::newRow("both") << "transaction, schedule, schedule"
+                              << refused("1 transaction and 2 recurring transactions");
         QTest::newRow("only a learned pattern: deleted with it") << "pattern" << QString();
         QTest::newRow("nothing") << "" << QString();
     }
@@ -242,10 +244,10 @@ private Q_SLOTS:
         fixture.AddTransactionRow(QDate(2026, 3, 1), 1, 5, other);
         AddScheduleRow(module, other, QStringLiteral("other"));
         AddPatternRow(module, other, QStringLiteral("OTHER SHOP"));
-        if (use.contains(QStringLiteral("transaction")))
-            fixture.AddTransactionRow(QDate(2025, 1, 1), 1, 5, gifts);
-        if (use.contains(QStringLiteral("schedule")))
-            AddScheduleRow(module, gifts, QStringLiteral("gifts"));
+        for (int i = 0; i < use.count(QStringLiteral("transaction")); ++i)
+            fixture.AddTransactionRow(QDate(2025, 1, 1 + i), 1, 5, gifts);
+        for (int i = 0; i < use.count(QStringLiteral("schedule")); ++i)
+            AddScheduleRow(module, gifts, QStringLiteral("gifts %1").arg(i));
         if (use.contains(QStringLiteral("pattern")))
             AddPatternRow(module, gifts, QStringLiteral("TOY SHOP"));
         module.Categories().LoadCategories();

@@ -3,6 +3,7 @@
 #include "StatementLines.h"
 #include "StoredValues.h"
 #include "TBudgetFixture.h"
+#include "TOfxReader.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -267,14 +268,15 @@ private Q_SLOTS:
         TImportStore& imports = fixture.module->Imports();
         TStatementLines lines(QStringLiteral("import/bad_amount.ofx"));
         QCOMPARE(lines.size(), std::size_t(3));
-        // An amount no budget can hold is shown like any other, to be mended by the user.
-        QCOMPARE(Verdicts(imports.ReviewLines(lines.All())), TVerdicts(3, TLineReview::New));
+        // An amount no budget can hold reads as none, for the user to give.
+        QCOMPARE(Verdicts(imports.ReviewLines(lines.All())),
+                 TVerdicts({TLineReview::New, TLineReview::UnreadAmount, TLineReview::New}));
 
         TImportWriteResult result = imports.WriteLines(lines.All());
         QCOMPARE(result.written, 1);
         QCOMPARE(result.failed, 1);
         for (const QString& part :
-             {DisplayFormat::ShortDate(QDate(2026, 3, 3)), QStringLiteral("-5,000,000,000.00"),
+             {DisplayFormat::ShortDate(QDate(2026, 3, 3)), QStringLiteral("\u201C-5000000000.00\u201D"),
               QStringLiteral("\"MISTYPED AMOUNT\""), QStringLiteral("The line before it was written")})
             QVERIFY2(result.error.contains(part), qPrintable(result.error));
         QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT count(*) FROM transactions")), 1);
@@ -285,6 +287,7 @@ private Q_SLOTS:
 
         // Mended, the rest goes in; the line written before is not written again.
         lines[1].outflow = 50;
+        lines[1].amountunread = false;
         result = imports.WriteLines({&lines[1], &lines[2]});
         QCOMPARE(result.written, 2);
         QCOMPARE(result.failed, -1);
@@ -293,6 +296,78 @@ private Q_SLOTS:
         const std::vector<TLineReview> reviews = imports.ReviewLines(again.All());
         QCOMPARE(int(reviews[0].verdict), int(TLineReview::AlreadyImported));
         QCOMPARE(int(reviews[2].verdict), int(TLineReview::AlreadyImported));
+    }
+
+    void unreadAmountsAreNeverWrittenAsZero()
+    {
+        TBudgetFixture fixture;
+        TImportStore& imports = fixture.module->Imports();
+        TStatementLines lines(QStringLiteral("import/unread_amounts.ofx"));
+        QCOMPARE(lines.size(), std::size_t(6));
+        const std::vector<TLineReview> reviews = imports.ReviewLines(lines.All());
+        QCOMPARE(Verdicts(reviews),
+                 TVerdicts({TLineReview::New, TLineReview::UnreadAmount, TLineReview::UnreadAmount,
+                            TLineReview::UnreadAmount, TLineReview::UnreadAmount, TLineReview::UnreadAmount}));
+        for (std::size_t i = 1; i < reviews.size(); ++i) {
+            QVERIFY(!reviews[i].checked);
+            QCOMPARE(lines[i].importstate, int(ImportState::New));
+        }
+        // The tip shows the NUL; a missing amount is named as such.
+        QVERIFY2(reviews[1].tip.contains(QStringLiteral("\u201C-1\u2400.50\u201D")), qPrintable(reviews[1].tip));
+        QVERIFY2(reviews[2].tip.contains(QStringLiteral("no amount")), qPrintable(reviews[2].tip));
+        QVERIFY2(reviews[3].tip.contains(QStringLiteral("no amount")), qPrintable(reviews[3].tip));
+        QVERIFY2(reviews[4].tip.contains(QStringLiteral("\u201Ctwelve\u201D")), qPrintable(reviews[4].tip));
+
+        // Checked by hand all the same, such a line is refused, never written as 0.00.
+        TImportWriteResult result = imports.WriteLines({&lines[1]});
+        QCOMPARE(result.written, 0);
+        QCOMPARE(result.failed, 0);
+        QVERIFY2(result.error.contains(QStringLiteral("\u201C-1\u2400.50\u201D")), qPrintable(result.error));
+        QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT count(*) FROM transactions")), 0);
+
+        // Given its amount, it goes in; read again, the statement's line is known by account and bank id.
+        lines[1].outflow = 1.5;
+        lines[1].amountunread = false;
+        QCOMPARE(imports.WriteLines({&lines[1]}).written, 1);
+        TStatementLines again(QStringLiteral("import/unread_amounts.ofx"));
+        const std::vector<TLineReview> second = imports.ReviewLines(again.All());
+        QCOMPARE(int(second[1].verdict), int(TLineReview::AlreadyImported));
+        QCOMPARE(int(second[2].verdict), int(TLineReview::UnreadAmount));
+    }
+
+    void longBankIdsAreRecognisedAgain()
+    {
+        TBudgetFixture fixture;
+        TImportStore& imports = fixture.module->Imports();
+        TStatementLines lines(QStringLiteral("import/long_ids.ofx"));
+        const std::vector<TLineReview> reviews = imports.ReviewLines(lines.All());
+        QCOMPARE(Verdicts(reviews), TVerdicts(3, TLineReview::New));
+        QVERIFY2(reviews[0].tip.contains(QStringLiteral("kept shortened")), qPrintable(reviews[0].tip));
+        QVERIFY(reviews[1].tip.contains(QStringLiteral("kept shortened")));
+        QVERIFY(reviews[2].tip.isEmpty());
+        QVERIFY(reviews[0].checked);
+        QCOMPARE(imports.WriteLines(lines.All()).written, 3);
+        QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT max(length(reference)) FROM imported")),
+                 int(MaxBankIdLength));
+        QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT max(length(reference)) FROM transactions")),
+                 int(MaxBankIdLength));
+
+        TStatementLines again(QStringLiteral("import/long_ids.ofx"));
+        QCOMPARE(Verdicts(imports.ReviewLines(again.All())), TVerdicts(3, TLineReview::AlreadyImported));
+    }
+
+    void longBankIdsWrittenWholeBeforeAreRecognised()
+    {
+        TBudgetFixture fixture;
+        TImportStore& imports = fixture.module->Imports();
+        const QString prefix = QStringLiteral("2026031000000000").repeated(20);
+        // An older version kept them whole: one remembered, one only in its transaction.
+        Remember(*fixture.module, QStringLiteral("1234-5"), prefix + QLatin1Char('A'), -7);
+        auto older = Line(QDate(2026, 3, 11), -8, QStringLiteral("LONG ID, OTHER END"), prefix + QLatin1Char('B'));
+        fixture.module->Transactions().InsertTransactionRow(*older);
+        TStatementLines lines(QStringLiteral("import/long_ids.ofx"));
+        QCOMPARE(Verdicts(imports.ReviewLines(lines.All())),
+                 TVerdicts({TLineReview::AlreadyImported, TLineReview::AlreadyImported, TLineReview::New}));
     }
 
     void longNotesAreKeptWhole()

@@ -152,10 +152,18 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("ACME STORE"));
 
-        patterns.DeletePattern(depot);
+        patterns.DeletePatterns({depot});
         QCOMPARE(patterns.Patterns().Count(), 1);
         QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT count(*) FROM catimle")), 1);
         QCOMPARE(patterns.MatchPattern(QStringLiteral("HOME DEPOT")), 0);
+
+        // Several at once; one the file no longer holds is passed over.
+        patterns.LearnPattern(QStringLiteral("KIOSK"), groceries);
+        patterns.LearnPattern(QStringLiteral("GARDEN"), hardware);
+        patterns.DeletePatterns({acme, patterns.Patterns().Items(2)->cilid, depot});
+        QCOMPARE(patterns.Patterns().Count(), 1);
+        QCOMPARE(patterns.Patterns().Items(0)->pattern, QStringLiteral("KIOSK"));
+        QCOMPARE(Count(*fixture.module, QStringLiteral("SELECT count(*) FROM catimle")), 1);
     }
 };
 

@@ -51,6 +51,12 @@ private slots:
     void readsRealStatements();
     void saysWhyNothingWasRead_data();
     void saysWhyNothingWasRead();
+    void marksAmountsThatDoNotRead_data();
+    void marksAmountsThatDoNotRead();
+    void readsTheUnreadAmountsFixture();
+    void shortensLongBankIds_data();
+    void shortensLongBankIds();
+    void shortensTheSameIdTheSameWay();
     void survivesTheFuzzCorpus();
 
 private:
@@ -397,6 +403,127 @@ void TestOfxReader::saysWhyNothingWasRead()
     QCOMPARE(handed, lines);
 }
 
+void TestOfxReader::marksAmountsThatDoNotRead_data()
+{
+    QTest::addColumn<QByteArray>("elements");
+    QTest::addColumn<bool>("unread");
+    QTest::addColumn<QString>("written"); // the statement's text kept for an unread amount
+    QTest::addColumn<double>("inflow");
+    QTest::addColumn<double>("outflow");
+
+    QTest::newRow("a NUL inside") << QByteArray("<TRNAMT>-1\0.50", 14) << true << u"-1\u0000.50"_s << 0.0 << 0.0;
+    QTest::newRow("empty") << QByteArray("<TRNAMT>") << true << QString() << 0.0 << 0.0;
+    QTest::newRow("blanks") << QByteArray("<TRNAMT>   ") << true << QString() << 0.0 << 0.0;
+    QTest::newRow("none at all") << QByteArray("<NAME>SHOP") << true << QString() << 0.0 << 0.0;
+    QTest::newRow("letters") << QByteArray("<TRNAMT>twelve") << true << u"twelve"_s << 0.0 << 0.0;
+    QTest::newRow("grouping mark") << QByteArray("<TRNAMT>-1,234.56") << true << u"-1,234.56"_s << 0.0 << 0.0;
+    QTest::newRow("not a number") << QByteArray("<TRNAMT>nan") << true << u"nan"_s << 0.0 << 0.0;
+    QTest::newRow("infinite") << QByteArray("<TRNAMT>-1e400") << true << u"-1e400"_s << 0.0 << 0.0;
+    QTest::newRow("beyond what a budget holds")
+        << QByteArray("<TRNAMT>-5000000000.00") << true << u"-5000000000.00"_s << 0.0 << 0.0;
+    QTest::newRow("closed on the line, XML style")
+        << QByteArray("<TRNAMT>-4.20</TRNAMT>\n<NAME>x") << false << QString() << 0.0 << 4.2;
+    QTest::newRow("the largest amount") << QByteArray("<TRNAMT>999999999.99") << false << QString() << 999999999.99
+                                        << 0.0;
+    QTest::newRow("zero reads") << QByteArray("<TRNAMT>0") << false << QString() << 0.0 << 0.0;
+    QTest::newRow("plain") << QByteArray("<TRNAMT>-42.10") << false << QString() << 0.0 << 42.1;
+}
+
+void TestOfxReader::marksAmountsThatDoNotRead()
+{
+    QFETCH(QByteArray, elements);
+    QFETCH(bool, unread);
+    QFETCH(QString, written);
+    QFETCH(double, inflow);
+    QFETCH(double, outflow);
+    std::vector<std::unique_ptr<TTransaction>> lines;
+    ReadStatementFile(WriteStatement(OneLine(elements)), Today,
+                      [&lines](std::unique_ptr<TTransaction> line) { lines.push_back(std::move(line)); });
+    QCOMPARE(lines.size(), std::size_t(1));
+    QCOMPARE(lines[0]->amountunread, unread);
+    QCOMPARE(lines[0]->statementamount, written);
+    QCOMPARE(lines[0]->inflow, inflow);
+    QCOMPARE(lines[0]->outflow, outflow);
+}
+
+void TestOfxReader::readsTheUnreadAmountsFixture()
+{
+    QStringList read;
+    ReadStatementFile(QStringLiteral(QP_FIXTURES_DIR "/import/unread_amounts.ofx"), Today,
+                      [&read](std::unique_ptr<TTransaction> line) {
+                          read << u"%1 %2 %3"_s.arg(line->notes, line->amountunread ? u"unread"_s : u"read"_s,
+                                                    QString::number(line->outflow));
+                      });
+    QCOMPARE(read, QStringList({"BAKERY read 12.5", "NUL IN AMOUNT unread 0", "EMPTY AMOUNT unread 0",
+                                "NO AMOUNT unread 0", "LETTERS unread 0", "OUT OF RANGE unread 0"}));
+}
+
+void TestOfxReader::shortensLongBankIds_data()
+{
+    QTest::addColumn<QByteArray>("fitid");
+    QTest::addColumn<QByteArray>("acctid");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("reference");
+
+    const QByteArray longest(MaxBankIdLength, 'F');
+    QTest::newRow("short") << QByteArray("F-1") << QByteArray("1") << false << u"F-1"_s;
+    QTest::newRow("the longest kept whole") << longest << QByteArray("1") << false << QString::fromLatin1(longest);
+    QTest::newRow("blanks around the longest")
+        << "  " + longest + "  " << QByteArray("1") << false << QString::fromLatin1(longest);
+    QTest::newRow("one longer") << longest + "G" << QByteArray("1") << true << QString();
+    QTest::newRow("a million characters") << QByteArray(1000000, '7') << QByteArray("1") << true << QString();
+    QTest::newRow("a long account") << QByteArray("F-1") << QByteArray(300, '9') << true << u"F-1"_s;
+}
+
+void TestOfxReader::shortensLongBankIds()
+{
+    QFETCH(QByteArray, fitid);
+    QFETCH(QByteArray, acctid);
+    QFETCH(bool, cut);
+    QFETCH(QString, reference);
+    std::vector<std::unique_ptr<TTransaction>> lines;
+    const QByteArray statement =
+        "<STMTRS>\n<ACCTID>" + acctid + "\n<STMTTRN>\n<TRNAMT>-1\n<FITID>" + fitid + "\n</STMTTRN>\n</STMTRS>\n";
+    ReadStatementFile(WriteStatement(statement), Today,
+                      [&lines](std::unique_ptr<TTransaction> line) { lines.push_back(std::move(line)); });
+    QCOMPARE(lines.size(), std::size_t(1));
+    const TTransaction& line = *lines[0];
+    QCOMPARE(line.idcut, cut);
+    QVERIFY(line.reference.size() <= MaxBankIdLength);
+    QVERIFY(line.account.size() <= MaxBankIdLength);
+    if (!reference.isEmpty())
+        QCOMPARE(line.reference, reference);
+    else
+        QVERIFY(line.reference.startsWith(QString::fromLatin1(fitid.left(200))));
+}
+
+void TestOfxReader::shortensTheSameIdTheSameWay()
+{
+    const QString first(400, u'1');
+    QString other = first;
+    other[300] = u'2';
+    // Stable: the same id, read again or written whole before, comes out the same.
+    QCOMPARE(BoundedBankId(first), BoundedBankId(first));
+    QCOMPARE(BoundedBankId(u"  "_s + first), BoundedBankId(first));
+    QCOMPARE(BoundedBankId(first).size(), MaxBankIdLength);
+    // Ids that differ only after the cut stay apart.
+    QVERIFY(BoundedBankId(first) != BoundedBankId(other));
+    // A character outside the first plane is never cut in half.
+    const QString wide = QString(MaxBankIdLength - 18, u'a') + QString::fromUcs4(U"\U0001F600") + QString(50, u'b');
+    const QString bounded = BoundedBankId(wide);
+    QVERIFY(!bounded.at(bounded.indexOf(u'~') - 1).isHighSurrogate());
+    QCOMPARE(bounded.toUtf8(), QString::fromUtf8(bounded.toUtf8()).toUtf8());
+
+    QStringList references;
+    ReadStatementFile(QStringLiteral(QP_FIXTURES_DIR "/import/long_ids.ofx"), Today,
+                      [&references](std::unique_ptr<TTransaction> line) { references << line->reference; });
+    QCOMPARE(references.size(), 3);
+    QCOMPARE(references[0].size(), MaxBankIdLength);
+    QVERIFY(references[0] != references[1]);
+    QCOMPARE(references[2].size(), MaxBankIdLength);
+    QVERIFY(!references[2].contains(u'~'));
+}
+
 // The seed corpus of the fuzzer holds real-looking statements and the malformed shapes that broke
 // other readers; every line read from them must still be a sound transaction.
 void TestOfxReader::survivesTheFuzzCorpus()
@@ -413,6 +540,9 @@ void TestOfxReader::survivesTheFuzzCorpus()
             QVERIFY2(std::isfinite(line->outflow) && line->outflow >= 0, qPrintable(fileName));
             QVERIFY2(line->inflow == 0 || line->outflow == 0, qPrintable(fileName));
             QVERIFY2(line->statementkind == 1 || line->statementkind == 2, qPrintable(fileName));
+            QVERIFY2(!line->amountunread || (line->inflow == 0 && line->outflow == 0), qPrintable(fileName));
+            QVERIFY2(line->reference.size() <= MaxBankIdLength, qPrintable(fileName));
+            QVERIFY2(line->account.size() <= MaxBankIdLength, qPrintable(fileName));
         });
     }
     QVERIFY(lineCount > 0);

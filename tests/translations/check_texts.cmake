@@ -9,7 +9,7 @@ foreach(expected IN ITEMS
         "<name>TfmCategory</name>"
         "<source>Category name should not be empty;</source>"
         "<name>TCategoryStore</name>"
-        "There are RECURRING transactions assigned to this category."
+        "<source>%L1 recurring transactions</source>"
         "<name>TFileMaintenance</name>"
         "<name>EngineErrors</name>"
         "<source>Search...</source>")

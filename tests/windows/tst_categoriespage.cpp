@@ -364,11 +364,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("used by transactions")
             << "transaction"
-            << "There are transactions assigned to this category. Please reassign them to another category or delete.";
+            << "The category \"Gym\" is used by 1 transaction. Move them to another category with \"Merge Into\", "
+               "which then deletes \"Gym\", or delete them first.";
         QTest::newRow("used by a recurring transaction only")
             << "schedule"
-            << "There are RECURRING transactions assigned to this category. Please reassign them to another category "
-               "or delete.";
+            << "The category \"Gym\" is used by 1 recurring transaction. Move them to another category with \"Merge "
+               "Into\", which then deletes \"Gym\", or delete them first.";
     }
 
     void deleteRefusesAUsedCategory()
@@ -417,6 +418,35 @@ private Q_SLOTS:
         QCOMPARE(RowNames().contains(deleted), !yes);
         QCOMPARE(Module().Categories().AllCategories.Find(deleted) != nullptr, !yes);
         QCOMPARE(Totals().AsString(QStringLiteral("name")), selected);
+    }
+
+    void deleteCountsThePatternsThatGoWithIt()
+    {
+        TPageFixture f;
+        const int gym = f.budget.AddCategoryRow(QStringLiteral("Gym"), 1);
+        AddPatternRow(gym);
+        f.Reload();
+        f.Select(QStringLiteral("Gym"));
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        Trigger(*f.window, "sbDeleteCategory");
+        QCOMPARE(TPrompt::Shown(), QStringList({"Delete \"Gym\" category and the 1 import pattern learned for it?"}));
+        QCOMPARE(CountOf(QStringLiteral("SELECT count(*) FROM catimle WHERE catid=%1").arg(gym)), 0);
+        QVERIFY(!RowNames().contains(QStringLiteral("Gym")));
+    }
+
+    void deleteOfTheCategoryTransactionsCountsThem()
+    {
+        TPageFixture f;
+        f.budget.AddTransactionRow(QDate(2026, 3, 10), 1, 8, f.food, QStringLiteral("deli"));
+        f.Reload();
+        f.Select(QStringLiteral("Food"));
+        QCOMPARE(TransCatNotes(), QStringList({"bakery", "deli", "market"}));
+        TDataGrid& grid = *f.window->grTransCat;
+        grid.selectAll();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::No);
+        f.window->findChild<QAction*>(QStringLiteral("sbDeleteTransCat"))->trigger();
+        QCOMPARE(TPrompt::Shown(), QStringList({"Delete 3 transactions?"}));
+        QCOMPARE(TransCatNotes().size(), 3);
     }
 
     void setCategoryMovesEverySelectedRow()

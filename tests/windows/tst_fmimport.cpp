@@ -297,21 +297,65 @@ private Q_SLOTS:
         window.SetWriter(Write);
         window.LoadFile(Fixture(QStringLiteral("import/bad_amount.ofx")));
         window.show();
+        // The amount out of range starts unchecked; checked by hand, it is refused.
+        QTreeWidgetItem* mistyped = window.lvImport->topLevelItem(1);
+        QCOMPARE(mistyped->text(5), QStringLiteral("MISTYPED AMOUNT"));
+        QCOMPARE(mistyped->checkState(0), Qt::Unchecked);
+        mistyped->setCheckState(0, Qt::Checked);
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
         window.btProceed->click();
         QVERIFY(window.isVisible());
         QCOMPARE(window.Written(), 1);
         QVERIFY(TPrompt::Shown().constLast().contains(QStringLiteral("\"MISTYPED AMOUNT\"")));
-        QTreeWidgetItem* failed = window.lvImport->currentItem();
-        QCOMPARE(failed->text(5), QStringLiteral("MISTYPED AMOUNT"));
+        QCOMPARE(window.lvImport->currentItem(), mistyped);
         QCOMPARE(window.lvImport->topLevelItem(0)->checkState(0), Qt::Unchecked);
 
-        window.Line(failed)->outflow = 50;
+        budget.dialogs.editTransaction = [](TTransaction& line) {
+            line.typeId = TransactionType::Expense;
+            line.outflow = 50;
+            return true;
+        };
+        Q_EMIT window.lvImport->itemDoubleClicked(mistyped, 0);
+        QCOMPARE(mistyped->checkState(0), Qt::Checked);
         window.btProceed->click();
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(window.Written(), 3);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM transactions")), 3);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM imported")), 3);
+    }
+
+    void anAmountThatDoesNotRead()
+    {
+        TBudgetFixture budget;
+        TImportWindow w(QStringLiteral("import/unread_amounts.ofx"));
+        QCOMPARE(w.Rows(), 6);
+        QTreeWidgetItem* nul = w.RowOf(QStringLiteral("NUL IN AMOUNT"));
+        // Shown as the statement wrote it, the NUL made visible: never as 0.00 or a blank.
+        QCOMPARE(nul->text(3), QStringLiteral("\u201C-1\u2400.50\u201D"));
+        QVERIFY(nul->text(4).trimmed().isEmpty());
+        QCOMPARE(w.RowOf(QStringLiteral("NO AMOUNT"))->text(3), QStringLiteral("no amount"));
+        QVERIFY2(nul->toolTip(3).contains(QStringLiteral("double-click")), qPrintable(nul->toolTip(3)));
+        QCOMPARE(w.CheckedNotes(), QStringList({"BAKERY"}));
+        QVERIFY2(w.window.laStatus->text().contains(QStringLiteral("5 without an amount that reads")),
+                 qPrintable(w.window.laStatus->text()));
+        w.window.ckSelectAll->click();
+        w.window.ckSelectAll->click();
+        QCOMPARE(w.CheckedNotes(), QStringList({"BAKERY"}));
+
+        // Given its amount in the editor, the line is wanted.
+        budget.dialogs.editTransaction = [](TTransaction& line) {
+            line.typeId = TransactionType::Expense;
+            line.outflow = 1.5;
+            return true;
+        };
+        Q_EMIT w.List()->itemDoubleClicked(nul, 0);
+        nul = w.RowOf(QStringLiteral("NUL IN AMOUNT"));
+        QCOMPARE(nul->text(4), QStringLiteral("1.50"));
+        QCOMPARE(w.CheckedNotes(), QStringList({"BAKERY", "NUL IN AMOUNT"}));
+        QVERIFY(nul->toolTip(3).isEmpty());
+        QCOMPARE(w.window.ProcessChecked(), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM transactions WHERE inflow=0 AND outflow=0")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM transactions")), 2);
     }
 
     void theWheelScrollsTheList()
@@ -377,9 +421,24 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         dialog.btDelete->click();
+        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Delete the pattern \"ACME STORE\"?"));
         QCOMPARE(dialog.lvPatterns->topLevelItemCount(), 1);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 1);
         QCOMPARE(budget.module->LearnedPatterns().MatchPattern(QStringLiteral("ACME STORE 4")), 0);
+
+        // Several chosen: the question counts them.
+        budget.module->LearnedPatterns().LearnPattern(QStringLiteral("kiosk"), groceries);
+        budget.module->LearnedPatterns().LearnPattern(QStringLiteral("garden"), hardware);
+        dialog.LoadPatterns();
+        dialog.lvPatterns->selectAll();
+        TPrompt::setNextAnswer(TPrompt::TAnswer::No);
+        dialog.btDelete->click();
+        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Delete 3 patterns?"));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 3);
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
+        dialog.btDelete->click();
+        QCOMPARE(dialog.lvPatterns->topLevelItemCount(), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM catimle")), 0);
     }
 
     void proceedWithNothingChecked()

@@ -1,6 +1,7 @@
 #include "ColorText.h"
 #include "ModalDriver.h"
 #include "PromptChecks.h"
+#include "ScheduleRules.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         QVERIFY(f.window->DeleteSelectedTransactions(*f.window->grTransactions));
-        QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete selected transaction(s)?"));
+        QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete 1 transaction?"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay"}));
         QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("March pay"));
     }
@@ -548,6 +549,37 @@ private Q_SLOTS:
         QCOMPARE(f.Notes().size(), 3);
     }
 
+    void sideBarTotalsAreWorkedOutOncePerChange()
+    {
+        TWindowFixture f;
+        TfmMain& w = *f.window;
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 10));
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+
+        // Changed behind the window's back: only working the totals out again shows it.
+        f.budget.AddTransactionRow(QDate(2026, 4, 2), 1, 1, f.food, QStringLiteral("behind"));
+        f.budget.AddScheduleRow(ScheduleRules::ScheduleKind::Monthly, QDate(2026, 4, 20), QDate(), 1, 7, f.food, 0,
+                                QStringLiteral("rent"));
+        f.budget.module->Schedules().ReloadSchedules(0);
+        for (const int page : {1, 2, 3, 0})
+            w.pcMain->setCurrentIndex(page);
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 12));
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+
+        // A change marks them again; saved schedules bring the expected totals along.
+        w.MarkStale(TfmMain::StaleSchedules, true);
+        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("7.00"));
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
+        w.MarkStale(TfmMain::StaleActualTotals, true);
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("1.00"));
+        // And another month works both out for that month.
+        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 1));
+        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+    }
+
     void reopeningTheFileShowsItsWholeMonth()
     {
         TWindowFixture f;
@@ -656,7 +688,7 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         QTest::keyClick(&grid, Qt::Key_Delete);
-        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete selected transaction(s)?")}));
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete 2 transactions?")}));
         QCOMPARE(f.Notes(), QStringList({"March pay"}));
     }
 

@@ -594,7 +594,10 @@ private Q_SLOTS:
 
         TPrompt::setNextAnswer(yes ? TPrompt::TAnswer::Yes : TPrompt::TAnswer::No);
         TriggerAction(f, "ToolButton4");
-        QCOMPARE(TPrompt::Shown(), QStringList{"Delete selected item(s)?"});
+        const QString question = selected.size() == 1
+                                     ? QStringLiteral("Delete 1 recurring transaction?")
+                                     : QStringLiteral("Delete %1 recurring transactions?").arg(selected.size());
+        QCOMPARE(TPrompt::Shown(), QStringList{question});
         QCOMPARE(ScheduleNotes(f), left);
         QCOMPARE(f.budget.module->Schedules().quSchedule.AsString(QStringLiteral("notes")), current);
         QCOMPARE(grid.SelectedRecords().size(), left.isEmpty() ? 0 : 1);

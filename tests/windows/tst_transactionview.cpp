@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(view->List().Locate(QStringLiteral("notes"), QStringLiteral("market")));
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
         view->findChild<QAction*>(QStringLiteral("sbDelete"))->trigger();
-        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete selected transaction(s)?")}));
+        QCOMPARE(TPrompt::Shown(), QStringList({QStringLiteral("Delete 1 transaction?")}));
         QCOMPARE(Notes(view->List()), QStringList({"january", "february", "bakery", "last day"}));
         QCOMPARE(view->List().RecNo(), 0);
         // The main window's views follow.

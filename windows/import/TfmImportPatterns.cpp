@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
     lvPatterns->setRootIsDecorated(false);
     lvPatterns->setUniformRowHeights(true);
     lvPatterns->setAllColumnsShowFocus(true);
-    lvPatterns->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPatterns->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvPatterns->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPatterns->setHeaderLabels({tr("Notes containing"), tr("Category")});
     lvPatterns->header()->setSectionsClickable(false);
@@ -141,14 +142,24 @@ void TfmImportPatterns::btSaveClick()
 
 void TfmImportPatterns::btDeleteClick()
 {
-    const int cilid = CurrentCilid();
-    if (cilid <= 0)
+    QList<QTreeWidgetItem*> items = lvPatterns->selectedItems();
+    if (items.isEmpty() && lvPatterns->currentItem())
+        items.append(lvPatterns->currentItem());
+    if (items.isEmpty())
         return;
-    if (!TPrompt::YesNo(this, tr("Delete the pattern \"%1\"?").arg(lvPatterns->currentItem()->text(0))))
+    const QString question = items.size() == 1 ? tr("Delete the pattern \"%1\"?").arg(items.constFirst()->text(0))
+                                               : tr("Delete %L1 patterns?").arg(items.size());
+    if (!TPrompt::YesNo(this, question))
         return;
-    const int row = lvPatterns->indexOfTopLevelItem(lvPatterns->currentItem());
-    dm->LearnedPatterns().DeletePattern(cilid);
+    QList<int> cilids;
+    int row = lvPatterns->topLevelItemCount();
+    for (QTreeWidgetItem* item : std::as_const(items)) {
+        cilids.append(item->data(PatternColumn, Qt::UserRole).toInt());
+        row = std::min(row, lvPatterns->indexOfTopLevelItem(item));
+    }
+    dm->LearnedPatterns().DeletePatterns(cilids);
     LoadPatterns();
-    if (row < lvPatterns->topLevelItemCount())
-        lvPatterns->setCurrentItem(lvPatterns->topLevelItem(row));
+    // The row after the first deleted one, or the last.
+    if (lvPatterns->topLevelItemCount() > 0)
+        lvPatterns->setCurrentItem(lvPatterns->topLevelItem(std::min(row, lvPatterns->topLevelItemCount() - 1)));
 }

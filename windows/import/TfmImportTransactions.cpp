@@ -84,7 +84,8 @@ const TImportItem* AsImportItem(const QTreeWidgetItem* item)
 /// Whether the user alone decides to write a line: the budget may hold it already.
 bool IsDoubtful(const TImportItem& item)
 {
-    return item.line->importstate != ImportState::New || item.review.verdict == TLineReview::PossibleDuplicate;
+    return item.line->importstate != ImportState::New || item.review.verdict == TLineReview::PossibleDuplicate ||
+           item.review.verdict == TLineReview::UnreadAmount;
 }
 
 /// The 16 x 16 glyph of a category in the menu: its swatch on a transparent ground.
@@ -293,9 +294,11 @@ void TfmImportTransactions::LoadFile(const QString& fileName)
     const std::vector<TLineReview> reviews = dm->Imports().ReviewLines(shown);
     int already = 0;
     int doubtful = 0;
+    int unread = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         already += reviews[i].verdict == TLineReview::AlreadyImported ? 1 : 0;
         doubtful += reviews[i].verdict == TLineReview::PossibleDuplicate ? 1 : 0;
+        unread += reviews[i].verdict == TLineReview::UnreadAmount ? 1 : 0;
         AddLine(std::move(lines[i]), reviews[i]);
     }
     lvImport->sortItems(AccountColumn, Qt::AscendingOrder);
@@ -305,6 +308,8 @@ void TfmImportTransactions::LoadFile(const QString& fileName)
     QString summary = tr("%1 lines, %2 already imported").arg(reviews.size()).arg(already);
     if (doubtful > 0)
         summary += tr(", %1 possible duplicates").arg(doubtful);
+    if (unread > 0)
+        summary += tr(", %1 without an amount that reads").arg(unread);
     ShowStatus(summary + QLatin1Char('.'), false);
 }
 
@@ -327,7 +332,9 @@ void TfmImportTransactions::ShowLine(QTreeWidgetItem* row)
     item->setText(AccountColumn, line.account);
     item->setText(DateColumn, DisplayFormat::ShortDate(line.date));
     item->setText(CategoryColumn, dm->Categories().CategoryName(0, line.catid));
-    item->setText(InColumn, DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.inflow));
+    // An amount that did not read is shown as the statement wrote it, never as a zero.
+    item->setText(InColumn, line.amountunread ? TImportStore::UnreadAmountText(line)
+                                              : DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.inflow));
     item->setText(OutColumn, DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.outflow));
     item->setText(NotesColumn, line.notes);
     item->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
@@ -431,7 +438,15 @@ void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* row)
     TTransaction edited = *item->line;
     if (!dm->Transactions().EditTransactionDialog(edited))
         return;
+    const bool amountGiven = item->line->amountunread;
     *item->line = edited;
+    if (amountGiven) {
+        // The user gave the amount the statement did not: the line is reviewed with it.
+        item->line->amountunread = false;
+        item->line->statementamount.clear();
+        item->review = dm->Imports().ReviewLines({item->line.get()}).front();
+        item->setCheckState(AccountColumn, item->review.checked ? Qt::Checked : Qt::Unchecked);
+    }
     ShowLine(item);
     LearnFromLine(*item->line);
     ApplyPatterns();

@@ -364,8 +364,10 @@ void TfmMain::MarkStale(int marks, bool apply, bool force)
 void TfmMain::ApplyStale(bool force)
 {
     const int page = pcMain->currentIndex();
-    if (m_stale & StaleActualTotals)
+    if (m_stale & StaleActualTotals) {
         UpdateActualTotals();
+        m_stale &= ~StaleActualTotals;
+    }
     if ((m_stale & StaleTransactions) && (force || page == 0)) {
         dm->Transactions().LoadMonthTransactions(dm->Transactions().LastChangedTid());
         m_stale &= ~StaleTransactions;
@@ -374,9 +376,13 @@ void TfmMain::ApplyStale(bool force)
     if (m_stale & StaleSchedules) {
         dm->Schedules().ReloadSchedules(0);
         m_stale &= ~StaleSchedules;
+        // The expected totals are worked out from the schedules.
+        m_stale |= StaleExpectedTotals;
     }
-    if (m_stale & StaleExpectedTotals)
+    if (m_stale & StaleExpectedTotals) {
         UpdateExpectedTotals();
+        m_stale &= ~StaleExpectedTotals;
+    }
     if ((m_stale & StaleCategories) && (force || page == 2)) {
         grTransCat->ClearSelection();
         dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());

@@ -79,7 +79,9 @@ public:
     /// The desktop's keys for a standard command, or the usual ones where the
     /// desktop binds none.
     static QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key);
-    /// Refreshes what is stale and visible; `force` reloads hidden lists too.
+    /// Refreshes what is stale and visible and clears those marks; `force`
+    /// reloads hidden lists too. The side-bar totals are always visible;
+    /// schedules reloaded bring the expected totals with them.
     void ApplyStale(bool force);
     /// Offers the file manager when no database is open.
     void EnsureDatabaseOpen();

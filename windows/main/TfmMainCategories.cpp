@@ -123,7 +123,7 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
 
     sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                    QStringLiteral("sbEditCategory"), [this] { btCategoryEditClick(); });
-    sbDeleteCategory = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+    sbDeleteCategory = AddPageAction(toolbar, QStringLiteral("edit-delete"), tr("Delete"),
                                      QStringLiteral("sbDeleteCategory"), [this] { btCategoryDeleteClick(); });
 
     auto* mergeMenu = new QMenu(toolbar);
@@ -172,7 +172,7 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
     sbSetCategory = MenuButton(tr("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
     sbSetCategory->setIcon(QIcon::fromTheme(QStringLiteral("go-jump")));
     toolbar->addWidget(sbSetCategory);
-    sbDeleteTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    sbDeleteTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"));
     sbDeleteTransCat->setObjectName(QStringLiteral("sbDeleteTransCat"));
     connect(sbDeleteTransCat, &QAction::triggered, this, Action([this] {
                 if (dm->Connection().IsConnected())
@@ -394,7 +394,14 @@ void TfmMain::btCategoryDeleteClick()
         return;
     }
     TQuery& totals = dm->Categories().quCategories;
-    if (!TPrompt::YesNo(this, QStringLiteral("Delete \"%1\" category?").arg(totals.AsString(CategoryColumns::name))))
+    const QString name = totals.AsString(CategoryColumns::name);
+    // Its learned import patterns go with it.
+    const int patterns = dm->Categories().CategoryUse(catid).patterns;
+    const QString question = patterns == 0
+                                 ? tr("Delete \"%1\" category?").arg(name)
+                                 : tr("Delete \"%1\" category and the %2 learned for it?")
+                                       .arg(name, Counted(patterns, tr("import pattern"), tr("import patterns")));
+    if (!TPrompt::YesNo(this, question))
         return;
 
     const TDataSet::TControlsDisabled disabled(totals);

@@ -65,8 +65,8 @@ QWidget* TfmMain::CreateRecurringPage()
                   [this] { sbAddNewScheduleClick(); });
     ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"), QStringLiteral("ToolButton1"),
                                 [this] { ToolButton1Click(); });
-    ToolButton4 = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
-                                QStringLiteral("ToolButton4"), [this] { ToolButton4Click(); });
+    ToolButton4 = AddPageAction(toolbar, QStringLiteral("edit-delete"), tr("Delete"), QStringLiteral("ToolButton4"),
+                                [this] { ToolButton4Click(); });
     edSearchSchedule = AddPageSearch(toolbar, QStringLiteral("edSearchSchedule"),
                                      [](const QString& text) { dm->Schedules().SetSearchText(text); });
     layout->addWidget(toolbar);
@@ -201,10 +201,12 @@ bool TfmMain::DeleteSelectedSchedules(TDataGrid& grid)
     const int current = static_cast<int>(dataSet->AsInteger(ScheduleColumns::atid));
     if (atids.isEmpty() && current <= 0)
         return false;
-    if (!TPrompt::YesNo(this, tr("Delete selected item(s)?")))
-        return false;
     if (atids.isEmpty())
         atids.append(current);
+    const QString question = atids.size() == 1 ? tr("Delete 1 recurring transaction?")
+                                               : tr("Delete %L1 recurring transactions?").arg(atids.size());
+    if (!TPrompt::YesNo(this, question))
+        return false;
 
     std::exception_ptr error;
     {

@@ -29,7 +29,7 @@ QWidget* TfmMain::CreateTransactionsPage()
                   [this] { sbNewTransactionClick(); });
     sbEditTransaction = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                       QStringLiteral("sbEditTransaction"), [this] { sbEditTransactionClick(); });
-    sbDeleteTransaction = AddPageAction(toolbar, QStringLiteral("edit-delete"), QStringLiteral("Delete"),
+    sbDeleteTransaction = AddPageAction(toolbar, QStringLiteral("edit-delete"), tr("Delete"),
                                         QStringLiteral("sbDeleteTransaction"), [this] { sbDeleteTransactionClick(); });
     sbMakeRecurring = AddPageAction(toolbar, QStringLiteral("view-refresh"), tr("Recur"),
                                     QStringLiteral("sbMakeRecurring"), [this] { sbMakeRecurringClick(); });
@@ -160,14 +160,16 @@ bool TfmMain::DeleteSelectedTransactions(TDataGrid& grid)
     const qint64 current = dataSet->AsInteger(TransactionColumns::tid);
     if (tids.isEmpty() && current <= 0)
         return false;
-    if (!TPrompt::YesNo(this, tr("Delete selected transaction(s)?")))
+    if (tids.isEmpty())
+        tids.append(current);
+    const QString question =
+        tids.size() == 1 ? tr("Delete 1 transaction?") : tr("Delete %L1 transactions?").arg(tids.size());
+    if (!TPrompt::YesNo(this, question))
         return false;
 
     const TDataSet::TControlsDisabled disabled(*dataSet);
     // The neighbour is noted before anything is deleted: it is shown afterwards.
     const int neighbour = dm->Transactions().NeighbourKey(*dataSet, TransactionColumns::tid);
-    if (tids.isEmpty())
-        tids.append(current);
     QList<int> keys;
     for (qint64 tid : tids)
         keys.append(static_cast<int>(tid));

@@ -74,7 +74,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     m_sbEdit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), tr("Edit"));
     m_sbEdit->setObjectName(QStringLiteral("sbEdit"));
     connect(m_sbEdit, &QAction::triggered, this, Guarded(this, [this] { sbEditClick(); }));
-    m_sbDelete = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("Delete"));
+    m_sbDelete = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"));
     m_sbDelete->setObjectName(QStringLiteral("sbDelete"));
     connect(m_sbDelete, &QAction::triggered, this, Guarded(this, [this] { sbDeleteClick(); }));
     edSearch->setObjectName(QStringLiteral("edSearch"));
