@@ -86,7 +86,9 @@ private Q_SLOTS:
         QCOMPARE(history, made.mid(backups - kept));
         for (const QString& name : made)
             QCOMPARE(QFile::exists(name), history.contains(name));
-        // The list is kept in the settings file, oldest first.
+        // The list is kept in the settings file, oldest first, once the
+        // action's writes have reached it.
+        QVERIFY(module.Storage().Flush());
         Tdm reread(f.dir.filePath(QStringLiteral("quillpurse.ini")));
         QCOMPARE(reread.Backups().HistoryList(QStringLiteral("Test")), history);
         QVERIFY(f.dialogs.messages.isEmpty());
