@@ -231,8 +231,12 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
 
     // The entry goes on with the copy, and the default mark with it: the next
     // start opens the file the user works in. The old file stays, no longer
-    // registered.
+    // registered. The mark is taken off while the registry changes, so that a
+    // run cut short in between leaves no default (the next start asks) rather
+    // than one on the old file, which would come back as an entry of its own.
     const bool wasDefault = entry && m_registry.IsDefaultFile(entry);
+    if (wasDefault)
+        m_registry.SetDefaultFile(nullptr);
     TBudgetFile moved = *m_connection.CurrentFile();
     moved.FileName = target;
     const TBudgetFile* next = &moved;
@@ -259,6 +263,8 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
         entry->FileName = current;
         m_registry.SaveBudgetFiles();
     }
+    if (wasDefault)
+        m_registry.SetDefaultFile(entry);
     return false;
 }
 
@@ -305,9 +311,13 @@ bool TBudgetFiles::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* ca
     if (editsCurrentFile)
         m_connection.SetCurrentFile(&file);
     // The mark belongs to the entry: left on the old name, it would bring
-    // that file back at the next start as a new entry.
-    if (editsDefault && file.FileName != before.FileName)
+    // that file back at the next start as a new entry. It is off while the
+    // registry is written, as Save As does it.
+    if (editsDefault && file.FileName != before.FileName) {
+        m_registry.SetDefaultFile(nullptr);
+        m_registry.SaveBudgetFiles();
         m_registry.SetDefaultFile(&file);
+    }
     return true;
 }
 
