@@ -6,9 +6,11 @@
 #include "TfmException.h"
 #include "TfmMain.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -23,17 +25,24 @@ int main(int argc, char* argv[])
     dm = &dataModule;
     const TWindowDialogs startupDialogs(dataModule);
 
-    // A later start comes to the running window, and hands it its file. A
-    // start on a file hands the file over before it chooses or opens any
-    // file of its own, which would only ask for a password in vain.
+    // A later start comes to the running window, and hands it its file,
+    // before it chooses or opens any file of its own: that would only ask for
+    // a password in vain and clear away side files the running program may
+    // still need.
     TSingleInstance instance;
     std::unique_ptr<TfmMain> mainWindow;
     QStringList handedOver; // files handed over before the main window exists
     QObject::connect(
         &instance, &TSingleInstance::Activated, &application,
         [&mainWindow] {
-            if (!mainWindow)
+            // Still choosing its file: the dialog that asks comes forward.
+            if (!mainWindow) {
+                if (QWidget* asking = QApplication::activeModalWidget()) {
+                    asking->raise();
+                    asking->activateWindow();
+                }
                 return;
+            }
             if (mainWindow->isMinimized())
                 mainWindow->showNormal();
             mainWindow->raise();
@@ -49,19 +58,18 @@ int main(int argc, char* argv[])
                 handedOver.append(path);
         },
         Qt::QueuedConnection);
-    bool primary = false;
-    if (!fileToOpen.isEmpty()) {
-        if (!instance.TryBecomePrimary(fileToOpen)) {
-            if (instance.HandedOver())
-                return 0;
-            dataModule.Dialogs().ShowError(
-                QCoreApplication::translate(
-                    "main", "Quillpurse is running but did not answer, so the budget file \"%1\" was not opened. "
-                            "Open it again once Quillpurse answers.")
-                    .arg(QDir::toNativeSeparators(fileToOpen)));
-            return 1;
-        }
-        primary = true;
+    if (!instance.TryBecomePrimary(fileToOpen)) {
+        if (instance.HandedOver())
+            return 0;
+        dataModule.Dialogs().ShowError(
+            fileToOpen.isEmpty()
+                ? QCoreApplication::translate("main", "Quillpurse is running but did not answer. Try again once it "
+                                                      "answers.")
+                : QCoreApplication::translate(
+                      "main", "Quillpurse is running but did not answer, so the budget file \"%1\" was not opened. "
+                              "Open it again once Quillpurse answers.")
+                      .arg(QDir::toNativeSeparators(fileToOpen)));
+        return 1;
     }
 
     // The data module comes first: it chooses and opens the budget file,
@@ -77,14 +85,6 @@ int main(int argc, char* argv[])
     }
     if (!fileChosen)
         return 0;
-
-    // A second start hands over to the running window and ends; what it
-    // registered is on the disk first, for the running one to find.
-    dataModule.Storage().Flush();
-    if (!primary && !instance.TryBecomePrimary()) {
-        dataModule.Connection().SetModified(false);
-        return 0;
-    }
 
     try {
         mainWindow = std::make_unique<TfmMain>();

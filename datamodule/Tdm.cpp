@@ -73,5 +73,6 @@ bool Tdm::DataModuleCreate(const QString& fileToOpen)
             break;
         m_files.SwitchBudgetFile(other);
     }
+    m_files.MakeDefaultWhenNone();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,55 @@ struct TFileDescriptor {
     TFileDescriptor(const TFileDescriptor&) = delete;
     TFileDescriptor& operator=(const TFileDescriptor&) = delete;
 };
+
+// Gives a file in the trash (`inTrash`, in its "files" folder) the record of
+// the file `name` beside its original place: the trash lists it, and puts it
+// back, under that name. Left as it is when that cannot be done.
+void RenameInTrash(const QString& inTrash, const QString& name)
+{
+    const QFileInfo trashed(inTrash);
+    const QDir files = trashed.absoluteDir();
+    const QDir info(files.absoluteFilePath(QStringLiteral("../info")));
+    const QString oldRecord = info.filePath(trashed.fileName() + QStringLiteral(".trashinfo"));
+    QFile record(oldRecord);
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    QByteArrayList lines = record.readAll().split('\n');
+    record.close();
+    bool named = false;
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("Path="))
+            continue;
+        // The original folder stays; the last part of the path becomes `name`.
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
+        const QString renamed = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + name;
+        line = "Path=" + QUrl::toPercentEncoding(renamed, "/");
+        named = true;
+    }
+    if (!named)
+        return;
+    // A record is made first and owns its name, as every trash user does.
+    const QFileInfo shown(name);
+    for (int number = 1; number < 1000; ++number) {
+        const QString candidate =
+            number == 1 ? name
+                        : QStringLiteral("%1.%2%3")
+                              .arg(shown.completeBaseName())
+                              .arg(number)
+                              .arg(shown.suffix().isEmpty() ? QString() : QLatin1Char('.') + shown.suffix());
+        QFile newRecord(info.filePath(candidate + QStringLiteral(".trashinfo")));
+        if (files.exists(candidate) || !newRecord.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        const bool written = newRecord.write(lines.join('\n')) >= 0 && newRecord.flush();
+        newRecord.close();
+        if (written && ::rename(Encoded(inTrash).constData(), Encoded(files.filePath(candidate)).constData()) == 0) {
+            QFile::remove(oldRecord);
+        } else {
+            newRecord.remove();
+        }
+        return;
+    }
+}
 
 void RemoveWithJournal(const QString& path)
 {
@@ -169,12 +219,18 @@ bool CopyContents(const QString& source, const QString& target, QString& error,
     return true;
 }
 
-bool MoveToTrash(const QString& fileName)
+bool MoveToTrash(const QString& fileName, const QString& shownName)
 {
     // Qt puts a file into "files" below the working folder when the user's
     // data folder, which holds the trash, does not exist yet; make it first.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return QFile::moveToTrash(fileName);
+    QString inTrash;
+    if (!QFile::moveToTrash(fileName, &inTrash))
+        return false;
+    const QString name = QFileInfo(shownName).fileName();
+    if (!name.isEmpty() && name != QFileInfo(fileName).fileName())
+        RenameInTrash(inTrash, name);
+    return true;
 }
 
 bool ReplaceAtomically(const QString& source, const QString& target)
@@ -285,7 +341,7 @@ QStringList CleanSideFiles(const QString& fileName)
         if (SameFile(original, fileName))
             QFile::remove(original);
         else
-            MoveToTrash(original);
+            MoveToTrash(original, fileName);
         QFile::remove(original + QStringLiteral("-journal"));
         if (QFileInfo::exists(original))
             kept.append(original);

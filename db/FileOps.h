@@ -33,8 +33,11 @@ bool CopyContents(const QString& source, const QString& target, QString& error,
                   const std::function<bool(qint64 done, qint64 total)>& advance = {});
 
 /// Sends the file to the desktop's trash, from where the user can bring it
-/// back. Shows nothing; gives whether it went.
-bool MoveToTrash(const QString& fileName);
+/// back. Shows nothing; gives whether it went. A side file that holds the
+/// replaced `shownName` (home.~qpdt for home.qpdt, in the same folder) is
+/// listed in the trash under that name, so that putting it back gives the
+/// file its own name.
+bool MoveToTrash(const QString& fileName, const QString& shownName = QString());
 
 /// Puts `source` in the place of `target` in one step: at every moment the
 /// name `target` holds either the old file or the whole new one. Both must be

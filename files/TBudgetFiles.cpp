@@ -68,6 +68,16 @@ TBudgetFile* TBudgetFiles::ChooseStartupFile()
     return ChooseFirstRunFile();
 }
 
+void TBudgetFiles::MakeDefaultWhenNone()
+{
+    // A default that has gone keeps its mark: the start says so and the user
+    // chooses, as with a default the user marked.
+    if (!m_connection.IsConnected() || !m_registry.DefaultFileName().isEmpty())
+        return;
+    if (const TBudgetFile* entry = m_registry.FindFileByName(m_connection.CurrentFileName()))
+        m_registry.SetDefaultFile(entry);
+}
+
 TBudgetFile* TBudgetFiles::ChooseFirstRunFile()
 {
     // A file that could not be set up or opened (the user was told why) leads
@@ -122,8 +132,10 @@ bool TBudgetFiles::SwitchBudgetFile(const TBudgetFile* file)
     m_connection.SetDatabasePassword(password);
     m_connection.dbConnection.TakeOver(incoming);
     m_connection.SetModified(false);
-    if (m_connection.LoadOpenedDatabase())
+    if (m_connection.LoadOpenedDatabase()) {
+        MakeDefaultWhenNone();
         return true;
+    }
     // Its categories could not be read (the user was told): back to the file
     // that was open.
     if (previousOpen) {
@@ -155,6 +167,7 @@ bool TBudgetFiles::OpenBudgetFileAt(const QString& path)
         return false;
     m_registry.BudgetFiles.Add(found.Alias, std::make_unique<TBudgetFile>(found));
     m_registry.SaveBudgetFiles();
+    MakeDefaultWhenNone();
     return true;
 }
 
@@ -216,7 +229,14 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
         return false;
     }
 
-    // The entry goes on with the copy; the old file stays, no longer registered.
+    // The entry goes on with the copy, and the default mark with it: the next
+    // start opens the file the user works in. The old file stays, no longer
+    // registered. The mark is taken off while the registry changes, so that a
+    // run cut short in between leaves no default (the next start asks) rather
+    // than one on the old file, which would come back as an entry of its own.
+    const bool wasDefault = entry && m_registry.IsDefaultFile(entry);
+    if (wasDefault)
+        m_registry.SetDefaultFile(nullptr);
     TBudgetFile moved = *m_connection.CurrentFile();
     moved.FileName = target;
     const TBudgetFile* next = &moved;
@@ -224,13 +244,27 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
         entry->FileName = target;
         next = entry;
     }
-    if (SwitchBudgetFile(next))
+    if (SwitchBudgetFile(next)) {
+        if (wasDefault)
+            m_registry.SetDefaultFile(entry);
+        // A file whose entry was removed gets one for its copy, or no start could find it.
+        if (!entry) {
+            if (m_registry.AliasUsed(moved.Alias))
+                moved.Alias = AliasForFile(target);
+            m_registry.BudgetFiles.Add(moved.Alias, std::make_unique<TBudgetFile>(moved));
+            m_registry.SaveBudgetFiles();
+            m_connection.SetCurrentFile(&moved);
+            MakeDefaultWhenNone();
+        }
         return true;
+    }
     // The copy did not open (the user was told why): the entry keeps the old file.
     if (entry) {
         entry->FileName = current;
         m_registry.SaveBudgetFiles();
     }
+    if (wasDefault)
+        m_registry.SetDefaultFile(entry);
     return false;
 }
 
@@ -252,6 +286,7 @@ bool TBudgetFiles::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* ca
     // The module's copy of the current file follows an edit of its registry
     // entry, as the backup on close and save-as name it by that entry.
     const bool editsCurrentFile = mode == TWelcomeMode::Edit && m_connection.IsCurrentFile(&file);
+    const bool editsDefault = mode == TWelcomeMode::Edit && m_registry.IsDefaultFile(&file);
     const TWelcomeChoice choice = welcome->ShowWelcomeDialog(file, backupFileName, mode);
     if (choice == TWelcomeChoice::None)
         return false;
@@ -275,6 +310,14 @@ bool TBudgetFiles::EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* ca
     }
     if (editsCurrentFile)
         m_connection.SetCurrentFile(&file);
+    // The mark belongs to the entry: left on the old name, it would bring
+    // that file back at the next start as a new entry. It is off while the
+    // registry is written, as Save As does it.
+    if (editsDefault && file.FileName != before.FileName) {
+        m_registry.SetDefaultFile(nullptr);
+        m_registry.SaveBudgetFiles();
+        m_registry.SetDefaultFile(&file);
+    }
     return true;
 }
 

@@ -21,6 +21,10 @@ public:
     /// opened in the file manager, else the one set up by the first-run
     /// dialog; nullptr when the user chose none.
     TBudgetFile* ChooseStartupFile();
+    /// A plain start opens the default file. While no file is marked default,
+    /// the registered file that is open becomes it, so that a file opened from
+    /// the command line or the file manager is the one the next start opens.
+    void MakeDefaultWhenNone();
     /// Opens `file`, asking for its password when it has one, and only then
     /// closes the open database, makes a copy of `file` current and saves the
     /// registry. True when `file` is open afterwards; false, with the user told
@@ -36,9 +40,11 @@ public:
     /// the extension, numbered from 2 when taken.
     QString AliasForFile(const QString& fileName) const;
     /// Copies the open database to `newFileName` and goes on with the copy:
-    /// the current file's registry entry takes the new name and the copy is
-    /// opened (asking for its password when it has one); the old file stays
-    /// on the disk, unregistered. An existing file is replaced only when the
+    /// the current file's registry entry takes the new name (and keeps the
+    /// default mark when it had it) and the copy is opened (asking for its
+    /// password when it has one); the old file stays on the disk,
+    /// unregistered. A current file without an entry gets one for the copy,
+    /// so that a later start can open it. An existing file is replaced only when the
     /// user agrees (it goes to the trash), and never the file of another
     /// registry entry. False, with the user told why (or the user having
     /// declined), when it was not done; the old file is then still current.
@@ -49,7 +55,8 @@ public:
     /// create the database, use it, or restore a backup copy into it. True
     /// when that was done; false when the dialog was cancelled (`cancelled`
     /// set) or when it failed (the user was told why; an edited entry is then
-    /// as it was). A file to use must be there and be a budget database.
+    /// as it was). A file to use must be there and be a budget database. The
+    /// default mark follows an edited entry to its new file name.
     bool EditBudgetFile(TBudgetFile& file, TWelcomeMode mode, bool* cancelled = nullptr);
 
 private:

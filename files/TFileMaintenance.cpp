@@ -166,7 +166,7 @@ bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target
     const QString sideName = FileOps::TildeName(target);
     const bool targetExists = QFileInfo::exists(target);
     if (targetExists && QFileInfo::exists(sideName))
-        FileOps::MoveToTrash(sideName);
+        FileOps::MoveToTrash(sideName, target);
     // The replaced file keeps a second name, so that it can go to the trash
     // once the copy is in place; its name is never without a whole file.
     if (targetExists && !FileOps::HardLink(target, sideName) && !FileOps::Copy(target, sideName, false)) {
@@ -187,10 +187,12 @@ bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target
             QCoreApplication::translate("TFileMaintenance", "The file \"%1\" cannot be replaced.").arg(Native(target));
         return false;
     }
-    for (const QString& replaced : {sideName, sideName + QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(replaced))
-            FileOps::MoveToTrash(replaced);
-    }
+    // In the trash the replaced file has its own name, to be put back under.
+    const QString journalSuffix = QStringLiteral("-journal");
+    if (QFileInfo::exists(sideName))
+        FileOps::MoveToTrash(sideName, target);
+    if (QFileInfo::exists(sideName + journalSuffix))
+        FileOps::MoveToTrash(sideName + journalSuffix, target + journalSuffix);
     return true;
 }
 

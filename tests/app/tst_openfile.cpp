@@ -1,8 +1,12 @@
 // The program itself, started the way the desktop's launcher starts it on a
 // budget file: the first start opens its file, a later start hands its file
-// to the running program and ends.
+// to the running program and ends, and a later plain start only brings the
+// running program forward.
 
+#include "FileOps.h"
 #include "TDbConnection.h"
+#include "Tdm.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +22,8 @@ class TestOpenFile : public QObject
 private:
     QTemporaryDir m_home;
 
-    QString SettingsText() const
-    {
-        QFile file(m_home.filePath(QStringLiteral("config/quillpurse/quillpurse.ini")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString SettingsFile() const { return m_home.filePath(QStringLiteral("config/quillpurse/quillpurse.ini")); }
+    QString SettingsText() const { return QString::fromUtf8(ReadAll(SettingsFile())); }
     std::unique_ptr<QProcess> Start(const QString& fileToOpen) const
     {
         auto program = std::make_unique<QProcess>();
@@ -34,7 +35,7 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(m_home.path());
-        program->start(QStringLiteral(QP_PROGRAM), {fileToOpen});
+        program->start(QStringLiteral(QP_PROGRAM), fileToOpen.isEmpty() ? QStringList() : QStringList{fileToOpen});
         return program;
     }
 
@@ -65,6 +66,44 @@ private Q_SLOTS:
         QCOMPARE(later->exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(SettingsText().contains(QStringLiteral("Alias=Holiday 2026\n")), 60000);
         QVERIFY(SettingsText().contains(QStringLiteral("Count=2\n")));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill();
+        first->waitForFinished();
+    }
+
+    void laterPlainStartOpensNoFileOfItsOwn()
+    {
+        // The default file has a password and a copy an interrupted restore
+        // left beside it: opening it would ask for the password and send
+        // the copy to the trash.
+        const QString defaultFile = m_home.filePath(QStringLiteral("locked.qpdt"));
+        TDbConnection::CreateDatabase(defaultFile);
+        TDbConnection::ChangePassword(defaultFile, {}, "pw");
+        {
+            Tdm module(SettingsFile());
+            TBudgetFileRegistry& registry = module.FileRegistry();
+            QVERIFY(registry.LoadBudgetFiles());
+            registry.SetDefaultFile(registry.BudgetFiles.Add(
+                QStringLiteral("Locked"),
+                std::make_unique<TBudgetFile>(TBudgetFile{defaultFile, QStringLiteral("Locked")})));
+            QVERIFY(registry.SaveBudgetFiles());
+        }
+        const QString running = m_home.filePath(QStringLiteral("running.qpdt"));
+        TDbConnection::CreateDatabase(running);
+        const std::unique_ptr<QProcess> first = Start(running);
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(SettingsText().contains(QStringLiteral("Alias=running\n")), 60000);
+        const QString side = FileOps::TildeName(defaultFile);
+        const QByteArray sideBytes = "the file before an interrupted restore";
+        WriteAll(side, sideBytes);
+
+        const std::unique_ptr<QProcess> later = Start(QString());
+        // A password prompt nobody answers would keep it running.
+        QVERIFY(later->waitForFinished(60000));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(ReadAll(side), sideBytes);
         QCOMPARE(first->state(), QProcess::Running);
 
         first->kill();

@@ -98,9 +98,9 @@ public:
         TBudgetFile* file =
             registry.BudgetFiles.Add(Alias, std::make_unique<TBudgetFile>(TBudgetFile{fileName, Alias}));
         registry.SaveBudgetFiles();
-        // Save As moves the entry to the copy but leaves the default mark
-        // with the file it names: those runs open their entry from the file
-        // manager instead, as the user does.
+        // Those runs start without a default and open their entry from the
+        // file manager, as the user does, until their first Save As makes
+        // the entry the default.
         if (action == QStringLiteral("saveas"))
             m_dialogs.fileManagerAlias = Alias;
         else

@@ -294,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("default deleted, second opened") << QByteArray("DB=$DIR/gone.qpdt\n") << 1;
         QTest::newRow("default deleted, manager closed") << QByteArray("DB=$DIR/gone.qpdt\n") << -1;
         QTest::newRow("no default, first opened") << QByteArray() << 0;
+        QTest::newRow("no default, manager closed") << QByteArray() << -1;
     }
 
     void defaultFileMissing()
@@ -323,8 +324,21 @@ private Q_SLOTS:
         if (pick >= 0)
             QCOMPARE(fixture.module->Connection().CurrentFile()->Alias,
                      pick == 0 ? QStringLiteral("A") : QStringLiteral("B"));
-        // The choice is not made the default, and nothing else is written.
-        QCOMPARE(fixture.Settings(), settings);
+        // A default that has gone keeps its mark. Without one, the file
+        // opened becomes the default, which the next start opens.
+        if (!defaultKey.isEmpty() || pick < 0) {
+            QCOMPARE(fixture.Settings(), settings);
+            return;
+        }
+        const QString opened = fixture.module->Connection().CurrentFileName();
+        QCOMPARE(fixture.module->FileRegistry().DefaultFileName(), opened);
+        Tdm next(fixture.settingsFile);
+        TScriptedDialogs nextDialogs;
+        nextDialogs.RegisterWith(next);
+        QVERIFY(next.DataModuleCreate());
+        QVERIFY(nextDialogs.fileManagerSelections.isEmpty());
+        QCOMPARE(next.Connection().CurrentFileName(), opened);
+        QCOMPARE(next.FileRegistry().BudgetFiles.Count(), 2);
     }
 
     void defaultFileExists_data()
@@ -459,6 +473,86 @@ private Q_SLOTS:
         QCOMPARE(next.FileRegistry().BudgetFiles.Count(), entries);
         QCOMPARE(next.FileRegistry().FindFileByName(fixture.Path(openFile))->Alias, alias);
         QCOMPARE(next.FileRegistry().DefaultFileName(), fixture.Path(QStringLiteral("home.qpdt")));
+    }
+
+    void withoutDefaultTheFileOpenedIsTheNextStarts_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("how");    // "start": started on the file; "switch": opened from the File menu
+        QTest::addColumn<QString>("opened"); // the file opened
+        const QByteArray twoFiles = "[DBFiles]\nCount=2\n\n"
+                                    "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                                    "[BudgetFile\\1]\nFileName=$DIR/second.qpdt\nAlias=household\n";
+        QTest::newRow("first start on a file") << QByteArray() << "start"
+                                               << "household.qpdt";
+        QTest::newRow("start on a registered file") << twoFiles << "start"
+                                                    << "second.qpdt";
+        QTest::newRow("start on a new file") << twoFiles << "start"
+                                             << "household.qpdt";
+        QTest::newRow("switched to in the File menu") << twoFiles << "switch"
+                                                      << "second.qpdt";
+    }
+
+    void withoutDefaultTheFileOpenedIsTheNextStarts()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, how);
+        QFETCH(QString, opened);
+        TFilesFixture fixture(settings);
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        fixture.MakeBudget(QStringLiteral("second.qpdt"));
+        fixture.MakeBudget(QStringLiteral("household.qpdt"));
+        const QString path = fixture.Path(opened);
+        if (how == "start") {
+            QVERIFY(fixture.module->DataModuleCreate(path));
+        } else {
+            fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) {
+                return module.FileRegistry().BudgetFiles.Objects(0);
+            };
+            QVERIFY(fixture.module->DataModuleCreate());
+            QVERIFY(fixture.module->Files().SwitchBudgetFile(
+                fixture.module->FileRegistry().FindFileByName(fixture.Path(QStringLiteral("second.qpdt")))));
+        }
+        QCOMPARE(fixture.module->Connection().CurrentFileName(), path);
+        // Opened in the manager at start-up, home became the default; the
+        // switch afterwards leaves that mark alone.
+        const QString expectedDefault = how == "switch" ? fixture.Path(QStringLiteral("home.qpdt")) : path;
+        QCOMPARE(fixture.module->FileRegistry().DefaultFileName(), expectedDefault);
+
+        // A plain start afterwards opens it, without the file manager.
+        Tdm next(fixture.settingsFile);
+        TScriptedDialogs nextDialogs;
+        nextDialogs.RegisterWith(next);
+        QVERIFY(next.DataModuleCreate());
+        QVERIFY(nextDialogs.fileManagerSelections.isEmpty());
+        QCOMPARE(next.Connection().CurrentFileName(), expectedDefault);
+    }
+
+    void editingTheDefaultEntrysFileTakesTheMarkAlong()
+    {
+        TFilesFixture fixture("[DBFiles]\nCount=1\n\n"
+                              "[BudgetFile\\0]\nFileName=$DIR/home.qpdt\nAlias=Home\n\n"
+                              "[DM]\nDB=$DIR/home.qpdt\n");
+        fixture.MakeBudget(QStringLiteral("home.qpdt"));
+        const QString moved = fixture.MakeBudget(QStringLiteral("moved.qpdt"));
+        QVERIFY(fixture.module->FileRegistry().LoadBudgetFiles());
+        TBudgetFile* home = fixture.module->FileRegistry().BudgetFiles.Objects(0);
+        fixture.dialogs.showWelcome = [&moved](TBudgetFile& file, QString&, TWelcomeMode) {
+            file.FileName = moved;
+            return TWelcomeChoice::Use;
+        };
+        QVERIFY(fixture.module->Files().EditBudgetFile(*home, TWelcomeMode::Edit));
+        QVERIFY(fixture.module->FileRegistry().SaveBudgetFiles());
+        QCOMPARE(fixture.module->FileRegistry().DefaultFileName(), moved);
+
+        // The next start opens the entry's file, not the one it named before as a new entry.
+        Tdm next(fixture.settingsFile);
+        TScriptedDialogs nextDialogs;
+        nextDialogs.RegisterWith(next);
+        QVERIFY(next.DataModuleCreate());
+        QCOMPARE(next.Connection().CurrentFileName(), moved);
+        QCOMPARE(next.Connection().CurrentFile()->Alias, QStringLiteral("Home"));
+        QCOMPARE(next.FileRegistry().BudgetFiles.Count(), 1);
     }
 
     void startOnAFileByAnotherPath()
@@ -645,10 +739,12 @@ private Q_SLOTS:
         const QByteArray old = "replaced in " + QByteArray(QTest::currentDataTag());
         if (targetExists)
             WriteAll(target, old);
+        const QByteArray hotJournal = "hot journal of " + QByteArray(QTest::currentDataTag());
+        const QByteArray side = "side of " + QByteArray(QTest::currentDataTag());
         if (journal)
-            WriteAll(target + "-journal", "hot journal");
+            WriteAll(target + "-journal", hotJournal);
         if (leftovers) {
-            WriteAll(fixture.Path(QStringLiteral("budget.~qpdt")), "side");
+            WriteAll(fixture.Path(QStringLiteral("budget.~qpdt")), side);
             WriteAll(fixture.Path(QStringLiteral("budget.~qpdt_")), "incoming");
         }
         if (backupKind == "budget" || backupKind == "damaged") {
@@ -710,6 +806,10 @@ private Q_SLOTS:
         for (QDirIterator it(TrashFiles(), QDir::Files); it.hasNext();)
             trashed += ReadAll(it.next()) == old ? 1 : 0;
         QCOMPARE(trashed, targetExists ? 1 : 0);
+        // The trash puts each replaced file back under its own name.
+        QCOMPARE(TrashedAs(old), targetExists ? QStringList{target} : QStringList());
+        QCOMPARE(TrashedAs(hotJournal), journal ? QStringList{target + "-journal"} : QStringList());
+        QCOMPARE(TrashedAs(side), leftovers ? QStringList{target} : QStringList());
         // With no file open, the restored file opens with the copy's password.
         QCOMPARE(fixture.module->Connection().DatabasePassword(),
                  backupKind == "protected" ? QStringLiteral("pw") : QString());

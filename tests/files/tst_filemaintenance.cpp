@@ -480,14 +480,78 @@ private Q_SLOTS:
         QCOMPARE(reread.FileRegistry().BudgetFiles.Objects(1)->FileName, otherFile);
         QCOMPARE(TransactionCount(path), 5);
         QCOMPARE(TransactionCount(f.fileName), 5);
-        // The default mark still names the old file.
-        QCOMPARE(reread.FileRegistry().DefaultFileName(), f.fileName);
+        // The default mark goes along with the entry.
+        QCOMPARE(reread.FileRegistry().DefaultFileName(), path);
         QCOMPARE(InTrash(replaced), existing == "file" ? 1 : 0);
+        QCOMPARE(TrashedAs(replaced), existing == "file" ? QStringList{path} : QStringList());
         QVERIFY(QDir(f.dir.path())
                     .entryList({QStringLiteral(".copy*"), QStringLiteral("copy.~*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
         // The file left was backed up as it closed.
         QCOMPARE(module.Backups().HistoryList(QStringLiteral("Test")).size(), 1);
+    }
+
+    void saveAsThenTheNextStart_data()
+    {
+        QTest::addColumn<QString>("marked");  // the default before: "this", "other" or "none"
+        QTest::addColumn<bool>("registered"); // whether the open file has its entry
+        QTest::addColumn<QString>("next");    // the file the next start opens: "copy" or "other"
+        QTest::newRow("the default") << "this" << true << "copy";
+        QTest::newRow("another file the default") << "other" << true << "other";
+        QTest::newRow("no default") << "none" << true << "copy";
+        QTest::newRow("entry removed, no default") << "none" << false << "copy";
+    }
+
+    void saveAsThenTheNextStart()
+    {
+        QFETCH(QString, marked);
+        QFETCH(bool, registered);
+        QFETCH(QString, next);
+        TBudgetFixture f;
+        Tdm& module = *f.module;
+        const QString settings = f.dir.filePath(QStringLiteral("quillpurse.ini"));
+        TBudgetFileRegistry& registry = module.FileRegistry();
+        const QString otherFile = f.dir.filePath(QStringLiteral("other.qpdt"));
+        TDbConnection::CreateDatabase(otherFile);
+        TBudgetFile* other = registry.BudgetFiles.Add(
+            QStringLiteral("Other"), std::make_unique<TBudgetFile>(TBudgetFile{otherFile, QStringLiteral("Other")}));
+        TBudgetFile* entry =
+            registered ? registry.BudgetFiles.Add(QStringLiteral("Test"), std::make_unique<TBudgetFile>(f.file))
+                       : nullptr;
+        registry.SaveBudgetFiles();
+        if (marked != "none")
+            registry.SetDefaultFile(marked == "this" ? entry : other);
+        AddTransactions(f, 3);
+        const QString copy = f.dir.filePath(QStringLiteral("copy.qpdt"));
+
+        // Save As, then a change and a password on the copy, then the end of the run.
+        QVERIFY(module.Files().SaveDatabaseAs(copy));
+        AddTransactions(f, 2);
+        QVERIFY(module.Maintenance().ChangeDatabasePassword(QStringLiteral("s3cret")));
+        module.DataModuleDestroy();
+
+        // The next start, through the program's start-up.
+        Tdm restarted(settings);
+        TScriptedDialogs dialogs;
+        dialogs.RegisterWith(restarted);
+        if (next == "copy")
+            dialogs.passwords.enqueue(QStringLiteral("s3cret"));
+        QVERIFY(restarted.DataModuleCreate());
+        QVERIFY(dialogs.fileManagerSelections.isEmpty());
+        QVERIFY(dialogs.messages.isEmpty() && dialogs.errors.isEmpty());
+        QVERIFY(restarted.Connection().IsConnected());
+        // No entry for the old file: the list holds Other and the copy's entry.
+        QCOMPARE(restarted.FileRegistry().BudgetFiles.Count(), 2);
+        QVERIFY(!restarted.FileRegistry().FileNameUsed(f.fileName));
+        if (next == "other") {
+            QCOMPARE(restarted.Connection().CurrentFileName(), otherFile);
+            QCOMPARE(dialogs.passwordPrompts, 0);
+            return;
+        }
+        QCOMPARE(restarted.Connection().CurrentFileName(), copy);
+        QCOMPARE(restarted.Connection().CurrentFile()->Alias, QStringLiteral("Test"));
+        QCOMPARE(dialogs.passwordPrompts, 1);
+        QCOMPARE(TransactionCount(copy, "s3cret"), 5);
     }
 
     void saveAsOfAProtectedFileAsksForTheCopysPassword()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QString>
 #include <QTest>
 
@@ -64,4 +65,25 @@ inline QStringList FilesHolding(const QString& folder, const QByteArray& bytes)
             found.append(path);
     }
     return found;
+}
+
+/// Where the trash would put back each file in the user's trash whose bytes
+/// are `bytes`: the original path its record gives.
+inline QStringList TrashedAs(const QByteArray& bytes)
+{
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QStringList paths;
+    for (QDirIterator it(trash + QStringLiteral("/files"), QDir::Files | QDir::Hidden); it.hasNext();) {
+        const QFileInfo file(it.next());
+        if (ReadAll(file.filePath()) != bytes)
+            continue;
+        const QByteArrayList lines =
+            ReadAll(trash + QStringLiteral("/info/") + file.fileName() + QStringLiteral(".trashinfo")).split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Path="))
+                paths.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5))));
+        }
+    }
+    return paths;
 }

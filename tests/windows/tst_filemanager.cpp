@@ -204,10 +204,12 @@ private Q_SLOTS:
         RegisterThree();
         TBudgetFile* work = m_module->FileRegistry().BudgetFiles.Objects(1);
         const TBudgetFile* edited = nullptr;
+        const QString office = Path(QStringLiteral("Office.qpdt"));
+        TDbConnection::CreateDatabase(office);
         m_dialogs.showWelcome = [&](TBudgetFile& file, QString&, TWelcomeMode) {
             edited = &file;
             file.Alias = QStringLiteral("Office");
-            file.FileName = Path(QStringLiteral("Old.qpdt"));
+            file.FileName = office;
             return TWelcomeChoice::Use;
         };
         TfmBudgetFileManager manager(*m_module);
@@ -220,8 +222,9 @@ private Q_SLOTS:
         QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->item(1, 0)->text(), QStringLiteral("Office"));
         QCOMPARE(SelectedRow(manager), 1);
         QCOMPARE(SavedCount(), 3);
-        // The default mark follows the file name, which the edit changed.
-        QVERIFY(!Child<QCheckBox>(&manager, "cbMarkDefault")->isChecked());
+        // The default mark stays with the entry, whose file the edit changed.
+        QVERIFY(Child<QCheckBox>(&manager, "cbMarkDefault")->isChecked());
+        QCOMPARE(m_module->FileRegistry().DefaultFileName(), office);
     }
 
     void remove_data()

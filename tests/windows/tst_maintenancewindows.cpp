@@ -301,8 +301,13 @@ private Q_SLOTS:
         QCOMPARE(request.kind, TPrompt::TFileDialogKind::Save);
         QCOMPARE(request.start, f.budget.fileName);
         QCOMPARE(request.defaultExtension, QStringLiteral("qpdt"));
-        QCOMPARE(request.filterName, QStringLiteral("Quillpurse Files (*.qpdt, *.mdb)"));
-        QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("The database was saved to the new location."));
+        // Where the budget is now, and which file the next start opens.
+        QCOMPARE(TPrompt::Shown().constLast(),
+                 QStringLiteral("The database was saved to the new location: \"%1\". Quillpurse goes on with this "
+                                "copy; \"%2\" stays as it was and is no longer in the list of budget files.\n\n"
+                                "The next start opens this copy.")
+                     .arg(copy, f.budget.fileName));
+        QCOMPARE(f.budget.module->FileRegistry().DefaultFileName(), copy);
         QCOMPARE(f.budget.module->Connection().CurrentFileName(), copy);
         QVERIFY(f.budget.module->Connection().IsConnected());
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Test"));
@@ -349,7 +354,7 @@ private Q_SLOTS:
 
         QCOMPARE(TPrompt::Shown(),
                  QStringList{"The database was restored from selected source. Previous database is moved to the "
-                             "Recycle Bin."});
+                             "trash."});
         QVERIFY(module.Connection().IsConnected());
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
     }
@@ -383,6 +388,29 @@ private Q_SLOTS:
         QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(2), QStringLiteral("4"));
     }
 
+    void fileDialogsOfferBudgetFiles_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Save As...") << "SaveAs1" << int(TPrompt::TFileDialogKind::Save);
+        QTest::newRow("Restore from backup..., no copies listed") << "Restore1" << int(TPrompt::TFileDialogKind::Open);
+    }
+
+    void fileDialogsOfferBudgetFiles()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, kind);
+        TWindowFixture f;
+        TPrompt::setNextFileName(std::nullopt);
+        Command(*f.window, command.toLatin1().constData())->trigger();
+        QCOMPARE(TPrompt::FileRequests().size(), 1);
+        const TPrompt::TFileRequest request = TPrompt::FileRequests().constFirst();
+        QCOMPARE(int(request.kind), kind);
+        QCOMPARE(request.filterName, QStringLiteral("Quillpurse Files (*.qpdt)"));
+        QCOMPARE(request.patterns, QStringList{"*.qpdt"});
+        QCOMPARE(request.defaultExtension, QStringLiteral("qpdt"));
+    }
+
     void restoreWithoutCopiesAsksForAFile_data()
     {
         QTest::addColumn<QString>("chosen"); // "-": cancelled
@@ -393,7 +421,7 @@ private Q_SLOTS:
         QTest::newRow("a file that is no budget") << "notes.qpdt" << true << "The database was not restored. The file";
         QTest::newRow("the database file missing")
             << "copy.qpdt" << false
-            << "The database was restored from selected source. Previous database is moved to the Recycle Bin.";
+            << "The database was restored from selected source. Previous database is moved to the trash.";
     }
 
     void restoreWithoutCopiesAsksForAFile()

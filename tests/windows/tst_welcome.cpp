@@ -366,11 +366,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mustExist");
         QTest::addColumn<QString>("extension");
         QTest::newRow("create") << "rbCreate"
-                                << "edDatabase" << int(TPrompt::TFileDialogKind::Save) << false << "mdb";
+                                << "edDatabase" << int(TPrompt::TFileDialogKind::Save) << false << "qpdt";
         QTest::newRow("use") << "rbUse"
-                             << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "mdb";
+                             << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "qpdt";
         QTest::newRow("restore") << "rbRestore"
-                                 << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "mdb";
+                                 << "edDatabase" << int(TPrompt::TFileDialogKind::Open) << false << "qpdt";
         QTest::newRow("backup") << "rbRestore"
                                 << "edBackup" << int(TPrompt::TFileDialogKind::Open) << true << "";
     }
@@ -399,8 +399,8 @@ private Q_SLOTS:
         QCOMPARE(request.mustExist, mustExist);
         QCOMPARE(request.defaultExtension, extension);
         QCOMPARE(request.start, QStringLiteral("/start/here.qpdt"));
-        QCOMPARE(request.filterName, QStringLiteral("Quillpurse Files (*.qpdt,*.mdb)"));
-        QCOMPARE(request.patterns, QStringList({"*.qpdt", "*.mdb"}));
+        QCOMPARE(request.filterName, QStringLiteral("Quillpurse Files (*.qpdt)"));
+        QCOMPARE(request.patterns, QStringList{"*.qpdt"});
     }
 
     void fileDialogShowsTheFilterAndAddsTheExtension()
@@ -421,9 +421,10 @@ private Q_SLOTS:
         });
         edDatabase->Button()->click();
 
-        QCOMPARE(shownFilter, QStringLiteral("Quillpurse Files (*.qpdt,*.mdb)"));
-        QCOMPARE(patterns, QStringList({"*.qpdt", "*.mdb"}));
-        QCOMPARE(edDatabase->FileName(), m_dir->filePath(QStringLiteral("fresh.mdb")));
+        // Budget files are .qpdt files, whatever the user types.
+        QCOMPARE(shownFilter, QStringLiteral("Quillpurse Files (*.qpdt)"));
+        QCOMPARE(patterns, QStringList{"*.qpdt"});
+        QCOMPARE(edDatabase->FileName(), m_dir->filePath(QStringLiteral("fresh.qpdt")));
     }
 };
 

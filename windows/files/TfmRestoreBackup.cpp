@@ -1,5 +1,6 @@
 #include "TfmRestoreBackup.h"
 
+#include "BudgetFileType.h"
 #include "ReportError.h"
 #include "TProgressDialog.h"
 #include "TPrompt.h"
@@ -184,13 +185,8 @@ void TfmRestoreBackup::btOtherClick()
 
 bool TfmRestoreBackup::ChooseOtherFile(Tdm& module, QWidget* parent, QString& fileName)
 {
-    TPrompt::TFileRequest request;
-    request.kind = TPrompt::TFileDialogKind::Open;
-    request.start = module.Backups().BackupFolder();
-    request.filterName = tr("Quillpurse Files (*.qpdt, *.mdb)");
-    request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
-    request.defaultExtension = QStringLiteral("qpdt");
-    return TPrompt::ChooseFileName(parent, request, fileName);
+    return TPrompt::ChooseFileName(
+        parent, BudgetFileType::Request(TPrompt::TFileDialogKind::Open, module.Backups().BackupFolder()), fileName);
 }
 
 bool TfmRestoreBackup::ChooseBackup(Tdm& module, const QList<TBackupCopy>& copies, QWidget* parent, QString& fileName)

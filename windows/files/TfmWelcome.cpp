@@ -1,5 +1,6 @@
 #include "TfmWelcome.h"
 
+#include "BudgetFileType.h"
 #include "TFileNameEdit.h"
 #include "TPrompt.h"
 #include "Tdm.h"
@@ -16,9 +17,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-const QString TfmWelcome::FileFilterName = QCoreApplication::translate("TfmWelcome", "Quillpurse Files (*.qpdt,*.mdb)");
-const QStringList TfmWelcome::FileFilterPatterns = {QStringLiteral("*.qpdt"), QStringLiteral("*.mdb")};
 
 TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent)
     : QDialog(parent), m_module(module), m_file(file), m_mode(mode),
@@ -61,7 +59,7 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     m_laBackup->setBuddy(m_edBackup);
     m_edBackup->setObjectName(QStringLiteral("edBackup"));
     m_edBackup->SetDialogKind(TPrompt::TFileDialogKind::Open);
-    m_edBackup->SetFilter(FileFilterName, FileFilterPatterns);
+    m_edBackup->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
     m_edBackup->SetMustExist(true);
 
     auto* label1 = new QLabel(tr("Database Location:"), this);
@@ -69,8 +67,8 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     label1->setBuddy(m_edDatabase);
     m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
     m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Save);
-    m_edDatabase->SetDefaultExtension(QStringLiteral("mdb"));
-    m_edDatabase->SetFilter(FileFilterName, FileFilterPatterns);
+    m_edDatabase->SetDefaultExtension(BudgetFileType::Extension());
+    m_edDatabase->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
 
     auto* label3 = new QLabel(tr("Alias:"), this);
     label3->setObjectName(QStringLiteral("Label3"));

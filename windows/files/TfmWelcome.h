@@ -21,10 +21,6 @@ class TfmWelcome : public QDialog
     Q_OBJECT
 
 public:
-    /// The visible text of the budget file type in the file dialogs, and its patterns.
-    static const QString FileFilterName;
-    static const QStringList FileFilterPatterns;
-
     /// The dialog for `mode` over the registry of `module`; `file` is the
     /// entry added or edited, which the checks for taken names skip.
     TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // when it was changed) and reopens it with the views afterwards, also when
 // it failed.
 
+#include "BudgetFileType.h"
 #include "TPrompt.h"
 #include "TWaitCursor.h"
 #include "Tdm.h"
@@ -13,12 +14,38 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 
 namespace {
 
 const QString NotRestored = QCoreApplication::translate("TfmMainMaintenance", "The database was not restored.");
+
+// Where the budget is now, and which file the next start opens: after Save
+// As the user must not find the old file at the next start unawares.
+QString SavedAsMessage(const QString& previous)
+{
+    const QString copy = dm->Connection().CurrentFileName();
+    QString text = QCoreApplication::translate("TfmMainMaintenance",
+                                               "The database was saved to the new location: \"%1\". Quillpurse goes "
+                                               "on with this copy; \"%2\" stays as it was and is no longer in the "
+                                               "list of budget files.")
+                       .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(previous));
+    const QString next = dm->FileRegistry().DefaultFileName();
+    text += QStringLiteral("\n\n");
+    if (next == copy) {
+        text += QCoreApplication::translate("TfmMainMaintenance", "The next start opens this copy.");
+    } else if (!next.isEmpty()) {
+        const TBudgetFile* entry = dm->FileRegistry().FindFileByName(next);
+        text += QCoreApplication::translate("TfmMainMaintenance", "The next start opens the default budget file "
+                                                                  "\"%1\" (\"%2\").")
+                    .arg(entry ? entry->Alias : QFileInfo(next).completeBaseName(), QDir::toNativeSeparators(next));
+    } else {
+        text += QCoreApplication::translate("TfmMainMaintenance", "The next start asks which budget file to open.");
+    }
+    return text;
+}
 
 } // namespace
 
@@ -104,7 +131,7 @@ void TfmMain::Restore1Click()
     });
     if (restored)
         TPrompt::Message(this, tr("The database was restored from selected source. Previous database is "
-                                  "moved to the Recycle Bin."));
+                                  "moved to the trash."));
     else if (reason.isEmpty())
         TPrompt::Message(this, NotRestored); // the user kept the file
     else
@@ -125,19 +152,14 @@ void TfmMain::SaveAs1Click()
 {
     if (!dm->Connection().IsConnected())
         return;
-    TPrompt::TFileRequest request;
-    request.kind = TPrompt::TFileDialogKind::Save;
-    request.start = dm->Connection().CurrentFileName();
-    request.filterName = tr("Quillpurse Files (*.qpdt, *.mdb)");
-    request.patterns = {QStringLiteral("*.mdb"), QStringLiteral("*.qpdt")};
-    request.defaultExtension = QStringLiteral("qpdt");
+    const QString previous = dm->Connection().CurrentFileName();
     QString fileName;
-    if (!TPrompt::ChooseFileName(this, request, fileName))
+    if (!TPrompt::ChooseFileName(this, BudgetFileType::Request(TPrompt::TFileDialogKind::Save, previous), fileName))
         return;
     bool saved = false;
     RunFileOperation([&] { saved = dm->Files().SaveDatabaseAs(fileName); });
     if (saved)
-        TPrompt::Message(this, tr("The database was saved to the new location."));
+        TPrompt::Message(this, SavedAsMessage(previous));
 }
 
 void TfmMain::SetPassword1Click()
