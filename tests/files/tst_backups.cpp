@@ -547,9 +547,9 @@ private Q_SLOTS:
         for (const QString& name : kept)
             QVERIFY2(QFile::exists(name), qPrintable(name));
         QCOMPARE(ReadAll(other), otherBytes);
-        // The original went to the trash, as its operation meant it to; nothing else was read.
-        QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                              QStringLiteral("/Trash/files/other.~qpdt")));
+        // The original went to the trash under its own name, as its operation
+        // meant it to; nothing else was read.
+        QCOMPARE(TrashedAs("left by a kill"), QStringList{other});
         QVERIFY(!module.Backups().BackupSettingsLoaded());
         QVERIFY(f.dialogs.messages.isEmpty());
     }

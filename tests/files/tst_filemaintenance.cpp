@@ -527,7 +527,10 @@ private Q_SLOTS:
         // Save As, then a change and a password on the copy, then the end of the run.
         QVERIFY(module.Files().SaveDatabaseAs(copy));
         AddTransactions(f, 2);
+        // The copy made before the password is not protected by it: it goes.
+        f.dialogs.yesNo.enqueue(true);
         QVERIFY(module.Maintenance().ChangeDatabasePassword(QStringLiteral("s3cret")));
+        QCOMPARE(f.dialogs.questions.size(), 1);
         module.DataModuleDestroy();
 
         // The next start, through the program's start-up.
