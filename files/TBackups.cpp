@@ -342,6 +342,7 @@ QStringList TBackups::DeleteCopies(const QStringList& copies)
     QStringList history = HistoryList(alias);
     history.removeIf([&copies](const QString& name) { return copies.contains(name); });
     m_storage.WriteStringList(HistoryListPath + alias, history);
+    m_storage.Flush();
     for (const QString& copy : copies) {
         // Unlinked, not sent to the trash, where it would stay readable.
         QFile::remove(copy + QStringLiteral("-journal"));
