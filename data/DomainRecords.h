@@ -42,7 +42,7 @@ enum Value : int { NotImported = 0, AlreadyImported = 1, New = 2 };
 
 /// One row of table `categories`.
 struct TCategory {
-    int catid = 0; ///< 0 for "Unknown", -1 for "Add new..."
+    int catid = 0; ///< 0 for "(no category)", -1 for "Add new..."
     QString name;
     int typeId = 0; ///< 1 expense, 2 income
     TColor color = 0;

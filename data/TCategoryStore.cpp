@@ -1,6 +1,7 @@
 #include "TCategoryStore.h"
 
 #include "BudgetColumns.h"
+#include "CategoryLabels.h"
 #include "ColorText.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
@@ -65,9 +66,15 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
     AddHiddenField(quCategories, CategoryColumns::catid, TFieldType::Integer);
     TField& ctypeid = quCategories.AddField(QueryColumns::ctypeid, TFieldType::Integer);
     ctypeid.OnGetText = [](const TDataSet& dataSet, int record) {
-        return TransactionType::TypeText(dataSet.RecordValue(record, QueryColumns::ctypeid));
+        return CategoryLabels::TypeText(dataSet.RecordValue(record, QueryColumns::ctypeid),
+                                        dataSet.RecordValue(record, CategoryColumns::name));
     };
     TField& name = quCategories.AddField(CategoryColumns::name, TFieldType::Text);
+    // The row of transactions without a category keeps its empty name, which
+    // sorts it first (last when descending); it is shown by its label.
+    name.OnGetText = [](const TDataSet& dataSet, int record) {
+        return CategoryLabels::Shown(dataSet.RecordValue(record, CategoryColumns::name).toString());
+    };
     name.DisplayLabel = tr("Category");
     name.Size = 255;
     name.DisplayWidth = 50;
@@ -162,7 +169,7 @@ void TCategoryStore::LoadCategories()
     AllCategories.BeginUpdate();
     ExpenseCategories.BeginUpdate();
     IncomeCategories.BeginUpdate();
-    // The type lists own only their "Unknown" and "Add new..." entries; the
+    // The type lists own only their "(no category)" and "Add new..." entries; the
     // others refer to the categories of the list of all categories.
     ExpenseCategories.Clear();
     IncomeCategories.Clear();
@@ -170,7 +177,7 @@ void TCategoryStore::LoadCategories()
 
     auto finish = [this] {
         for (TUniStringList<TCategory>* list : {&ExpenseCategories, &IncomeCategories}) {
-            list->Insert(0, tr("Unknown"), MakeCategory(0, tr("Unknown"), 0, 0, 0));
+            list->Insert(0, CategoryLabels::NoCategory(), MakeCategory(0, CategoryLabels::NoCategory(), 0, 0, 0));
             list->Add(tr("Add new..."), MakeCategory(-1, tr("Add new..."), 0, 0, 0));
         }
         AllCategories.EndUpdate();

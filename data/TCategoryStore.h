@@ -75,7 +75,7 @@ public:
     /// The category list of a type: 0 all, 1 and 3 expense, 2 income; nullptr otherwise.
     TUniStringList<TCategory>* CategoryList(int type);
     const TUniStringList<TCategory>* CategoryList(int type) const;
-    /// The real categories of every kind (no "Unknown"), by name in the
+    /// The real categories of every kind (no "(no category)"), by name in the
     /// user's language, case ignored: what menus and choosers offer.
     std::vector<const TCategory*> CategoriesByName() const;
     int IndexOfCategory(int type, int catid) const;

@@ -2,6 +2,7 @@
 
 #include "Amounts.h"
 #include "BudgetColumns.h"
+#include "CategoryLabels.h"
 #include "FieldSetup.h"
 #include "StoredValues.h"
 #include "TBudgetConnection.h"
@@ -87,6 +88,9 @@ TTransactionStore::TTransactionStore(TBudgetConnection& connection, const TPerio
     name.DisplayLabel = QCoreApplication::translate("TTransactionStore", "Category");
     name.Size = 31;
     name.DisplayWidth = 15;
+    name.OnGetText = [](const TDataSet& dataSet, int record) {
+        return CategoryLabels::Shown(dataSet.RecordValue(record, CategoryColumns::name).toString());
+    };
     TField& notes = tmTransactions.AddField(TransactionColumns::notes, TFieldType::Text);
     notes.DisplayLabel = QCoreApplication::translate("TTransactionStore", "Notes");
     notes.Size = 50;
@@ -365,6 +369,11 @@ std::unique_ptr<TQuery> TTransactionStore::OpenTransactionList(int catid, const 
     for (const QString& name : {TransactionColumns::inflow, TransactionColumns::outflow}) {
         if (TField* field = query->FindField(name))
             field->DisplayFormat = DisplayFormat::MoneyFormat;
+    }
+    if (TField* name = query->FindField(CategoryColumns::name)) {
+        name->OnGetText = [](const TDataSet& dataSet, int record) {
+            return CategoryLabels::Shown(dataSet.RecordValue(record, CategoryColumns::name).toString());
+        };
     }
     return query;
 }

@@ -1,6 +1,7 @@
 #include "BudgetReports.h"
 
 #include "BudgetColumns.h"
+#include "CategoryLabels.h"
 #include "DisplayFormat.h"
 #include "DomainRecords.h"
 #include "ReportPaper.h"
@@ -61,7 +62,7 @@ TReport BudgetReports::TransactionsReport(const TDataSet& month, const QString& 
         inflowSum += in;
         outflowSum += out;
         report.rows.append({DisplayFormat::ShortDate(month.RecordValue(record, date).toDate(), locale),
-                            OneLine(month.RecordValue(record, name).toString()),
+                            OneLine(CategoryLabels::Shown(month.RecordValue(record, name).toString())),
                             OneLine(month.RecordValue(record, notes).toString()), Money(in, locale),
                             Money(out, locale)});
     }
@@ -104,8 +105,9 @@ TReport BudgetReports::CategorySummaryReport(const TDataSet& totals, const QStri
         countSum += rowCount;
         inflowSum += in;
         outflowSum += out;
-        report.rows.append({OneLine(totals.RecordValue(record, name).toString()),
-                            TransactionType::TypeText(totals.RecordValue(record, type)),
+        const QVariant categoryName = totals.RecordValue(record, name);
+        report.rows.append({OneLine(CategoryLabels::Shown(categoryName.toString())),
+                            CategoryLabels::TypeText(totals.RecordValue(record, type), categoryName),
                             DisplayFormat::FormatFloat(CountFormat, double(rowCount), locale), Money(in, locale),
                             Money(out, locale)});
     }

@@ -2,6 +2,7 @@
 
 #include "Amounts.h"
 #include "BudgetColumns.h"
+#include "CategoryLabels.h"
 #include "DisplayFormat.h"
 #include "FieldSetup.h"
 #include "ScheduleRules.h"
@@ -85,6 +86,11 @@ TScheduleStore::TScheduleStore(TBudgetConnection& connection, const TPeriod& per
     TField& name = quSchedule.AddField(CategoryColumns::name, TFieldType::Text);
     name.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Category");
     name.Size = 31;
+    name.OnGetText = [](const TDataSet& dataSet, int record) {
+        if (dataSet.RecordValue(record, ScheduleColumns::atid).toLongLong() <= 0)
+            return QString();
+        return CategoryLabels::Shown(dataSet.RecordValue(record, CategoryColumns::name).toString());
+    };
     TField& stype = quSchedule.AddField(ScheduleColumns::stype, TFieldType::Integer);
     stype.DisplayLabel = QCoreApplication::translate("TScheduleStore", "Schedule");
     stype.OnGetText = [this](const TDataSet& dataSet, int record) {

@@ -52,7 +52,7 @@ public:
     static void FillCategoryCombo(int list, TCategoryCombo* combo, int fallback, int catid);
 
     /// The category whose swatch entry `index` shows, or nullptr: never for
-    /// the first and last entries ("Unknown", "Add new...") nor for a
+    /// the first and last entries ("(no category)", "Add new...") nor for a
     /// category with the default colours.
     const TCategory* SwatchCategory(int index) const;
 

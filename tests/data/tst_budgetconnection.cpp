@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialogs.messages.size(), 2);
         QVERIFY(fixture.dialogs.messages.last().contains(missing.FileName));
         QCOMPARE(fixture.dialogs.errors.size(), 2);
-        QCOMPARE(fixture.module->Categories().ExpenseCategories.Count(), 2); // "Unknown" and "Add new..." only
+        QCOMPARE(fixture.module->Categories().ExpenseCategories.Count(), 2); // "(no category)" and "Add new..." only
     }
 
     void modifiedFollowsRealChanges()
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFile::remove(fixture.fileName);
         MakeForeignDatabase(fixture.fileName, QStringLiteral("CREATE TABLE transactions (x INTEGER)"));
         const QByteArray before = ReadAll(fixture.fileName);
-        fixture.dialogs.expectMessage(QStringLiteral("is not a budget database"));
+        fixture.dialogs.expectMessage(QStringLiteral("is not a budget file"));
         fixture.module->Connection().OpenBudgetDatabase();
         QVERIFY(!fixture.module->Connection().IsConnected());
         QVERIFY(fixture.dialogs.errors.last().contains(fixture.fileName));

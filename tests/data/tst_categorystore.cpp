@@ -72,8 +72,8 @@ private Q_SLOTS:
     {
         TBudgetFixture fixture;
         Tdm& module = *fixture.module;
-        QCOMPARE(Names(module.Categories().ExpenseCategories), QStringList({"Unknown", "Add new..."}));
-        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"Unknown", "Add new..."}));
+        QCOMPARE(Names(module.Categories().ExpenseCategories), QStringList({"(no category)", "Add new..."}));
+        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"(no category)", "Add new..."}));
         QCOMPARE(module.Categories().AllCategories.Count(), 0);
 
         fixture.AddCategoryRow(QStringLiteral("cherry"), 1);
@@ -87,12 +87,12 @@ private Q_SLOTS:
         module.Categories().LoadCategories();
 
         QCOMPARE(Names(module.Categories().ExpenseCategories),
-                 QStringList({"Unknown", "apple", "Banana", "cherry", "Returns", "Add new..."}));
-        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"Unknown", "Salary", "Add new..."}));
+                 QStringList({"(no category)", "apple", "Banana", "cherry", "Returns", "Add new..."}));
+        QCOMPARE(Names(module.Categories().IncomeCategories), QStringList({"(no category)", "Salary", "Add new..."}));
         QCOMPARE(Names(module.Categories().AllCategories),
                  QStringList({"apple", "Banana", "cherry", "Null type", "Returns", "Salary", "Untyped"}));
 
-        // Lookups, with the "Unknown" entry's catid 0 found by position only.
+        // Lookups, with the "(no category)" entry's catid 0 found by position only.
         QCOMPARE(module.Categories().IndexOfCategory(1, 0), 0);
         QVERIFY(module.Categories().FindCategory(1, 0) == nullptr);
         QCOMPARE(module.Categories().IndexOfCategory(1, banana), 2);
@@ -318,7 +318,8 @@ private Q_SLOTS:
         QCOMPARE(module.Categories().CategoryUse(rent).schedules, 1);
         QCOMPARE(module.Categories().CategoryUse(rent).patterns, 1);
         // The lists know the category no more; learned patterns in memory follow.
-        QCOMPARE(Names(module.Categories().ExpenseCategories), QStringList({"Unknown", "Food", "Rent", "Add new..."}));
+        QCOMPARE(Names(module.Categories().ExpenseCategories),
+                 QStringList({"(no category)", "Food", "Rent", "Add new..."}));
         QCOMPARE(module.Categories().ImportPatterns.Items(0)->catid, food);
     }
 

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QTest::newRow("expense") << 1 << 1 << "Food" << 0.0 << 9.5;
         QTest::newRow("income") << 2 << 1 << "Salary" << 9.5 << 0.0;
         QTest::newRow("refund on an expense category") << 3 << 1 << "Food" << 9.5 << 0.0;
-        QTest::newRow("Unknown") << 1 << 0 << "" << 0.0 << 9.5;
+        QTest::newRow("no category") << 1 << 0 << "" << 0.0 << 9.5;
         QTest::newRow("index outside the list") << 2 << 99 << "" << 9.5 << 0.0;
     }
 

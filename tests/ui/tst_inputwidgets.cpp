@@ -37,7 +37,7 @@ class TestInputWidgets : public QObject
     Q_OBJECT
 
 private:
-    // Expense list: Unknown, Food, Rent, Add new...; income list: Unknown, Salary, Add new...
+    // Expense list: (no category), Food, Rent, Add new...; income list: (no category), Salary, Add new...
     std::unique_ptr<TBudgetFixture> m_budget;
     QHash<QString, int> m_catids;
 
@@ -474,16 +474,16 @@ private Q_SLOTS:
                                                << "Rent";
         QTest::newRow("given category wins") << 1 << "Rent" << 1 << 0 << "Food"
                                              << "Food";
-        QTest::newRow("Unknown is not kept") << 1 << "Unknown" << 1 << 2 << ""
-                                             << "Rent";
+        QTest::newRow("no category is not kept") << 1 << "(no category)" << 1 << 2 << ""
+                                                 << "Rent";
         QTest::newRow("fallback") << 0 << "" << 1 << 2 << ""
                                   << "Rent";
         QTest::newRow("fallback past the end") << 0 << "" << 2 << 5 << ""
-                                               << "Unknown";
+                                               << "(no category)";
         QTest::newRow("negative fallback") << 0 << "" << 1 << -1 << ""
                                            << "";
         QTest::newRow("category of the other kind") << 0 << "" << 2 << 0 << "Food"
-                                                    << "Unknown";
+                                                    << "(no category)";
         QTest::newRow("other kind, no fallback") << 0 << "" << 2 << -1 << "Food"
                                                  << "";
     }
@@ -581,7 +581,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("swatch");
-        QTest::newRow("Unknown") << "Unknown" << false;
+        QTest::newRow("no category") << "(no category)" << false;
         QTest::newRow("coloured") << "Food" << true;
         QTest::newRow("default colours") << "Rent" << false;
         QTest::newRow("Add new...") << "Add new..." << false;

@@ -471,7 +471,7 @@ private Q_SLOTS:
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(3));
         QCOMPARE(grid.SelectedRecords().size(), 3);
 
-        // The menu offers the other expense categories, never the current one, "Unknown" or "Add new...".
+        // The menu offers the other expense categories, never the current one, "(no category)" or "Add new...".
         const QList<QAction*> items = OpenMenu(*f.window, "pmSetCategory");
         QCOMPARE(Captions(items), QStringList({"Groceries", "Travel"}));
         QVERIFY(ItemNamed(items, QStringLiteral("Travel"))->icon().isNull() == false);

@@ -44,7 +44,7 @@ class TestFmSchedule : public QObject
     Q_OBJECT
 
 private:
-    // Expense list: Unknown, Groceries, Rent, Add new...; income list: Unknown, Bonus, Salary, Add new...
+    // Expense list: (no category), Groceries, Rent, Add new...; income list: (no category), Bonus, Salary, Add new...
     std::unique_ptr<TBudgetFixture> m_budget;
     QHash<QString, int> m_catids;
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
             QCOMPARE(Child<TDateEdit>(dialog, "edDate")->date(), Today);
             QVERIFY(Child<TDateEdit>(dialog, "edDateEnd")->IsEmpty());
             QCOMPARE(Child<TDateEdit>(dialog, "edDateEnd")->text(), QStringLiteral("no end date"));
-            QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), QStringLiteral("Unknown"));
+            QCOMPARE(Child<TCategoryCombo>(dialog, "cbCategory")->currentText(), QStringLiteral("(no category)"));
             QCOMPARE(Child<TCalcEdit>(dialog, "edAmount")->Value(), std::optional<double>(0.0));
             QVERIFY(!Child<QCheckBox>(dialog, "ckScheduleHold")->isChecked());
             auto* process = Child<QPushButton>(dialog, "btProcess");
@@ -280,7 +280,7 @@ private Q_SLOTS:
                                                       << "Rent"
                                                       << "Monthly" << 12.0 << 1 << 4;
         QTest::newRow("type 0 opens as an expense") << 0 << 6 << "rbOutFlow"
-                                                    << "Unknown"
+                                                    << "(no category)"
                                                     << "Random" << 12.0 << 1 << 6;
     }
 
@@ -351,7 +351,7 @@ private Q_SLOTS:
         });
         TfmSchedule editor;
         QCOMPARE(editor.Execute(schedule), TfmSchedule::TResult::Save);
-        QCOMPARE(seen, QStringList({"Unknown", "Rent", "Salary"}));
+        QCOMPARE(seen, QStringList({"(no category)", "Rent", "Salary"}));
         QCOMPARE(schedule.typeId, TransactionType::Income);
         QCOMPARE(schedule.catid, Catid("Salary"));
     }

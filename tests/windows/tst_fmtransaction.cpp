@@ -33,7 +33,7 @@ class TestFmTransaction : public QObject
     Q_OBJECT
 
 private:
-    // Expense list: Unknown, Groceries, Rent, Add new...; income list: Unknown, Bonus, Salary, Add new...
+    // Expense list: (no category), Groceries, Rent, Add new...; income list: (no category), Bonus, Salary, Add new...
     std::unique_ptr<TBudgetFixture> m_budget;
     QHash<QString, int> m_catids;
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         });
         TfmTransaction editor;
         QVERIFY(!editor.Execute(record));
-        QCOMPARE(seen, QStringList({"2:Salary", "1:Unknown", "2:Salary", "1:Rent", "1:Rent"}));
+        QCOMPARE(seen, QStringList({"2:Salary", "1:(no category)", "2:Salary", "1:Rent", "1:Rent"}));
     }
 
     void refundGoesToInflow()

@@ -1,5 +1,6 @@
 #include "TfmImportTransactions.h"
 
+#include "CategoryLabels.h"
 #include "DisplayFormat.h"
 #include "FormLabels.h"
 #include "FormPlacement.h"
@@ -331,7 +332,7 @@ void TfmImportTransactions::ShowLine(QTreeWidgetItem* row)
     const TTransaction& line = *item->line;
     item->setText(AccountColumn, line.account);
     item->setText(DateColumn, DisplayFormat::ShortDate(line.date));
-    item->setText(CategoryColumn, dm->Categories().CategoryName(0, line.catid));
+    item->setText(CategoryColumn, CategoryLabels::Shown(dm->Categories().CategoryName(0, line.catid)));
     // An amount that did not read is shown as the statement wrote it, never as a zero.
     item->setText(InColumn, line.amountunread ? TImportStore::UnreadAmountText(line)
                                               : DisplayFormat::FormatFloat(DisplayFormat::MoneyFormat, line.inflow));

@@ -1,5 +1,6 @@
 #include "TfmApproveTransactions.h"
 
+#include "CategoryLabels.h"
 #include "DisplayFormat.h"
 #include "ScheduleRules.h"
 #include "TReadableItemDelegate.h"
@@ -194,7 +195,7 @@ void TfmApproveTransactions::ShowItem(QTreeWidgetItem* item, const TTransaction&
 {
     item->setText(ScheduleColumn, dm->Schedules().ScheduleKindName(occurrence.stype));
     item->setText(DateColumn, DisplayFormat::ShortDate(occurrence.date));
-    item->setText(CategoryColumn, dm->Categories().CategoryName(0, occurrence.catid));
+    item->setText(CategoryColumn, CategoryLabels::Shown(dm->Categories().CategoryName(0, occurrence.catid)));
     item->setText(InColumn, Money(occurrence.inflow));
     item->setText(OutColumn, Money(occurrence.outflow));
     item->setText(NotesColumn, occurrence.notes);
@@ -407,7 +408,8 @@ void TfmApproveTransactions::UpdateSummary()
         const TTotal& total = totals.at(atid);
         auto* item = new QTreeWidgetItem(lvSchedules);
         item->setText(SummaryScheduleColumn, dm->Schedules().ScheduleKindName(total.first->stype));
-        item->setText(SummaryCategoryColumn, dm->Categories().CategoryName(0, total.first->catid));
+        item->setText(SummaryCategoryColumn,
+                      CategoryLabels::Shown(dm->Categories().CategoryName(0, total.first->catid)));
         item->setText(SummaryNotesColumn, total.first->notes);
         item->setText(DueColumn, QLocale().toString(total.due));
         item->setText(InTotalColumn, Money(total.inflow));

@@ -147,7 +147,7 @@ void TfmSchedule::rbOutFlowClick(int list)
     m_listIndexes.at(list) = cbCategory->currentIndex();
     cbCategory->LoadList(list);
     // Each switch brings back the entry the other list showed when the user
-    // last left it; a list shown for the first time starts at "Unknown".
+    // last left it; a list shown for the first time starts at "(no category)".
     const int index = m_previousList > 0 ? std::max(m_listIndexes.at(m_previousList), 0) : 0;
     m_previousList = list;
     if (index < cbCategory->count() && cbCategory->currentIndex() < 0)
