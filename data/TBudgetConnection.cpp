@@ -170,7 +170,7 @@ bool TBudgetConnection::OpenBudgetConnection(TDbConnection& connection, const QS
         const QString foreign = ForeignDatabaseReason(connection);
         if (!foreign.isEmpty()) {
             connection.Close();
-            m_dialogs.ShowError(tr("The file \"%1\" is not a budget database: %2").arg(shownPath, foreign));
+            m_dialogs.ShowError(tr("The file \"%1\" is not a budget file: %2").arg(shownPath, foreign));
             return false;
         }
         if (checkInBackground)

@@ -23,7 +23,7 @@ struct TPasswordRequest {
     bool Rejected = false; ///< the password tried last did not open it
 };
 
-/// The password prompt ("Database is protected").
+/// The password prompt ("Budget file is protected").
 class TPasswordDialog
 {
 public:

@@ -70,7 +70,7 @@ bool LooksEncrypted(const QString& path)
 
 QString DamagedMessage(const QString& path)
 {
-    return QCoreApplication::translate("TDbConnection", "The file \"%1\" is damaged or is not a budget database.")
+    return QCoreApplication::translate("TDbConnection", "The file \"%1\" is damaged or is not a budget file.")
         .arg(QDir::toNativeSeparators(path));
 }
 
@@ -207,7 +207,7 @@ void TDbConnection::Open(const QString& path, const QByteArray& password, TOpenM
     Close();
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw TDbError(0, tr("The database file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        throw TDbError(0, tr("The budget file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(EnginePath(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -248,11 +248,11 @@ void TDbConnection::ValidateKey(const QByteArray& password)
         const QString shownPath = QDir::toNativeSeparators(m_path);
         if (error.Code() == SQLITE_NOTADB && LooksEncrypted(m_path)) {
             if (password.isEmpty())
-                throw TDbError(SQLITE_NOTADB, tr("The database \"%1\" is protected by a password.").arg(shownPath));
+                throw TDbError(SQLITE_NOTADB, tr("The budget file \"%1\" is protected by a password.").arg(shownPath));
             throw TDbError(SQLITE_NOTADB, tr("The password for \"%1\" is not correct.").arg(shownPath));
         }
         if (!password.isEmpty() && FileHeader(m_path) == PlainHeader && OpensWithoutPassword(m_path))
-            throw TDbError(error.Code(), tr("The database \"%1\" has no password.").arg(shownPath));
+            throw TDbError(error.Code(), tr("The budget file \"%1\" has no password.").arg(shownPath));
         throw TDbError(error.Code(), DamagedMessage(m_path));
     }
 }
@@ -303,7 +303,7 @@ qint64 TDbConnection::CacheBytesFor(qint64 fileSize)
 void TDbConnection::RegisterFunction(const QString& name, int argumentCount, TFunction function)
 {
     if (m_db == nullptr)
-        throw TDbError(0, tr("No database is open."));
+        throw TDbError(0, tr("No budget file is open."));
     // The engine owns the copy and deletes it when the function is replaced
     // or the database closes, even when registering fails.
     Check(sqlite3_create_function_v2(m_db, name.toUtf8().constData(), argumentCount, SQLITE_UTF8,
@@ -426,7 +426,7 @@ void TDbConnection::Commit()
         if (--m_transactionDepth == 0)
             m_pendingChanges = 0;
         Q_EMIT Undone();
-        throw TDbError(SQLITE_ABORT, tr("The change was undone by the database after an error."));
+        throw TDbError(SQLITE_ABORT, tr("The change was undone after an error; the budget file is as it was."));
     }
     if (m_transactionDepth == 1)
         Run("COMMIT");

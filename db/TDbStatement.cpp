@@ -108,7 +108,7 @@ void RequireNoFurtherStatement(sqlite3* db, const char* tail)
 TDbStatement::TDbStatement(sqlite3* db, const QString& sql, const TDbParams& params) : m_db(db)
 {
     if (db == nullptr)
-        throw TDbError(0, QCoreApplication::translate("TDbStatement", "No database is open."));
+        throw TDbError(0, QCoreApplication::translate("TDbStatement", "No budget file is open."));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;

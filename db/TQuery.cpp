@@ -265,7 +265,7 @@ void TQuery::Run(int row)
 {
     try {
         if (m_connection == nullptr)
-            throw TDbError(0, tr("The query has no database connection."));
+            throw TDbError(0, tr("The query has no budget file to read."));
         TDbStatement statement = m_connection->Prepare(m_sql, m_params);
         m_active = true; // from here on a failure must close the query and drop the fields it added
 

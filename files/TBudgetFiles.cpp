@@ -31,7 +31,7 @@ QString RegistrationProblem(const QString& path)
         probe.Open(path, {});
         const QString foreign = TBudgetConnection::ForeignDatabaseReason(probe);
         if (!foreign.isEmpty())
-            return QCoreApplication::translate("TBudgetFiles", "The file \"%1\" is not a budget database: %2")
+            return QCoreApplication::translate("TBudgetFiles", "The file \"%1\" is not a budget file: %2")
                 .arg(Native(path), foreign);
     } catch (const TDbError& error) {
         // A protected file is judged when it is opened with its password.
@@ -188,7 +188,7 @@ bool TBudgetFiles::SaveDatabaseAs(const QString& newFileName)
     const QString target = QFileInfo(newFileName).absoluteFilePath();
     const QString current = m_connection.CurrentFileName();
     const QString notSaved =
-        QCoreApplication::translate("TBudgetFiles", "The database was not saved to \"%1\": ").arg(Native(target));
+        QCoreApplication::translate("TBudgetFiles", "The budget file was not saved to \"%1\": ").arg(Native(target));
     if (QFileInfo(target) == QFileInfo(current) || FileOps::SameFile(target, current)) {
         m_connection.Dialogs().ShowError(
             notSaved + QCoreApplication::translate("TBudgetFiles", "it is the open budget file itself."));
@@ -349,7 +349,7 @@ bool TBudgetFiles::CarryOutWelcomeChoice(const TBudgetFile& file, TWelcomeChoice
             return true;
         if (!reason.isEmpty())
             m_connection.Dialogs().ShowError(
-                QCoreApplication::translate("TBudgetFiles", "The database was not restored. ") + reason);
+                QCoreApplication::translate("TBudgetFiles", "The budget file was not restored. ") + reason);
         return false;
     }
     }

@@ -76,9 +76,8 @@ bool TFileMaintenance::CheckBackupCopy(const QString& backupFile, QString& passw
                 foreign = QCoreApplication::translate("TFileMaintenance", "it has no table \"%1\".").arg(table);
         }
         if (!foreign.isEmpty()) {
-            reason =
-                QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is not a budget database: %2")
-                    .arg(shownPath, foreign);
+            reason = QCoreApplication::translate("TFileMaintenance", "The backup copy \"%1\" is not a budget file: %2")
+                         .arg(shownPath, foreign);
             return false;
         }
         // A damaged page is only found by reading it.
@@ -278,7 +277,8 @@ bool TFileMaintenance::CompactCurrentDatabase()
     } catch (const TDbError& error) {
         if (!TDbConnection::IsCancelled(error))
             m_connection.Dialogs().ShowError(
-                QCoreApplication::translate("TFileMaintenance", "The database was not compacted. ") + error.Message());
+                QCoreApplication::translate("TFileMaintenance", "The budget file was not compacted. ") +
+                error.Message());
     }
     return false;
 }

@@ -102,7 +102,7 @@ private Q_SLOTS:
         };
         const TRow rows[] = {
             {"empty, not made a budget", TDamage::Empty, TTold::Question, "is empty (0 bytes)"},
-            {"random bytes", TDamage::RandomBytes, TTold::Error, "damaged or is not a budget database"},
+            {"random bytes", TDamage::RandomBytes, TTold::Error, "damaged or is not a budget file"},
             {"random whole pages, no password given", TDamage::RandomPages, TTold::Message,
              "protected by a password, and none was given"},
             {"cut inside the header", TDamage::CutInHeader, TTold::Error, "damaged"},
@@ -111,7 +111,7 @@ private Q_SLOTS:
             {"cut in half", TDamage::CutInHalf, TTold::Error, "damaged"},
             {"cut inside its last page", TDamage::CutInLastPage, TTold::Error, "damaged"},
             {"pages overwritten", TDamage::DamagedPages, TTold::Error, "fails its integrity check"},
-            {"another application's SQLite file", TDamage::ForeignSqlite, TTold::Error, "is not a budget database"},
+            {"another application's SQLite file", TDamage::ForeignSqlite, TTold::Error, "is not a budget file"},
             {"a budget without a key column", TDamage::MissingKeyColumn, TTold::Error, "has no column \"tid\""},
             {"wrong password, then none", TDamage::WrongPassword, TTold::Message, "none was given"},
             {"read-only file", TDamage::ReadOnlyFile, TTold::Error, "is read-only"},

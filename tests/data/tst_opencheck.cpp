@@ -46,10 +46,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failure");   // shown as a failure, not as a plain message
         QTest::newRow("missing") << TKind::Missing << "does not exist" << true;
         QTest::newRow("a folder") << TKind::Folder << "is not a budget file" << true;
-        QTest::newRow("text of whole pages") << TKind::TextPages << "damaged or is not a budget database" << true;
+        QTest::newRow("text of whole pages") << TKind::TextPages << "damaged or is not a budget file" << true;
         QTest::newRow("random pages, password cancelled")
             << TKind::RandomPages << "protected by a password, and none was given" << false;
-        QTest::newRow("another program's tables") << TKind::ForeignTables << "is not a budget database" << true;
+        QTest::newRow("another program's tables") << TKind::ForeignTables << "is not a budget file" << true;
         QTest::newRow("another program's transactions")
             << TKind::ForeignTransactions << "has no column \"tid\"" << true;
         QTest::newRow("empty file, not to become a budget") << TKind::EmptyDeclined << "" << false;

@@ -436,7 +436,7 @@ void TestDbConnection::foreignFilesAreReportedDamaged()
     WriteAll(path, bytes);
     const TDbError error = OpenError(path, password);
     QVERIFY(error.Code() > 0);
-    QVERIFY2(error.Message().contains("damaged or is not a budget database"), qPrintable(error.Message()));
+    QVERIFY2(error.Message().contains("damaged or is not a budget file"), qPrintable(error.Message()));
     QVERIFY(!TDbConnection::IsWrongPasswordError(error, path));
     QCOMPARE(ReadAll(path), bytes);
     QCOMPARE(DirectoryEntries(), QStringList({"foreign.qpdt"}));

@@ -201,15 +201,15 @@ private Q_SLOTS:
         QTest::newRow("use a text file") << int(TWelcomeChoice::Use) << "text.qpdt"
                                          << "Home"
                                          << "backup.qpdt"
-                                         << "damaged or is not a budget database";
+                                         << "damaged or is not a budget file";
         QTest::newRow("restore from a text file") << int(TWelcomeChoice::Restore) << "new.qpdt"
                                                   << "Home"
                                                   << "text.qpdt"
-                                                  << "The database was not restored.";
+                                                  << "The budget file was not restored.";
         QTest::newRow("restore without a backup copy") << int(TWelcomeChoice::Restore) << "new.qpdt"
                                                        << "Home"
                                                        << ""
-                                                       << "The database was not restored.";
+                                                       << "The budget file was not restored.";
         QTest::newRow("empty alias") << int(TWelcomeChoice::Create) << "new.qpdt"
                                      << ""
                                      << "backup.qpdt"
@@ -388,7 +388,7 @@ private Q_SLOTS:
         fixture.dialogs.showFileManager = [](Tdm& module, const TBudgetFile*) {
             return module.FileRegistry().BudgetFiles.Objects(0);
         };
-        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
+        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget file"));
 
         QVERIFY(fixture.module->DataModuleCreate());
         QVERIFY(fixture.dialogs.errors.first().contains(text));
@@ -631,7 +631,7 @@ private Q_SLOTS:
             file.Alias = QStringLiteral("Household");
             return TWelcomeChoice::Use;
         };
-        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget database"));
+        fixture.dialogs.expectMessage(QStringLiteral("damaged or is not a budget file"));
         bool cancelled = true;
         QVERIFY(!fixture.module->Files().EditBudgetFile(*home, TWelcomeMode::Edit, &cancelled));
         QVERIFY(!cancelled);
@@ -715,9 +715,9 @@ private Q_SLOTS:
         QTest::newRow("replacing declined") << true << false << false << "budget" << QStringList{"no"} << "-";
         QTest::newRow("backup missing") << true << false << false << "missing" << QStringList() << "does not exist";
         QTest::newRow("backup of text") << true << false << false << "text" << QStringList()
-                                        << "damaged or is not a budget database";
+                                        << "damaged or is not a budget file";
         QTest::newRow("another program's database")
-            << true << false << false << "foreign" << QStringList() << "is not a budget database";
+            << true << false << false << "foreign" << QStringList() << "is not a budget file";
         QTest::newRow("damaged backup") << true << false << false << "damaged" << QStringList() << "damaged";
         QTest::newRow("protected backup, no password")
             << true << false << false << "protected" << QStringList{"-"} << "none was given";
@@ -826,7 +826,7 @@ private Q_SLOTS:
             backupFileName = missing;
             return TWelcomeChoice::Restore;
         };
-        fixture.dialogs.expectMessage(QStringLiteral("The database was not restored."));
+        fixture.dialogs.expectMessage(QStringLiteral("The budget file was not restored."));
         TBudgetFile file;
         fixture.module->Files().EditBudgetFile(file, TWelcomeMode::Edit);
         QVERIFY(fixture.dialogs.messages.last().contains(missing));

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(reading.Next());
         const QByteArray bytes = ReadAll(f.fileName);
         const QStringList files = FileNames(f.dir.path());
-        f.dialogs.expectMessage(QStringLiteral("The database was not compacted."));
+        f.dialogs.expectMessage(QStringLiteral("The budget file was not compacted."));
 
         QVERIFY(!module.Maintenance().CompactCurrentDatabase());
         QVERIFY2(f.dialogs.errors.constFirst().contains(QStringLiteral("in use by another program")),
@@ -466,7 +466,7 @@ private Q_SLOTS:
             QCOMPARE(reread.FileRegistry().BudgetFiles.Objects(0)->FileName, f.fileName);
             QCOMPARE(ReadAll(path), targetBefore);
             if (message != "-")
-                QVERIFY2(f.dialogs.errors.constFirst().startsWith(QStringLiteral("The database was not saved to")),
+                QVERIFY2(f.dialogs.errors.constFirst().startsWith(QStringLiteral("The budget file was not saved to")),
                          qPrintable(f.dialogs.errors.constFirst()));
             return;
         }

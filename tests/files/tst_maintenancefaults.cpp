@@ -82,9 +82,9 @@ private Q_SLOTS:
         QTest::newRow("backup") << "backup"
                                 << "No backup copy";
         QTest::newRow("compaction") << "compact"
-                                    << "The database was not compacted.";
+                                    << "The budget file was not compacted.";
         QTest::newRow("save as") << "saveas"
-                                 << "The database was not saved to";
+                                 << "The budget file was not saved to";
         QTest::newRow("password change") << "password"
                                          << "The password was not changed";
     }

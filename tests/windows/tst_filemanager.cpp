@@ -76,7 +76,7 @@ private Q_SLOTS:
         RegisterThree();
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(nullptr);
-        QCOMPARE(manager.windowTitle(), QStringLiteral("Database File Manager"));
+        QCOMPARE(manager.windowTitle(), QStringLiteral("Budget File Manager"));
         auto* list = Child<QTableWidget>(&manager, "ListView1");
         QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral("Alias"));
         QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral("File Name"));
@@ -150,9 +150,9 @@ private Q_SLOTS:
         QTest::newRow("missing file named") << int(TWelcomeChoice::Use) << "missing.qpdt"
                                             << "does not exist";
         QTest::newRow("text file named") << int(TWelcomeChoice::Use) << "notes.txt"
-                                         << "damaged or is not a budget database";
+                                         << "damaged or is not a budget file";
         QTest::newRow("another program's database named") << int(TWelcomeChoice::Use) << "payees.db"
-                                                          << "is not a budget database";
+                                                          << "is not a budget file";
         QTest::newRow("creation failed") << int(TWelcomeChoice::Create) << "no/such/folder.qpdt"
                                          << "does not exist";
         QTest::newRow("cancelled") << int(TWelcomeChoice::None) << "Home.qpdt"

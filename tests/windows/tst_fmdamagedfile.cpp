@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         QVERIFY(module.DataModuleCreate());
 
-        QCOMPARE(manager, QStringLiteral("Database File Manager"));
+        QCOMPARE(manager, QStringLiteral("Budget File Manager"));
         QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(TPrompt::Shown().size(), 0);
         QCOMPARE(Digest(fixture.budget.fileName), fixture.damaged);

@@ -19,8 +19,9 @@ private Q_SLOTS:
     void looksAsDescribed()
     {
         TfmDBPassword dialog;
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Database is protected"));
-        QVERIFY(dialog.findChild<QLabel*>()->text() == QStringLiteral("Please enter the password for your database:"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Budget file is protected"));
+        QVERIFY(dialog.findChild<QLabel*>()->text() ==
+                QStringLiteral("Please enter the password for your budget file:"));
         // Without a file named, no empty line for it.
         QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("laFile"))->isHidden());
         QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("laRejected"))->isHidden());

@@ -37,7 +37,7 @@ void OpenFileMenu(TfmMain& window)
     Q_EMIT window.FileMenu()->aboutToShow();
 }
 
-const QString Complete = QStringLiteral("The backup for your database is complete.");
+const QString Complete = QStringLiteral("The backup of your budget file is complete.");
 
 } // namespace
 
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");    // the file's password before
         QTest::addColumn<QString>("password");  // the file's password afterwards
         QTest::addColumn<QStringList>("shown");
-        const QString set = QStringLiteral("New password has been set for current database.");
+        const QString set = QStringLiteral("New password has been set for current budget file.");
         const QString mismatch = QStringLiteral("Passwords in both text boxes should match.");
         QTest::newRow("set") << QStringList{"correct horse battery", "correct horse battery"} << "Set"
                              << ""
@@ -205,11 +205,11 @@ private Q_SLOTS:
         QTest::newRow("empty on a file without password")
             << QStringList{"", ""} << "Set"
             << ""
-            << "" << QStringList{"The database has no password, so there is none to remove."};
+            << "" << QStringList{"The budget file has no password, so there is none to remove."};
         QTest::newRow("removed") << QStringList{"", ""} << "Set"
                                  << "old"
                                  << ""
-                                 << QStringList{"The password has been removed: the current database opens without "
+                                 << QStringList{"The password has been removed: the current budget file opens without "
                                                 "one."};
     }
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
         TfmMain& w = *f.window;
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
         Command(w, "Compact1")->trigger();
-        QCOMPARE(TPrompt::Shown(), QStringList{"The database is compacted."});
+        QCOMPARE(TPrompt::Shown(), QStringList{"The budget file is compacted."});
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
 
         // Cancelled in the file dialog: nothing happens.
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(request.defaultExtension, QStringLiteral("qpdt"));
         // Where the budget is now, and which file the next start opens.
         QCOMPARE(TPrompt::Shown().constLast(),
-                 QStringLiteral("The database was saved to the new location: \"%1\". Quillpurse goes on with this "
+                 QStringLiteral("The budget file was saved to the new location: \"%1\". Quillpurse goes on with this "
                                 "copy; \"%2\" stays as it was and is no longer in the list of budget files.\n\n"
                                 "The next start opens this copy.")
                      .arg(copy, f.budget.fileName));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         Command(w, "Restore1")->trigger();
 
         QCOMPARE(TPrompt::Shown(),
-                 QStringList{"The database was restored from selected source. Previous database is moved to the "
+                 QStringList{"The budget file was restored from selected source. Previous budget file is moved to the "
                              "trash."});
         QVERIFY(module.Connection().IsConnected());
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
@@ -417,11 +417,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("databaseThere");
         QTest::addColumn<QString>("shown");
         QTest::newRow("cancelled") << "-" << true << "";
-        QTest::newRow("a file that is not there") << "gone.qpdt" << true << "The database was not restored.";
-        QTest::newRow("a file that is no budget") << "notes.qpdt" << true << "The database was not restored. The file";
+        QTest::newRow("a file that is not there") << "gone.qpdt" << true << "The budget file was not restored.";
+        QTest::newRow("a file that is no budget")
+            << "notes.qpdt" << true << "The budget file was not restored. The file";
         QTest::newRow("the database file missing")
             << "copy.qpdt" << false
-            << "The database was restored from selected source. Previous database is moved to the trash.";
+            << "The budget file was restored from selected source. Previous budget file is moved to the trash.";
     }
 
     void restoreWithoutCopiesAsksForAFile()

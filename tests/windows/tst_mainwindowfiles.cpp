@@ -50,8 +50,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // in the one message shown; empty: the file opens
         QTest::newRow("a budget") << TOther::Budget << "";
         QTest::newRow("a missing file") << TOther::Missing << "does not exist";
-        QTest::newRow("a text file") << TOther::Text << "damaged or is not a budget database";
-        QTest::newRow("another program's database") << TOther::Foreign << "is not a budget database";
+        QTest::newRow("a text file") << TOther::Text << "damaged or is not a budget file";
+        QTest::newRow("another program's database") << TOther::Foreign << "is not a budget file";
         QTest::newRow("password not given") << TOther::ProtectedCancelled << "none was given";
     }
 

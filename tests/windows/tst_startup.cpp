@@ -89,7 +89,7 @@ private Q_SLOTS:
         });
 
         QVERIFY(module.DataModuleCreate());
-        QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
+        QCOMPARE(managerCaption, QStringLiteral("Budget File Manager"));
         QCOMPARE(welcomeCaption, QStringLiteral("Add New Quillpurse File"));
         QCOMPARE(module.FileRegistry().BudgetFiles.Count(), 2);
         QVERIFY(module.Connection().IsConnected());
@@ -122,7 +122,7 @@ private Q_SLOTS:
         });
         QVERIFY(module.DataModuleCreate());
         QCOMPARE(TPrompt::Shown().size(), 1);
-        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("is not a budget database")),
+        QVERIFY2(TPrompt::Shown().first().contains(QStringLiteral("is not a budget file")),
                  qPrintable(TPrompt::Shown().first()));
         // Never written: the table stays as the other program made it.
         {
@@ -131,7 +131,7 @@ private Q_SLOTS:
             QCOMPARE(check.TableNames(), QStringList{QStringLiteral("transactions")});
             QCOMPARE(check.Columns(QStringLiteral("transactions")).size(), 1);
         }
-        QCOMPARE(managerCaption, QStringLiteral("Database File Manager"));
+        QCOMPARE(managerCaption, QStringLiteral("Budget File Manager"));
         QVERIFY(!module.Connection().IsConnected());
 
         // The main window then opens without a database, not on a half-open file.
@@ -168,7 +168,7 @@ private Q_SLOTS:
         // "Open selected" on the missing file, then, in the manager shown again, on the other.
         const std::function<void(QDialog*)> openRow = [&](QDialog* manager) {
             ++managers;
-            QCOMPARE(manager->windowTitle(), QStringLiteral("Database File Manager"));
+            QCOMPARE(manager->windowTitle(), QStringLiteral("Budget File Manager"));
             Child<QTableWidget>(manager, "ListView1")->selectRow(managers == 1 ? 0 : 1);
             if (managers == 1)
                 QObject::connect(manager, &QDialog::finished, manager, [&] { WhenModal(openRow); });

@@ -249,7 +249,7 @@ private Q_SLOTS:
             << "rbCreate"
             << "$DIR/there.qpdt"
             << ""
-            << "The file \"$DIR/there.qpdt\" already exists. Choose \"Use existing Database\" to use it as "
+            << "The file \"$DIR/there.qpdt\" already exists. Choose \"Use Existing Budget File\" to use it as "
                "it is.";
         QTest::newRow("create in a missing folder") << "rbCreate"
                                                     << "$DIR/missing/new.qpdt"

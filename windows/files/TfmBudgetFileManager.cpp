@@ -35,9 +35,9 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
       m_btClose(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Close"), this))
 {
     setObjectName(QStringLiteral("fmBudgetFileManager"));
-    setWindowTitle(tr("Database File Manager"));
+    setWindowTitle(tr("Budget File Manager"));
 
-    auto* label1 = new QLabel(tr("Database files:"), this);
+    auto* label1 = new QLabel(tr("Budget files:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(m_listView);
 

@@ -9,7 +9,7 @@ class QPushButton;
 class QTableWidget;
 class Tdm;
 
-/// The "Database File Manager": lists the registered budget files and lets
+/// The "Budget File Manager": lists the registered budget files and lets
 /// the user add, edit, remove (after a question), mark the default and open
 /// one; "Close" and the window's close box leave it without opening any.
 class TfmBudgetFileManager : public QDialog

@@ -13,9 +13,9 @@ TfmDBPassword::TfmDBPassword(QWidget* parent, const TPasswordRequest& request)
     : QDialog(parent), m_edPassword(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmDBPassword"));
-    setWindowTitle(tr("Database is protected"));
+    setWindowTitle(tr("Budget file is protected"));
 
-    auto* label = new QLabel(tr("Please enter the password for your database:"), this);
+    auto* label = new QLabel(tr("Please enter the password for your budget file:"), this);
     label->setBuddy(m_edPassword);
     m_edPassword->setObjectName(QStringLiteral("edPassword"));
     m_edPassword->setEchoMode(QLineEdit::Password);

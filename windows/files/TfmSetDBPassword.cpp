@@ -19,7 +19,7 @@ TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
     setWindowTitle(tr("Set Password"));
 
     auto* label1 =
-        new QLabel(tr("Please enter new password for your database (or leave empty to remove existing):"), this);
+        new QLabel(tr("Please enter new password for your budget file (or leave empty to remove existing):"), this);
     label1->setWordWrap(true);
     label1->setBuddy(Edit1);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -20,9 +20,9 @@
 
 TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidget* parent)
     : QDialog(parent), m_module(module), m_file(file), m_mode(mode),
-      m_rbCreate(new QRadioButton(QStringLiteral("Create New Database"), this)),
-      m_rbUse(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Use existing Database"), this)),
-      m_rbRestore(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Restore Database From Backup"), this)),
+      m_rbCreate(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Create New Budget File"), this)),
+      m_rbUse(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Use Existing Budget File"), this)),
+      m_rbRestore(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Restore Budget File From Backup"), this)),
       m_laBackup(new QLabel(QCoreApplication::translate("TfmWelcome", "Backup Location:"), this)),
       m_edBackup(new TFileNameEdit(this)), m_edDatabase(new TFileNameEdit(this)),
       m_edAlias(new QLineEdit(QCoreApplication::translate("TfmWelcome", "My Finances"), this)),
@@ -62,7 +62,7 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
     m_edBackup->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
     m_edBackup->SetMustExist(true);
 
-    auto* label1 = new QLabel(tr("Database Location:"), this);
+    auto* label1 = new QLabel(tr("Budget File Location:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setBuddy(m_edDatabase);
     m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
@@ -223,7 +223,7 @@ QString TfmWelcome::InputProblem() const
     switch (m_choice) {
     case TWelcomeChoice::Create:
         if (database.exists())
-            return tr("The file \"%1\" already exists. Choose \"Use existing Database\" to use it as it is.")
+            return tr("The file \"%1\" already exists. Choose \"Use Existing Budget File\" to use it as it is.")
                 .arg(native(fileName));
         if (!QFileInfo(database.absolutePath()).isDir())
             return tr("The folder \"%1\" does not exist.").arg(native(database.absolutePath()));

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString NotRestored = QCoreApplication::translate("TfmMainMaintenance", "The database was not restored.");
+const QString NotRestored = QCoreApplication::translate("TfmMainMaintenance", "The budget file was not restored.");
 
 // Where the budget is now, and which file the next start opens: after Save
 // As the user must not find the old file at the next start unawares.
@@ -28,7 +28,7 @@ QString SavedAsMessage(const QString& previous)
 {
     const QString copy = dm->Connection().CurrentFileName();
     QString text = QCoreApplication::translate("TfmMainMaintenance",
-                                               "The database was saved to the new location: \"%1\". Quillpurse goes "
+                                               "The budget file was saved to the new location: \"%1\". Quillpurse goes "
                                                "on with this copy; \"%2\" stays as it was and is no longer in the "
                                                "list of budget files.")
                        .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(previous));
@@ -92,7 +92,7 @@ void TfmMain::Backup1Click()
     bool made = false;
     RunFileOperation([&] { made = backups.BackupDatabase(true); });
     if (made)
-        TPrompt::Message(this, tr("The backup for your database is complete."));
+        TPrompt::Message(this, tr("The backup of your budget file is complete."));
 }
 
 void TfmMain::mnBackupSettingsClick()
@@ -130,7 +130,7 @@ void TfmMain::Restore1Click()
         restored = dm->Maintenance().RestoreDatabase(chosen, target, &reason, dm->Connection().DatabasePassword());
     });
     if (restored)
-        TPrompt::Message(this, tr("The database was restored from selected source. Previous database is "
+        TPrompt::Message(this, tr("The budget file was restored from selected source. Previous budget file is "
                                   "moved to the trash."));
     else if (reason.isEmpty())
         TPrompt::Message(this, NotRestored); // the user kept the file
@@ -145,7 +145,7 @@ void TfmMain::Compact1Click()
     bool compacted = false;
     RunFileOperation([&] { compacted = dm->Maintenance().CompactCurrentDatabase(); });
     if (compacted)
-        TPrompt::Message(this, tr("The database is compacted."));
+        TPrompt::Message(this, tr("The budget file is compacted."));
 }
 
 void TfmMain::SaveAs1Click()
@@ -174,13 +174,13 @@ void TfmMain::SetPassword1Click()
     }
     if (password.isEmpty() && dm->Connection().DatabasePassword().isEmpty()) {
         ReloadAfterDatabaseChange();
-        TPrompt::Message(this, tr("The database has no password, so there is none to remove."));
+        TPrompt::Message(this, tr("The budget file has no password, so there is none to remove."));
         return;
     }
     bool changed = false;
     RunFileOperation([&] { changed = dm->Maintenance().ChangeDatabasePassword(password); });
     if (changed && password.isEmpty())
-        TPrompt::Message(this, tr("The password has been removed: the current database opens without one."));
+        TPrompt::Message(this, tr("The password has been removed: the current budget file opens without one."));
     else if (changed)
-        TPrompt::Message(this, tr("New password has been set for current database."));
+        TPrompt::Message(this, tr("New password has been set for current budget file."));
 }
