@@ -1,5 +1,6 @@
 #include "ReportError.h"
 
+#include "EngineErrors.h"
 #include "TAmountError.h"
 #include "TPrompt.h"
 
@@ -43,6 +44,12 @@ void ReportError(QWidget* parent, const std::exception& error) noexcept
         // not a fault of the program: it is told in the plain message box.
         if (dynamic_cast<const TAmountError*>(&error)) {
             TPrompt::Error(parent, text);
+            return;
+        }
+        // So is a problem of the budget file (moved away, read-only, locked,
+        // a full disk): the user can mend it, and the message says how.
+        if (const auto* dbError = dynamic_cast<const TDbError*>(&error); dbError && IsFileProblem(dbError->Code())) {
+            TPrompt::Error(parent, dbError->Message() + QStringLiteral("\n\n") + FileProblemAdvice(dbError->Code()));
             return;
         }
         ReportError(parent, text);

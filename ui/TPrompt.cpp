@@ -48,10 +48,12 @@ void TPrompt::Notify(QWidget* parent, const QString& text, bool failure)
         return;
     if (Script().unscripted)
         return Script().unscripted(text);
-    if (failure)
-        QMessageBox::critical(parent, ProgramName, text);
-    else
-        QMessageBox::information(parent, ProgramName, text);
+    // The text can be selected and copied: a file name, an address, an
+    // engine's message the user may want to pass on.
+    QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, ProgramName, text, QMessageBox::Ok,
+                    parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 void TPrompt::Message(QWidget* parent, const QString& text)

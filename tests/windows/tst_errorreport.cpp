@@ -4,6 +4,7 @@
 #include "SystemText.h"
 #include "TAmountError.h"
 #include "TCalcEdit.h"
+#include "TDbError.h"
 #include "TPrompt.h"
 #include "TReportServer.h"
 #include "TWindowFixture.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -70,9 +72,13 @@ private slots:
     void errorPathOpensTheReportWindow();
     void withoutTheWindowTheMessageBoxServes();
     void refusedInputIsToldPlainly();
+    void fileProblemsAreToldPlainly_data();
+    void fileProblemsAreToldPlainly();
     void helpMenuSubmitsASuggestion();
     void helpMenuOpensTheMakersPages_data();
     void helpMenuOpensTheMakersPages();
+    void withoutABrowserTheAddressIsShown_data() { helpMenuOpensTheMakersPages_data(); }
+    void withoutABrowserTheAddressIsShown();
     void aboutShowsTheVersion();
 
 private:
@@ -103,7 +109,7 @@ void TestErrorReport::showsTheKindsTexts_data()
     QTest::addColumn<QString>("explanationStart");
     QTest::addColumn<QString>("report");
 
-    QTest::newRow("error") << TReportKind::Error << QStringLiteral("An Error has occured...")
+    QTest::newRow("error") << TReportKind::Error << QStringLiteral("An error has occurred")
                            << QStringLiteral("We are sorry to admit, but something went wrong in Quillpurse.\n\n")
                            << QStringLiteral("OS: Testix 1\nError Message: Disk full\nwhile saving");
     QTest::newRow("suggestion") << TReportKind::Suggestion << QStringLiteral("Submit a Bug/Suggestion Report")
@@ -233,7 +239,7 @@ void TestErrorReport::errorPathOpensTheReportWindow()
     // A handler's failure, as every slot reports it.
     const bool ran = RunReporting(&owner, [] { throw std::runtime_error("The budget file is locked."); });
     QVERIFY(!ran);
-    QCOMPARE(caption, QStringLiteral("An Error has occured..."));
+    QCOMPARE(caption, QStringLiteral("An error has occurred"));
     QCOMPARE(report, QStringLiteral("OS: ") + SystemVersionText() +
                          QStringLiteral("\nError Message: The budget file is locked."));
     QVERIFY(TPrompt::Shown().isEmpty()); // not the plain message box
@@ -268,6 +274,42 @@ void TestErrorReport::refusedInputIsToldPlainly()
     QVERIFY(!RunReporting(fixture.window.get(), [] { throw TAmountError(QStringLiteral("Too large.")); }));
     QCOMPARE(TPrompt::Shown().size(), 2);
     QCOMPARE(TPrompt::Shown().constLast(), QStringLiteral("Too large."));
+}
+
+void TestErrorReport::fileProblemsAreToldPlainly_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("advice"); // empty: a program fault, for the report window
+    QTest::newRow("moved or read-only") << 8 << "Check that the file is still where it was opened from";
+    QTest::newRow("disk full") << 13 << "Free some space on the disk";
+    QTest::newRow("busy") << 5 << "Close the other program that uses the file";
+    QTest::newRow("locked") << 6 << "Close the other program that uses the file";
+    QTest::newRow("input or output") << 10 << "Check that the disk or folder that holds the file is still there";
+    QTest::newRow("cannot open") << 14 << "Check that the disk or folder that holds the file is still there";
+    QTest::newRow("statement error") << 1 << "";
+    QTest::newRow("constraint") << 19 << "";
+    QTest::newRow("found by the program") << 0 << "";
+}
+
+void TestErrorReport::fileProblemsAreToldPlainly()
+{
+    QFETCH(int, code);
+    QFETCH(QString, advice);
+    QStringList reported;
+    SetErrorReportHandler([&reported](QWidget*, const QString& text) { reported.append(text); });
+    const QString message = QStringLiteral("The budget file \"/home/me/budget.qpdt\" cannot be written.");
+    if (!advice.isEmpty())
+        TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
+    QVERIFY(!RunReporting(nullptr, [&] { throw TDbError(code, message); }));
+    if (advice.isEmpty()) {
+        QCOMPARE(reported, QStringList({message}));
+        QVERIFY(TPrompt::Shown().isEmpty());
+    } else {
+        QVERIFY(reported.isEmpty());
+        QCOMPARE(TPrompt::Shown().size(), 1);
+        QVERIFY2(TPrompt::Shown().constFirst().startsWith(message + QStringLiteral("\n\n") + advice),
+                 qPrintable(TPrompt::Shown().constFirst()));
+    }
 }
 
 void TestErrorReport::helpMenuSubmitsASuggestion()
@@ -317,6 +359,44 @@ void TestErrorReport::helpMenuOpensTheMakersPages()
     QTest::mouseClick(Child<QPushButton>(&window, "Button2"), Qt::LeftButton);
     QCOMPARE(m_browser.opened,
              QList<QUrl>({QUrl(QStringLiteral("https://maker.test/qp/download?version=") + ProgramVersion())}));
+}
+
+void TestErrorReport::withoutABrowserTheAddressIsShown()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, address);
+    TWindowFixture fixture;
+    fixture.budget.module->Storage().WriteString(QStringLiteral("Support\\Site"),
+                                                 QStringLiteral("https://maker.test/qp"));
+    // A handler without the slot it names: openUrl fails, as when no browser starts.
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "NoBrowser");
+    const QString expected = address + QStringLiteral("?version=") + ProgramVersion();
+    QStringList shown;
+    QList<Qt::TextInteractionFlags> selectable;
+    TPrompt::setUnscriptedHandler({}); // the real message box, to see its text
+    const auto close = [&](QDialog* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown.append(label->text());
+        selectable.append(label->textInteractionFlags());
+        dialog->accept();
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoBrowser")));
+    WhenModal(close);
+    fixture.window->findChild<QAction*>(action)->trigger();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoBrowser")));
+    WhenModal(close);
+    TfmException window(TReportKind::Error, QString(), QString(), LocalSettings(QUrl("https://maker.test/qp")));
+    QTest::mouseClick(Child<QPushButton>(&window, "Button2"), Qt::LeftButton);
+    FailOnUnscriptedPrompts();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "Open");
+
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.constFirst().contains(expected), qPrintable(shown.constFirst()));
+    QVERIFY2(shown.constLast().contains(QStringLiteral("https://maker.test/qp/download?version=")),
+             qPrintable(shown.constLast()));
+    for (const Qt::TextInteractionFlags flags : selectable)
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
 }
 
 void TestErrorReport::aboutShowsTheVersion()

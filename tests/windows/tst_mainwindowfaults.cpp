@@ -3,6 +3,7 @@
 // window usable and showing what the file holds.
 
 #include "PromptChecks.h"
+#include "ReportError.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TPrompt.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +40,15 @@ class TestMainWindowFaults : public QObject
 
 private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
-    void init() { TPrompt::Reset(); }
+    void init()
+    {
+        TPrompt::Reset();
+        // A file problem is no fault of the program: the report window would
+        // fail the test.
+        SetErrorReportHandler(
+            [](QWidget*, const QString& text) { QFAIL(qPrintable(QStringLiteral("report window for: ") + text)); });
+    }
+    void cleanup() { SetErrorReportHandler({}); }
 
     void budgetFileRemovedUnderTheWindow_data()
     {
@@ -92,7 +102,9 @@ private Q_SLOTS:
         QVERIFY(!TPrompt::Shown().isEmpty());
         const QString error = TPrompt::Shown().last();
         QVERIFY2(error.contains(QStringLiteral("moved or deleted")), qPrintable(error));
-        QVERIFY2(error.contains(f.budget.fileName), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(f.budget.fileName)), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("Check that the file is still where it was opened from")),
+                 qPrintable(error));
         // Nothing half done: the views show what the file holds.
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
         QCOMPARE(module.Categories().AllCategories.Count(), categories);
@@ -105,6 +117,25 @@ private Q_SLOTS:
         QCOMPARE(f.Notes(), QStringList({"february"}));
         // Closing the changed file at the end cannot back it up, and says so.
         f.budget.dialogs.expectMessage(QStringLiteral("No backup copy"));
+    }
+
+    void programFaultStillOpensTheReportWindow()
+    {
+        TWindowFixture f;
+        QStringList reported;
+        SetErrorReportHandler([&reported](QWidget*, const QString& text) { reported.append(text); });
+        QVERIFY(
+            f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
+        // A table gone from a file that is still there: nothing the user can mend.
+        f.budget.module->Connection().dbConnection.Execute(QStringLiteral("DROP TABLE transactions"));
+        f.budget.dialogs.editTransaction = [](TTransaction& transaction) {
+            transaction.notes = QStringLiteral("changed");
+            return true;
+        };
+        Trigger(*f.window, "sbEditTransaction");
+        QVERIFY(!reported.isEmpty());
+        QVERIFY2(reported.constFirst().contains(QStringLiteral("no such table")), qPrintable(reported.join('\n')));
+        QVERIFY(TPrompt::Shown().isEmpty());
     }
 };
 

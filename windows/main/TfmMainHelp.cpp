@@ -31,7 +31,7 @@ void TfmMain::CreateHelpMenu()
     onlineHelp->setObjectName(QStringLiteral("OnlineHelp1"));
     help->setDefaultAction(onlineHelp);
     connect(onlineHelp, &QAction::triggered, this,
-            Action([] { OpenAddress(SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
+            Action([this] { OpenAddress(this, SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
 
     QAction* documentation = help->addAction(tr("Documentation"));
     documentation->setObjectName(QStringLiteral("Documentation1"));
@@ -50,8 +50,9 @@ void TfmMain::CreateHelpMenu()
 
     QAction* updates = help->addAction(tr("Check for updates..."));
     updates->setObjectName(QStringLiteral("Checkforupdates1"));
-    connect(updates, &QAction::triggered, this,
-            Action([] { OpenAddress(SupportAddresses::Download(SupportSettings().site, ProgramVersion())); }));
+    connect(updates, &QAction::triggered, this, Action([this] {
+                OpenAddress(this, SupportAddresses::Download(SupportSettings().site, ProgramVersion()));
+            }));
 
     help->addSeparator();
     QAction* about = help->addAction(tr("About Quillpurse"));

@@ -38,7 +38,7 @@ protected:
     {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
             return;
-        RunReporting(this, [this] { OpenAddress(QUrl(toolTip().isEmpty() ? text() : toolTip())); });
+        RunReporting(this, [this] { OpenAddress(this, QUrl(toolTip().isEmpty() ? text() : toolTip())); });
     }
     void enterEvent(QEnterEvent* event) override
     {

@@ -62,7 +62,7 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     setObjectName(QStringLiteral("fmException"));
     setSizeGripEnabled(true);
     const bool error = kind == TReportKind::Error;
-    setWindowTitle(error ? tr("An Error has occured...") : tr("Submit a Bug/Suggestion Report"));
+    setWindowTitle(error ? tr("An error has occurred") : tr("Submit a Bug/Suggestion Report"));
 
     Memo1->setReadOnly(true);
     Memo1->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
@@ -118,7 +118,7 @@ void TfmException::Button1Click()
 
 void TfmException::Button2Click()
 {
-    OpenAddress(SupportAddresses::Download(m_settings.site, ProgramVersion()));
+    OpenAddress(this, SupportAddresses::Download(m_settings.site, ProgramVersion()));
 }
 
 void TfmException::SendFinished(bool received, const QString& message)
