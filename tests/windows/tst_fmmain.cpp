@@ -28,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -54,6 +56,28 @@ class TestFmMain : public QObject
 private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
+
+    void toolbarsShowIconsAsTheDesktopPrefers()
+    {
+        TWindowFixture f;
+        const QList<QToolBar*> toolbars = f.window->findChildren<QToolBar*>();
+        QVERIFY(toolbars.size() >= 4);
+        for (QToolBar* toolbar : toolbars) {
+            QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+            for (QToolButton* button : toolbar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+                if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                    continue;
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+                // Without an icon theme, as here, the program's own drawing shows.
+                const QImage image = button->icon().pixmap(QSize(16, 16), QIcon::Normal).toImage();
+                bool painted = false;
+                for (int y = 0; y < image.height() && !painted; ++y)
+                    for (int x = 0; x < image.width() && !painted; ++x)
+                        painted = qAlpha(image.pixel(x, y)) > 0;
+                QVERIFY2(painted, qPrintable(button->text()));
+            }
+        }
+    }
 
     void opensOnTheMonthOfToday()
     {
@@ -137,7 +161,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         (w.*kind)->click();
-        QCOMPARE(w.cbCategory->currentIndex(), 0); // switching kinds selects "Unknown"
+        QCOMPARE(w.cbCategory->currentIndex(), 0); // switching kinds selects "(no category)"
         w.cbCategory->setCurrentIndex(1);
         w.edDate->setDate(QDate(2026, 3, 10));
         w.meNotes->setPlainText(QStringLiteral("quick"));
@@ -272,7 +296,7 @@ private Q_SLOTS:
         w.cbCategory->setCurrentIndex(1);
         w.rbOutFlow->click(); // the kind already checked
         QCOMPARE(w.cbCategory->currentIndex(), 1);
-        w.rbInFlow->click(); // another kind: its list, from "Unknown"
+        w.rbInFlow->click(); // another kind: its list, from "(no category)"
         QCOMPARE(w.cbCategory->currentIndex(), 0);
     }
 

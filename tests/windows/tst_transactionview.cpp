@@ -82,7 +82,7 @@ private Q_SLOTS:
             << QStringList({"january", "february", "bakery", "market", "last day"});
         QTest::newRow("without a category: catid 0 and none")
             << 1 << "none"
-            << "Undefined Category  from 3/1/2026 to 3/31/2026" << QStringList({"loose", "null"});
+            << "(no category)  from 3/1/2026 to 3/31/2026" << QStringList({"loose", "null"});
         QTest::newRow("every category, one day")
             << 0 << "all"
             << "Transactions  from 3/18/2026 to 3/18/2026" << QStringList({"market"});

@@ -12,6 +12,7 @@
 #include "TSearchEdit.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
+#include "ToolIcons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -302,7 +303,7 @@ QWidget* TfmMain::CreateTotals()
 QAction* TfmMain::AddPageAction(QToolBar* toolbar, const QString& icon, const QString& text, const QString& name,
                                 const std::function<void()>& handler)
 {
-    QAction* action = toolbar->addAction(QIcon::fromTheme(icon), text);
+    QAction* action = toolbar->addAction(ToolIcons::Icon(icon), text);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, Action(handler));
     return action;

@@ -14,6 +14,7 @@
 #include "Tdm.h"
 #include "TfmMain.h"
 #include "TfmTransactionView.h"
+#include "ToolIcons.h"
 
 #include <QHeaderView>
 #include <QLineSeries>
@@ -68,7 +69,7 @@ QToolButton* MenuButton(const QString& caption, const QString& name, QMenu* menu
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setObjectName(name);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolIcons::FollowDesktop(*button);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
     return button;
@@ -107,7 +108,7 @@ QWidget* TfmMain::CreateCategoriesPage()
 QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
 {
     auto* toolbar = new QToolBar(page);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolIcons::FollowDesktop(*toolbar);
 
     auto* newMenu = new QMenu(toolbar);
     newMenu->setObjectName(QStringLiteral("pmNewCategory"));
@@ -118,7 +119,7 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
     newIncome->setObjectName(QStringLiteral("mnNewIncomeCategory"));
     connect(newIncome, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Income); }));
     QToolButton* newButton = MenuButton(tr("New"), QStringLiteral("sbNewCategory"), newMenu, toolbar);
-    newButton->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
+    newButton->setIcon(ToolIcons::Icon(QStringLiteral("document-new")));
     toolbar->addWidget(newButton);
 
     sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
@@ -132,7 +133,7 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
                 FillCategoryMenu(mergeMenu, [this](int catid) { MergeCategoryInto(catid); });
             }));
     sbMergeCategory = MenuButton(tr("Merge Into"), QStringLiteral("sbMergeCategory"), mergeMenu, toolbar);
-    sbMergeCategory->setIcon(QIcon::fromTheme(QStringLiteral("merge")));
+    sbMergeCategory->setIcon(ToolIcons::Icon(QStringLiteral("merge")));
     sbMergeCategory->setToolTip(
         tr("Move every transaction, recurring transaction and import pattern of the selected category "
            "to another one, and delete the selected category"));
@@ -161,7 +162,7 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
     transactionsLayout->setContentsMargins(0, 0, 0, 0);
     transactionsLayout->setSpacing(0);
     auto* toolbar = new QToolBar(transactions);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolIcons::FollowDesktop(*toolbar);
     sbEditTransCat = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
                                    QStringLiteral("sbEditTransCat"), [this] { sbEditTransCatClick(); });
     auto* setMenu = new QMenu(toolbar);
@@ -170,9 +171,9 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
                 FillCategoryMenu(setMenu, [this](int catid) { SetCategoryOfSelected(*grTransCat, catid); });
             }));
     sbSetCategory = MenuButton(tr("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
-    sbSetCategory->setIcon(QIcon::fromTheme(QStringLiteral("go-jump")));
+    sbSetCategory->setIcon(ToolIcons::Icon(QStringLiteral("go-jump")));
     toolbar->addWidget(sbSetCategory);
-    sbDeleteTransCat = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"));
+    sbDeleteTransCat = toolbar->addAction(ToolIcons::Icon(QStringLiteral("edit-delete")), tr("Delete"));
     sbDeleteTransCat->setObjectName(QStringLiteral("sbDeleteTransCat"));
     connect(sbDeleteTransCat, &QAction::triggered, this, Action([this] {
                 if (dm->Connection().IsConnected())
@@ -481,7 +482,7 @@ void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>
         kind = TransactionType::Expense;
     const int current = CurrentCategoryRow();
     const TUniStringList<TCategory>& list = *dm->Categories().CategoryList(kind);
-    // The first and last entries are "Unknown" and "Add new...".
+    // The first and last entries are "(no category)" and "Add new...".
     for (int i = 1; i + 1 < list.Count(); ++i) {
         const TCategory& category = *list.Objects(i);
         if (category.catid == current)

@@ -12,6 +12,7 @@
 #include "TfmApproveTransactions.h"
 #include "TfmMain.h"
 #include "TfmSchedule.h"
+#include "ToolIcons.h"
 
 #include <QHeaderView>
 #include <QToolBar>
@@ -60,7 +61,7 @@ QWidget* TfmMain::CreateRecurringPage()
     layout->setSpacing(0);
 
     auto* toolbar = new QToolBar(page);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolIcons::FollowDesktop(*toolbar);
     AddPageAction(toolbar, QStringLiteral("document-new"), tr("New"), QStringLiteral("sbAddNewSchedule"),
                   [this] { sbAddNewScheduleClick(); });
     ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"), QStringLiteral("ToolButton1"),

@@ -9,6 +9,7 @@
 #include "Tdm.h"
 #include "TfmImportTransactions.h"
 #include "TfmMain.h"
+#include "ToolIcons.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +25,7 @@ QWidget* TfmMain::CreateTransactionsPage()
     layout->setSpacing(0);
 
     auto* toolbar = new QToolBar(page);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolIcons::FollowDesktop(*toolbar);
     AddPageAction(toolbar, QStringLiteral("document-new"), tr("New"), QStringLiteral("sbAddNewTransaction"),
                   [this] { sbNewTransactionClick(); });
     sbEditTransaction = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),

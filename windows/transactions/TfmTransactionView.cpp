@@ -1,6 +1,7 @@
 #include "TfmTransactionView.h"
 
 #include "BudgetColumns.h"
+#include "CategoryLabels.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
 #include "KeyboardReach.h"
@@ -9,6 +10,7 @@
 #include "TSearchEdit.h"
 #include "Tdm.h"
 #include "TfmMain.h"
+#include "ToolIcons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,7 +57,7 @@ QString TfmTransactionView::ViewTitle(int catid, const QDate& from, const QDate&
     if (catid < 0)
         name = tr("Transactions");
     else if (catid == 0)
-        name = tr("Undefined Category");
+        name = CategoryLabels::NoCategory();
     else
         name = dm->Categories().CategoryName(0, catid);
     return name + tr("  from ") + DisplayFormat::ShortDate(from) + tr(" to ") + DisplayFormat::ShortDate(to);
@@ -70,11 +72,11 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     setSizeGripEnabled(true);
 
     auto* toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sbEdit = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-edit")), tr("Edit"));
+    ToolIcons::FollowDesktop(*toolbar);
+    m_sbEdit = toolbar->addAction(ToolIcons::Icon(QStringLiteral("document-edit")), tr("Edit"));
     m_sbEdit->setObjectName(QStringLiteral("sbEdit"));
     connect(m_sbEdit, &QAction::triggered, this, Guarded(this, [this] { sbEditClick(); }));
-    m_sbDelete = toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"));
+    m_sbDelete = toolbar->addAction(ToolIcons::Icon(QStringLiteral("edit-delete")), tr("Delete"));
     m_sbDelete->setObjectName(QStringLiteral("sbDelete"));
     connect(m_sbDelete, &QAction::triggered, this, Guarded(this, [this] { sbDeleteClick(); }));
     edSearch->setObjectName(QStringLiteral("edSearch"));
