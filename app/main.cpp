@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "TApplication.h"
+#include "THelpViewer.h"
 #include "TSingleInstance.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
@@ -18,8 +19,10 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     // A budget file the desktop starts the program on (Exec=quillpurse %f).
     const QString fileToOpen = CommandLine::Parse(application);
-    // From here on an error that reaches the user opens the error report window.
+    // From here on an error that reaches the user opens the error report window,
+    // and F1 opens the help of the window in front, the start-up's dialogs too.
     InstallErrorReportWindow();
+    THelpKey::Install();
 
     Tdm dataModule;
     dm = &dataModule;

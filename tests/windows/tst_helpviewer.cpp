@@ -3,14 +3,18 @@
 #include "THelpViewer.h"
 #include "TPrompt.h"
 #include "TWindowFixture.h"
+#include "TfmDBPassword.h"
+#include "TfmDamagedFile.h"
 #include "TfmException.h"
 #include "TfmMain.h"
+#include "TfmWelcome.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +37,26 @@ QList<THelpViewer*> Viewers(QWidget* window)
     return window->findChildren<THelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// The topic the one viewer open over `window` shows, with its anchor; empty when none shows.
+QString ShownTopic(QWidget* window)
+{
+    const QList<THelpViewer*> viewers = Viewers(window);
+    if (viewers.size() != 1 || !viewers.constFirst()->isVisible())
+        return {};
+    const QString anchor = viewers.constFirst()->findChild<QTextBrowser*>()->source().fragment();
+    return viewers.constFirst()->CurrentPage() + (anchor.isEmpty() ? QString() : QLatin1Char('#') + anchor);
+}
+
+// Presses F1 where the user types in the modal window `dialog`, notes the
+// topic that opens over it, and closes the window.
+void PressF1AndClose(QDialog* dialog, QString& topic)
+{
+    QWidget* typing = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(typing, Qt::Key_F1);
+    topic = ShownTopic(dialog);
+    dialog->reject();
+}
+
 } // namespace
 
 class TestHelpViewer : public QObject
@@ -49,7 +73,13 @@ private slots:
     void f1OpensThePageOfTheMainWindowsPage_data();
     void f1OpensThePageOfTheMainWindowsPage();
     void f1InAModalWindowOpensItsPage();
+    void f1InAWindowOfTheMainWindowOpensItsTopic_data();
+    void f1InAWindowOfTheMainWindowOpensItsTopic();
+    void f1BeforeTheMainWindowExists_data();
+    void f1BeforeTheMainWindowExists();
     void contentsAndIndexOpenPages();
+    void indexFindsTheCommandsByTheirWords_data();
+    void indexFindsTheCommandsByTheirWords();
 };
 
 void TestHelpViewer::everyPageIsShippedAndItsLinksResolve()
@@ -85,11 +115,10 @@ void TestHelpViewer::everyPageIsShippedAndItsLinksResolve()
             QVERIFY2(PageText(topic.section(QLatin1Char('#'), 0, 0)).contains("name=\"" + anchorName + "\""),
                      qPrintable(topic));
     }
-    // The contents, and the subjects the documentation covers.
+    // The contents lead to every page.
     const QString contents = PageText(QStringLiteral("index.html"));
-    for (const char* subject : {"getting-started.html", "budget-files.html", "backups.html", "importing.html",
-                                "recurring.html", "shortcuts.html"})
-        QVERIFY2(contents.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(subject))), subject);
+    for (const THelpPage& page : HelpTopics::Pages())
+        QVERIFY2(contents.contains(QStringLiteral("href=\"%1\"").arg(page.file)), qPrintable(page.file));
 }
 
 void TestHelpViewer::everyWindowHasAPage_data()
@@ -184,12 +213,160 @@ void TestHelpViewer::contentsAndIndexOpenPages()
     auto* filter = viewer.findChild<QLineEdit*>(QStringLiteral("edIndex"));
     auto* index = viewer.findChild<QListWidget*>(QStringLiteral("lvIndex"));
     QTest::keyClicks(filter, QStringLiteral("back"));
-    QCOMPARE(index->count(), 1);
+    QVERIFY(index->count() > 0);
     QCOMPARE(index->item(0)->text(), QStringLiteral("backup"));
+    // Index words with a word beginning so, and pages that use it.
+    static const QRegularExpression word(QStringLiteral("(^|[\\s/(),])back"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (int row = 0; row < index->count(); ++row) {
+        const QString page = index->item(row)->data(Qt::UserRole).toString();
+        QVERIFY2(word.match(index->item(row)->text()).hasMatch() ||
+                     HelpTopics::PageText(page).contains(QStringLiteral("back"), Qt::CaseInsensitive),
+                 qPrintable(index->item(row)->text()));
+    }
     QTest::keyClick(filter, Qt::Key_Return);
     QCOMPARE(viewer.CurrentPage(), QStringLiteral("backups.html"));
     filter->clear();
     QVERIFY(index->count() > HelpTopics::Pages().size());
+}
+
+void TestHelpViewer::f1InAWindowOfTheMainWindowOpensItsTopic_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("expected");
+
+    // The import window once opened the Transactions page's help: it belongs to the main window.
+    QTest::newRow("import") << "sbImportTransactions"
+                            << "fmImportTransactions"
+                            << "importing.html";
+    QTest::newRow("patterns") << "sbImportTransactions"
+                              << "fmImportPatterns"
+                              << "import-patterns.html";
+    QTest::newRow("print preview") << "sbPrintTransactions"
+                                   << "fmPrintPreview"
+                                   << "printing.html#preview";
+    QTest::newRow("schedule editor") << "sbAddNewSchedule"
+                                     << "fmSchedule"
+                                     << "schedule-editor.html";
+    QTest::newRow("backup settings") << "mnBackupSettings"
+                                     << "fmBackupSetup"
+                                     << "backups.html#settings";
+    QTest::newRow("set password") << "SetPassword1"
+                                  << "fmSetDBPassword"
+                                  << "password.html#set";
+}
+
+void TestHelpViewer::f1InAWindowOfTheMainWindowOpensItsTopic()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, expected);
+    TWindowFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    // The import window asks for its statement at once: none is chosen.
+    if (command == QStringLiteral("sbImportTransactions"))
+        TPrompt::setNextFileName(std::nullopt);
+    QString topic;
+    if (window == QStringLiteral("fmImportPatterns")) {
+        WhenModalNamed(QStringLiteral("fmImportTransactions"), [&](QDialog* import) {
+            WhenModalNamed(window, [&](QDialog* patterns) { PressF1AndClose(patterns, topic); });
+            import->findChild<QPushButton*>(QStringLiteral("btPatterns"))->click();
+            import->reject();
+        });
+    } else {
+        WhenModalNamed(window, [&](QDialog* dialog) { PressF1AndClose(dialog, topic); });
+    }
+    fixture.window->findChild<QAction*>(command)->trigger();
+    QCOMPARE(topic, expected);
+}
+
+void TestHelpViewer::f1BeforeTheMainWindowExists_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("welcome") << "fmWelcome"
+                             << "getting-started.html#welcome";
+    QTest::newRow("password prompt") << "fmDBPassword"
+                                     << "password.html#prompt";
+    QTest::newRow("damaged file") << "fmDamagedFile"
+                                  << "backups.html#damaged";
+}
+
+void TestHelpViewer::f1BeforeTheMainWindowExists()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, expected);
+    TBudgetFixture budget;
+    QVERIFY(fmMain == nullptr);
+    // A start has no key watcher but the one it installs before it asks for a file.
+    delete qApp->findChild<THelpKey*>(QString(), Qt::FindDirectChildrenOnly);
+    THelpKey::Install();
+    QString topic;
+    WhenModalNamed(window, [&](QDialog* dialog) { PressF1AndClose(dialog, topic); });
+    if (window == QStringLiteral("fmWelcome")) {
+        TBudgetFile file;
+        QString backup;
+        TfmWelcome::ShowWelcomeDialog(*budget.module, file, backup, TWelcomeMode::FirstRun);
+    } else if (window == QStringLiteral("fmDBPassword")) {
+        QString password;
+        TfmDBPassword::Execute(nullptr, {budget.fileName, false}, password);
+    } else {
+        TDamagedFileOffer offer;
+        offer.FileName = budget.fileName;
+        offer.Problem = QStringLiteral("The file is damaged.");
+        offer.Copy.FileName = budget.fileName + QStringLiteral(".copy");
+        offer.KeptName = budget.fileName + QStringLiteral("_damaged");
+        TfmDamagedFile::Execute(offer, nullptr);
+    }
+    QCOMPARE(topic, expected);
+}
+
+void TestHelpViewer::indexFindsTheCommandsByTheirWords_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("print") << "print"
+                           << "printing.html";
+    QTest::newRow("pdf") << "pdf"
+                         << "printing.html";
+    QTest::newRow("csv") << "csv"
+                         << "printing.html";
+    QTest::newRow("merge") << "merge"
+                           << "merge-set-category.html";
+    QTest::newRow("set category") << "set category"
+                                  << "merge-set-category.html";
+    QTest::newRow("patterns") << "patterns"
+                              << "import-patterns.html";
+    QTest::newRow("duplicate") << "duplicate"
+                               << "duplicates.html";
+    QTest::newRow("restore") << "restore"
+                             << "backups.html";
+    QTest::newRow("password") << "password"
+                              << "password.html";
+    // A word that is no index word is found in the pages that use it.
+    QTest::newRow("in a page") << "apostrophe"
+                               << "printing.html";
+}
+
+void TestHelpViewer::indexFindsTheCommandsByTheirWords()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, page);
+    THelpViewer viewer;
+    viewer.show();
+    auto* filter = viewer.findChild<QLineEdit*>(QStringLiteral("edIndex"));
+    auto* index = viewer.findChild<QListWidget*>(QStringLiteral("lvIndex"));
+    QTest::keyClicks(filter, words);
+    QListWidgetItem* found = nullptr;
+    for (int row = 0; row < index->count() && !found; ++row)
+        if (index->item(row)->data(Qt::UserRole).toString().section(QLatin1Char('#'), 0, 0) == page)
+            found = index->item(row);
+    QVERIFY2(found, qPrintable(words));
+    QTest::mouseClick(index->viewport(), Qt::LeftButton, {}, index->visualItemRect(found).center());
+    QCOMPARE(viewer.CurrentPage(), page);
 }
 
 QTEST_MAIN(TestHelpViewer)

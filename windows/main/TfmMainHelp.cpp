@@ -40,8 +40,9 @@ void TfmMain::CreateHelpMenu()
                 QWidget* focus = QApplication::focusWidget();
                 THelpViewer::ShowContextHelp(focus && focus->window() == this ? focus : this);
             }));
-    // F1 in the other windows, where this window's shortcut does not reach.
-    new THelpKey(this);
+    // F1 in the other windows, where this window's shortcut does not reach;
+    // the program's start installs it before any window shows.
+    THelpKey::Install();
 
     QAction* submit = help->addAction(tr("Submit Bug/Suggestion..."));
     submit->setObjectName(QStringLiteral("SubmitBugReport1"));

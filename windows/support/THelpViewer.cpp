@@ -81,16 +81,9 @@ THelpViewer::THelpViewer(QWidget* parent)
 
 void THelpViewer::FillIndex(const QString& filter)
 {
-    QList<QPair<QString, QString>> entries;
-    for (const THelpPage& page : HelpTopics::Pages())
-        for (const QString& keyword : page.keywords)
-            if (keyword.startsWith(filter.trimmed(), Qt::CaseInsensitive))
-                entries.append({keyword, page.file});
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     m_index->clear();
-    for (const auto& [keyword, topic] : entries)
-        TopicItem(keyword, topic, m_index);
+    for (const THelpIndexEntry& entry : HelpTopics::FindInIndex(filter))
+        TopicItem(entry.text, entry.topic, m_index);
 }
 
 void THelpViewer::ShowTopic(const QString& topic)
@@ -148,7 +141,15 @@ THelpKey::THelpKey(QObject* parent) : QObject(parent)
 
 THelpKey::~THelpKey()
 {
-    qApp->removeEventFilter(this);
+    // One that belongs to the application goes once the application has gone.
+    if (QCoreApplication::instance())
+        qApp->removeEventFilter(this);
+}
+
+void THelpKey::Install()
+{
+    if (!qApp->findChild<THelpKey*>(QString(), Qt::FindDirectChildrenOnly))
+        new THelpKey(qApp);
 }
 
 bool THelpKey::eventFilter(QObject* watched, QEvent* event)

@@ -35,8 +35,9 @@ private:
     QTextBrowser* m_page;
 };
 
-/// Opens context help with F1 in every window of the program, also in modal
-/// dialogs, where the main window's own shortcut does not reach.
+/// Opens context help with F1 in every window of the program: in modal
+/// dialogs, where the main window's own shortcut does not reach, and in the
+/// windows of the start-up, before the main window exists.
 class THelpKey : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
     /// Watches the application's key presses while it lives.
     explicit THelpKey(QObject* parent);
     ~THelpKey() override;
+
+    /// Makes the application watch for F1 from now until it ends; once only,
+    /// however often it is called.
+    static void Install();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
