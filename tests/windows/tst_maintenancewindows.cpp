@@ -401,10 +401,10 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         TWindowFixture f;
         Tdm& module = *f.budget.module;
-        // Three copies of one day, told apart only by their time.
+        // Three copies of one day, told apart only by their time; the list shows the newest first.
         const QList<QTime> times{QTime(18, 45), QTime(13, 5), QTime(9, 30)};
         QStringList copies;
-        for (const QTime& time : times) {
+        for (const QTime& time : QList<QTime>(times.crbegin(), times.crend())) {
             copies.append(f.budget.dir.filePath(
                 QStringLiteral("budget_backup_20261214_%1.qpdt").arg(time.toString(QStringLiteral("HHmmss")))));
             TDbConnection::CompactDatabase(f.budget.fileName, copies.constLast(), {});
