@@ -82,7 +82,7 @@ inline TCategories AddTransactions(TBudgetFixture& fixture)
     return c;
 }
 
-/// The schedules: add them once the main window has shown, so that none is offered for approval.
+/// The schedules: none of them due, so that the main window offers none for approval.
 inline void AddSchedules(TBudgetFixture& fixture, const TCategories& c)
 {
     using namespace ScheduleRules::ScheduleKind;
@@ -96,7 +96,7 @@ inline void AddSchedules(TBudgetFixture& fixture, const TCategories& c)
                            QStringLiteral("gym and lunch, held"));
     fixture.AddScheduleRow(Yearly, QDate(2026, 9, 1), QDate(), TransactionType::Expense, 420, c.fuel, 0,
                            QStringLiteral("car insurance"));
-    fixture.AddScheduleRow(Monthly, QDate(2025, 12, 1), QDate(2025, 12, 31), TransactionType::Expense, 15, c.gifts, 0,
+    fixture.AddScheduleRow(Monthly, QDate(2026, 1, 1), QDate(2025, 12, 31), TransactionType::Expense, 15, c.gifts, 0,
                            QStringLiteral("streaming, ended"));
 }
 

@@ -13,9 +13,11 @@
 #include "TThemeScene.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -57,19 +59,23 @@ int DrawPages(const QString& look, const QString& folder)
     DesktopThemes::Use(look == QStringLiteral("dark"));
     TBudgetFixture budget;
     budget.module->Period().SetToday(TSampleBudget::Today);
-    const TSampleBudget::TCategories categories = TSampleBudget::AddTransactions(budget);
+    TSampleBudget::AddSchedules(budget, TSampleBudget::AddTransactions(budget));
     budget.module->Categories().LoadCategories();
+    // Nothing is due; were a window to ask anyway, it is turned down rather than left waiting.
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    refuse.start(200);
     TfmMain window;
     fmMain = &window;
     budget.dialogs.RegisterWith(*budget.module);
+    window.cbCategory->setCurrentIndex(window.cbCategory->findText(QStringLiteral("Groceries")));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QCoreApplication::processEvents();
-    TSampleBudget::AddSchedules(budget, categories);
-    window.RefreshCategoryCombo(nullptr, 0);
-    window.cbCategory->setCurrentIndex(window.cbCategory->findText(QStringLiteral("Groceries")));
-    window.MarkStale(TfmMain::StaleAll, true, true);
 
     const char* pages[] = {"transactions", "recurring", "categories", "overview"};
     int failed = 0;
@@ -118,17 +124,19 @@ int DrawAllPages(const QString& program, const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // The driver of --screens shows nothing itself: it needs no desktop.
+    if (argc == 3 && std::strcmp(argv[1], "--screens") == 0) {
+        const QCoreApplication driver(argc, argv);
+        return DrawAllPages(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[2]));
+    }
     QApplication app(argc, argv);
-    const bool screens = argc == 3 && std::strcmp(argv[1], "--screens") == 0;
     const bool pages = argc == 4 && std::strcmp(argv[1], "--pages") == 0;
-    if (argc != 2 && !screens && !pages) {
+    if (argc != 2 && !pages) {
         std::fprintf(stderr, "usage: theme_samples <folder> | theme_samples --screens <folder>\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (screens)
-        return DrawAllPages(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[2]));
     if (pages)
         return DrawPages(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return DrawThemeSample(app, QString::fromLocal8Bit(argv[1]));

@@ -238,8 +238,10 @@ QWidget* TfmMain::CreateSideBar()
                                "confirmed."),
                             addSchedule);
     note->setWordWrap(true);
-    // The note wraps in whatever width the side bar has; it asks for none.
-    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The note wraps in whatever width the side bar has; it asks for none, only the height it then needs.
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    note->setSizePolicy(wrapping);
     scheduleLayout->addWidget(note);
     scheduleLayout->addStretch();
     pcAdd->addWidget(addSchedule);
