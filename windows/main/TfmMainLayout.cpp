@@ -33,6 +33,8 @@ public:
     {
         setObjectName(QStringLiteral("paSideBarArea"));
         setFrameShape(QFrame::NoFrame);
+        // The fields in the bar take the focus; the area around them is no stop of the Tab round.
+        setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
         setWidget(bar);
