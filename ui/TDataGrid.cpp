@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,11 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, Guarded(this, [this](int column) { TitleClicked(column); }));
+    // The sort arrow takes room in its title.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (m_fitToContents)
+            FitColumnsToContents();
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
 
@@ -94,6 +100,11 @@ void TDataGrid::SetDataSet(TDataSet* dataSet)
             [this](const QModelIndex& current) { ViewCurrentChanged(current); });
     if (dataSet != nullptr)
         connect(dataSet, &TDataSet::CurrentChanged, this, &TDataGrid::DataSetCurrentChanged);
+    // Rows shown afresh (a new period, a search) may need wider columns.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_fitToContents)
+            FitColumnsToContents();
+    });
     ApplyColumns();
     for (int column = 0; column < m_columns.size(); ++column)
         horizontalHeader()->resizeSection(column, m_columns.at(column).width);
@@ -222,8 +233,11 @@ void TDataGrid::ApplyHeights()
 void TDataGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         ApplyHeights();
+        if (m_fitToContents)
+            FitColumnsToContents();
+    }
 }
 
 // Colours ------------------------------------------------------------------
@@ -364,6 +378,74 @@ void TDataGrid::WidenToFit(int column)
     const int needed = widest + FitPadding + 2 * TDataGridDelegate::TextMargin;
     if (columnWidth(column) < needed)
         setColumnWidth(column, needed);
+}
+
+void TDataGrid::SetFitColumnsToContents(bool fit)
+{
+    m_fitToContents = fit;
+    if (fit)
+        FitColumnsToContents();
+}
+
+void TDataGrid::FitColumnsToContents()
+{
+    if (m_model == nullptr)
+        return;
+    const int last = horizontalHeader()->stretchLastSection() ? LastShownColumn() : -1;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column == last || horizontalHeader()->isSectionHidden(column))
+            continue;
+        const int needed = ContentNeed(column);
+        if (columnWidth(column) < needed)
+            setColumnWidth(column, needed);
+    }
+}
+
+int TDataGrid::ContentWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (m_model == nullptr)
+        return width;
+    const int last = horizontalHeader()->stretchLastSection() ? LastShownColumn() : -1;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (horizontalHeader()->isSectionHidden(column))
+            continue;
+        if (column == last) {
+            // The stretching column's own width is whatever room is left; it
+            // asks for its design width, room for its title and, holding
+            // amounts, for the largest of them.
+            const int design = column < m_columns.size() ? m_columns.at(column).width : 0;
+            const int amount = m_model->rowCount() > 0 ? WidestAmount(font(), column) : -1;
+            width += std::max(
+                {design, TitleWidth(column) + FitPadding + GridLineWidth(), horizontalHeader()->sectionSizeHint(column),
+                 amount >= 0 ? amount + FitPadding + 2 * TDataGridDelegate::TextMargin + GridLineWidth() : 0});
+        } else {
+            width += columnWidth(column);
+        }
+    }
+    return width;
+}
+
+int TDataGrid::ContentNeed(int column) const
+{
+    int text = m_model->rowCount() > 0 ? WidestText(font(), column) : 0;
+    // A category's colour swatch sits at the right end of its cell: the text keeps clear of it.
+    if (text > 0 && m_categoryLookup && ColumnFieldName(column) == CategoryColumns::name)
+        text += Swatch::Size(QRect(0, 0, text, verticalHeader()->defaultSectionSize())) + 3;
+    // Italic rows run a little wider than the plain font measures them: as WidenToFit, a margin more.
+    // The title keeps room for a sort arrow, whichever column is sorted.
+    return std::max({text + FitPadding + 2 * TDataGridDelegate::TextMargin + GridLineWidth(),
+                     TitleWidth(column) + FitPadding + GridLineWidth(), horizontalHeader()->sectionSizeHint(column),
+                     FitMinimumWidth});
+}
+
+int TDataGrid::LastShownColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return -1;
 }
 
 int TDataGrid::WidestText(const QFont& font, int column) const

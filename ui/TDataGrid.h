@@ -141,6 +141,17 @@ public:
     /// of every row, not only the visible ones, fits (amount columns: the
     /// month's largest amount must never show cut).
     void WidenToFit(int column);
+    /// Keeps every shown column but the last, which stretches, at least as
+    /// wide as its title and the display text (and colour swatch) of every
+    /// row, widening them whenever the data set's rows are reset.
+    void SetFitColumnsToContents(bool fit);
+    /// Widens every shown column but a stretching last one to its title and
+    /// contents; never narrows one.
+    void FitColumnsToContents();
+    /// The width that shows every shown column whole: their widths (the last,
+    /// stretching column at its design width or its title), the frame and a
+    /// vertical scroll bar.
+    int ContentWidth() const;
     /// The column a title double click at `x` (viewport coordinates of the
     /// header) fits, or -1: the one under the point, but within 7 pixels right
     /// of a divider the column left of that divider (unless none is there).
@@ -193,6 +204,11 @@ private:
     int WidestText(const QFont& font, int column) const;
     /// The same for an amount column, from its largest amounts; -1 for another column.
     int WidestAmount(const QFont& font, int column) const;
+    /// The width a (logical) column needs for its title and the display text
+    /// and swatch of every row.
+    int ContentNeed(int column) const;
+    /// The last column in the header's order that is shown, or -1.
+    int LastShownColumn() const;
     TDataGridDelegate::TCellColors CellColorsOf(const QModelIndex& index) const;
     struct TColumnDef {
         TDataSetModel::TColumn column;
@@ -223,4 +239,5 @@ private:
     QMenu* m_menu = nullptr;
     Qt::KeyboardModifiers m_clickModifiers;
     bool m_syncing = false;
+    bool m_fitToContents = false;
 };

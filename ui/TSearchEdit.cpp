@@ -1,5 +1,8 @@
 #include "TSearchEdit.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 TSearchEdit::TSearchEdit(QWidget* parent) : QLineEdit(parent)
 {
     setClearButtonEnabled(true);
@@ -44,4 +47,24 @@ void TSearchEdit::SetPlaceholderLook(bool placeholder)
     setClearButtonEnabled(!placeholder);
     setText(placeholder ? PlaceholderText : QString());
     m_placeholder = placeholder;
+}
+
+QSize TSearchEdit::minimumSizeHint() const
+{
+    QFont italic = font();
+    italic.setItalic(true);
+    const QFontMetrics metrics(italic);
+    const QSize plain = QLineEdit::sizeHint();
+    // The clear button is a square as high as the text; a character more keeps the text off the frame.
+    const int text = metrics.horizontalAdvance(PlaceholderText) + metrics.height() + metrics.averageCharWidth();
+    const QMargins margins = textMargins() + contentsMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize contents(text + margins.left() + margins.right() + 4, metrics.height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).expandedTo(QSize(0, plain.height()));
+}
+
+QSize TSearchEdit::sizeHint() const
+{
+    return QLineEdit::sizeHint().expandedTo(minimumSizeHint());
 }

@@ -23,6 +23,11 @@ public:
     /// Leaves the box: shows the placeholder when the text is empty.
     void ShowPlaceholderIfEmpty();
 
+    /// Room for the placeholder whole, in the italic it shows in, and the
+    /// clear button typed text gets: a full tool bar squeezes the box no further.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     /// The text the user searches for changed.
     void SearchChanged(const QString& text);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -36,10 +37,11 @@ QRect NormalRect(const QWidget& window)
     return window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
 }
 
-// The stored placement as a rectangle when it fits on one of the screens
-// there are now: a size larger than the screen, or a place on a screen that
-// has gone, would leave the window unreachable or too big to paint.
-std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad)
+// The stored placement as a rectangle inside one of the screens there are
+// now: a size larger than the screen, or a place on a screen that has gone,
+// would leave the window unreachable or too big to paint. Numbers no screen
+// has are damage, and give nothing.
+std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad, const QWidget& window)
 {
     const qint64 width = qint64(quad[2]) - quad[0];
     const qint64 height = qint64(quad[3]) - quad[1];
@@ -47,13 +49,13 @@ std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad)
         std::abs(qint64(quad[1])) > 100000)
         return std::nullopt;
     const QRect rect(quad[0], quad[1], int(width), int(height));
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect available = screen->availableGeometry();
-        if (available.contains(rect.center()) && rect.width() <= available.width() &&
-            rect.height() <= available.height())
-            return rect;
-    }
-    return std::nullopt;
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (screen == nullptr)
+        screen = window.screen();
+    if (screen == nullptr)
+        return std::nullopt;
+    const QMargins frame = FormPlacement::FrameMargins(window);
+    return FormPlacement::BroughtInside(rect + frame, screen->availableGeometry()) - frame;
 }
 
 } // namespace
@@ -71,7 +73,7 @@ void FormPlacement::Restore(QWidget& window, const TIniStorage& storage, const Q
     const TIniStorage::TPlacementQuad normal =
         storage.ReadPlacementQuad(placementKey(QStringLiteral("NormPos")),
                                   {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
-    const std::optional<QRect> stored = FittingPlacement(normal);
+    const std::optional<QRect> stored = FittingPlacement(normal, window);
     if (placementStored &&
         storage.ReadIntegerIn(Key(path, QStringLiteral("PixelsPerInch")), 0, 1, 100000) == PixelsPerInch(window) &&
         stored)
@@ -91,4 +93,50 @@ void FormPlacement::Save(const QWidget& window, TIniStorage& storage, const QStr
     storage.WritePlacementQuad(Key(path, QStringLiteral("NormPos")), normPos);
     storage.WritePlacementQuad(ScreenKey(path, QStringLiteral("MinMaxPos"), screenSize), minMaxPos);
     storage.WritePlacementQuad(ScreenKey(path, QStringLiteral("NormPos"), screenSize), normPos);
+}
+
+QRect FormPlacement::BroughtInside(const QRect& frame, const QRect& available)
+{
+    QRect inside(frame.topLeft(), frame.size().boundedTo(available.size()));
+    inside.moveLeft(std::clamp(inside.left(), available.left(), available.right() + 1 - inside.width()));
+    inside.moveTop(std::clamp(inside.top(), available.top(), available.bottom() + 1 - inside.height()));
+    return inside;
+}
+
+QRect FormPlacement::Centred(const QSize& size, const QRect& available)
+{
+    QRect frame(QPoint(), size.boundedTo(available.size()));
+    frame.moveCenter(available.center());
+    return BroughtInside(frame, available);
+}
+
+QMargins FormPlacement::FrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+void FormPlacement::PlaceCentred(QWidget& window, const QSize& size)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr)
+        return;
+    const QMargins frame = FrameMargins(window);
+    const QRect inside = Centred(size.grownBy(frame), screen->availableGeometry()) - frame;
+    window.setGeometry(inside);
+}
+
+void FormPlacement::KeepOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr || window.isMaximized() || window.isMinimized() || window.isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (available.contains(frame))
+        return;
+    const QMargins margins = FrameMargins(window);
+    window.setGeometry(BroughtInside(frame, available) - margins);
 }

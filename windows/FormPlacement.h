@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
+class QScreen;
 class QWidget;
 class TIniStorage;
 
@@ -12,12 +15,33 @@ class TIniStorage;
 namespace FormPlacement {
 
 /// Moves `window` to the normal rectangle stored under `path`, when one is
-/// stored at the screen's current resolution and fits on a screen there is
-/// now; otherwise, and for any value that cannot be read, the window keeps
-/// its designed place without a word. Never throws.
+/// stored at the screen's current resolution; a rectangle that does not fit
+/// the available area of the screen it is on (or of the window's screen, when
+/// that screen has gone) is brought inside, made smaller where it must. For a
+/// value that cannot be read the window keeps its designed place without a
+/// word. Never throws.
 void Restore(QWidget& window, const TIniStorage& storage, const QString& path);
 
 /// Writes the normal rectangle of `window` under `path`.
 void Save(const QWidget& window, TIniStorage& storage, const QString& path);
+
+/// `frame` (a window with its frame) moved, and made smaller where it must,
+/// so that it lies within `available`.
+QRect BroughtInside(const QRect& frame, const QRect& available);
+
+/// A frame of `size`, at most as large as `available`, centred in it.
+QRect Centred(const QSize& size, const QRect& available);
+
+/// What the desktop draws around the window: its frame less its inside;
+/// nothing while the window manager has not told it yet.
+QMargins FrameMargins(const QWidget& window);
+
+/// Places `window` at `size` (the inside, without the frame), made smaller
+/// where the screen's available area is smaller, centred in that area.
+void PlaceCentred(QWidget& window, const QSize& size);
+
+/// Brings the frame of a shown `window` inside the available area of its
+/// screen, when it reaches outside it.
+void KeepOnScreen(QWidget& window);
 
 } // namespace FormPlacement

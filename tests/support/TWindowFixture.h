@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 /// What every main-window test sets up first: unscripted message boxes fail,
@@ -29,7 +30,8 @@ struct TWindowFixture {
     int food = 0;
     int salary = 0;
 
-    TWindowFixture()
+    /// `addRows` adds what a test needs in the budget before the window opens.
+    explicit TWindowFixture(const std::function<void(TWindowFixture&)>& addRows = {})
     {
         budget.module->Period().SetToday(Today);
         food = budget.AddCategoryRow(QStringLiteral("Food"), 1);
@@ -38,6 +40,8 @@ struct TWindowFixture {
         budget.AddTransactionRow(QDate(2026, 3, 5), 2, 2000, salary, QStringLiteral("March pay"));
         budget.AddTransactionRow(QDate(2026, 3, 18), 1, 40, food, QStringLiteral("market"));
         budget.AddTransactionRow(QDate(2026, 2, 27), 1, 99, food, QStringLiteral("february"));
+        if (addRows)
+            addRows(*this);
         budget.module->Categories().LoadCategories();
         OpenWindow();
     }

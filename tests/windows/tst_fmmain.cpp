@@ -617,11 +617,15 @@ private Q_SLOTS:
         QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
     }
 
-    void opensAtTheDesignedSize()
+    void opensCentredWithinTheScreen()
     {
+        // The screen is smaller than the content asks for: as large as the screen allows.
         TWindowFixture f;
-        const QSize designed = QSize(742, 645).expandedTo(f.window->minimumSizeHint());
-        QCOMPARE(f.window->size(), designed);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QRect available = f.window->screen()->availableGeometry();
+        const QRect frame = f.window->frameGeometry();
+        QVERIFY(available.contains(frame));
+        QVERIFY((frame.center() - available.center()).manhattanLength() <= 2);
     }
 
     void transactionsPagePaintsScheduleRowsAndTheChosenCategory()
@@ -659,14 +663,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sizedPlacement"); // under the key naming today's screen size; empty: none
         QTest::addColumn<QString>("placement");      // under the plain key
         QTest::addColumn<int>("pixelsPerInch");      // 0: today's
-        QTest::addColumn<QRect>("expected");         // null: the designed size, not moved
-        // The offscreen screen is 800 x 600.
+        QTest::addColumn<QRect>("expected");         // null: the size the window opens at
+        // The offscreen screen is 800 x 800.
         QTest::newRow("screen size key wins") << "10,10,710,590"
                                               << "20,15,720,595" << 0 << QRect(10, 10, 700, 580);
         QTest::newRow("plain key") << QString() << "20,15,720,595" << 0 << QRect(20, 15, 700, 580);
         QTest::newRow("other resolution") << QString() << "20,15,720,595" << 300 << QRect();
-        QTest::newRow("larger than the screen") << QString() << "0,0,60000,60000" << 0 << QRect();
-        QTest::newRow("on a screen that has gone") << QString() << "5000,5000,5400,5300" << 0 << QRect();
+        // Brought inside the screen with its frame of 2 pixels, made smaller where it must.
+        QTest::newRow("larger than the screen") << QString() << "0,0,60000,60000" << 0 << QRect(2, 2, 796, 796);
+        QTest::newRow("on a screen that has gone")
+            << QString() << "5000,5000,5700,5580" << 0 << QRect(98, 218, 700, 580);
+        QTest::newRow("partly off the screen") << QString() << "-300,100,400,680" << 0 << QRect(2, 100, 700, 580);
         QTest::newRow("huge numbers") << QString() << "-2147483648,0,2147483647,100" << 0 << QRect();
         QTest::newRow("upside down") << QString() << "500,500,100,100" << 0 << QRect();
     }

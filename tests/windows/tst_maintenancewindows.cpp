@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -386,6 +387,48 @@ private Q_SLOTS:
         QCOMPARE(f.budget.dialogs.passwordPrompts, 1);
         QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(4), QStringLiteral("passed"));
         QCOMPARE(dialog.lvCopies->topLevelItem(0)->text(2), QStringLiteral("4"));
+    }
+
+    void restoreListShowsTheTimeOfEachCopy_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany);
+    }
+    void restoreListShowsTheTimeOfEachCopy()
+    {
+        QFETCH(QLocale, locale);
+        TWindowFixture f;
+        Tdm& module = *f.budget.module;
+        // Three copies of one day, told apart only by their time; the list shows the newest first.
+        const QList<QTime> times{QTime(18, 45), QTime(13, 5), QTime(9, 30)};
+        QStringList copies;
+        for (const QTime& time : QList<QTime>(times.crbegin(), times.crend())) {
+            copies.append(f.budget.dir.filePath(
+                QStringLiteral("budget_backup_20261214_%1.qpdt").arg(time.toString(QStringLiteral("HHmmss")))));
+            TDbConnection::CompactDatabase(f.budget.fileName, copies.constLast(), {});
+        }
+        module.Storage().WriteStringList(QStringLiteral("Backup\\HistoryList\\Test"), copies);
+
+        QLocale::setDefault(locale);
+        const auto usLocale =
+            qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+        TfmRestoreBackup dialog(module, module.Backups().BackupCopies(), f.window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget& list = *dialog.lvCopies;
+        const QAbstractItemView& view = list;
+        QCOMPARE(list.topLevelItemCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QString shown = list.topLevelItem(row)->text(0);
+            QCOMPARE(shown, locale.toString(QDateTime(QDate(2026, 12, 14), times.at(row)), QLocale::ShortFormat));
+            QVERIFY2(shown.contains(locale.toString(times.at(row), QLocale::ShortFormat)), qPrintable(shown));
+        }
+        // Whole, not cut to "14/12/2026 ...": every column as wide as its texts.
+        for (int column = 0; column < list.columnCount(); ++column)
+            QVERIFY2(list.columnWidth(column) >= view.sizeHintForColumn(column),
+                     qPrintable(list.headerItem()->text(column)));
     }
 
     void fileDialogsOfferBudgetFiles_data()

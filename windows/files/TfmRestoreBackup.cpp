@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,6 +100,7 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
     layout->addLayout(buttons);
 
     ReadCopies();
+    FitColumns();
     if (lvCopies->topLevelItemCount() > 0)
         lvCopies->setCurrentItem(lvCopies->topLevelItem(0));
     UpdateButtons();
@@ -126,6 +128,7 @@ void TfmRestoreBackup::ShowCopy(int row)
     const TBackupCopy& copy = m_copies.at(row);
     QTreeWidgetItem* item = lvCopies->topLevelItem(row);
     const QLocale locale;
+    // The date with the time: several copies of one day tell apart.
     item->setText(ColDate, locale.toString(copy.Made, QLocale::ShortFormat));
     item->setText(ColSize, locale.formattedDataSize(copy.Size));
     item->setText(ColTransactions, copy.Transactions >= 0 ? locale.toString(copy.Transactions) : QString());
@@ -133,6 +136,19 @@ void TfmRestoreBackup::ShowCopy(int row)
                                                           : QString());
     item->setText(ColCheck, CheckText(copy));
     item->setToolTip(ColCheck, copy.Problem);
+}
+
+void TfmRestoreBackup::FitColumns()
+{
+    // Every column as wide as its title and texts; the check's reason stretches.
+    int width = 2 * lvCopies->frameWidth() + lvCopies->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColCheck; ++column) {
+        lvCopies->resizeColumnToContents(column);
+        width += lvCopies->columnWidth(column);
+    }
+    lvCopies->resizeColumnToContents(ColCheck);
+    width += lvCopies->columnWidth(ColCheck);
+    lvCopies->setMinimumWidth(std::max(lvCopies->minimumWidth(), width));
 }
 
 void TfmRestoreBackup::UpdateButtons()
@@ -167,6 +183,7 @@ void TfmRestoreBackup::btCheckClick()
         TBackups::InspectCopy(m_copies[row], password, progress.get());
     }
     ShowCopy(row);
+    FitColumns();
     UpdateButtons();
     if (m_copies.at(row).Check == TBackupCopy::TCheck::NeedsPassword)
         TPrompt::Error(

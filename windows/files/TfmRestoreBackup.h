@@ -43,6 +43,8 @@ private:
     /// Reads every copy, with progress; the user may stop it.
     void ReadCopies();
     void ShowCopy(int row);
+    /// Sizes the list's columns to their titles and texts.
+    void FitColumns();
     void UpdateButtons();
     void btRestoreClick();
     void btCheckClick();

@@ -99,6 +99,11 @@ void TfmImportPatterns::LoadPatterns(int cilid)
             selected = item;
     }
     lvPatterns->setCurrentItem(selected);
+    // Long patterns show whole; the category beside them takes the rest.
+    const int before = lvPatterns->columnWidth(PatternColumn);
+    lvPatterns->resizeColumnToContents(PatternColumn);
+    if (lvPatterns->columnWidth(PatternColumn) < before)
+        lvPatterns->setColumnWidth(PatternColumn, before);
     ShowCurrent();
 }
 

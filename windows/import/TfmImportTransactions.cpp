@@ -370,6 +370,11 @@ void TfmImportTransactions::ApplyPatterns()
         dm->Imports().SetLineType(*item->line);
         ShowLine(item);
     }
+    // The categories given show whole; the column never narrows under the user.
+    const int before = lvImport->columnWidth(CategoryColumn);
+    lvImport->resizeColumnToContents(CategoryColumn);
+    if (lvImport->columnWidth(CategoryColumn) < before)
+        lvImport->setColumnWidth(CategoryColumn, before);
 }
 
 void TfmImportTransactions::SetLineCategory(int catid)

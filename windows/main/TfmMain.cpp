@@ -3,6 +3,7 @@
 #include "BudgetColumns.h"
 #include "ColorConvert.h"
 #include "DisplayFormat.h"
+#include "FormPlacement.h"
 #include "ReportError.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -38,7 +39,6 @@ TfmMain* fmMain = nullptr;
 
 namespace {
 
-constexpr int SideBarWidth = 216;
 const QString AmountFormat = QStringLiteral(",0.00");
 
 QLabel* BoldLabel(const QString& text, QWidget* parent)
@@ -85,7 +85,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(CreateSideBar());
+    layout->addWidget(ScrollingSideBar(CreateSideBar()));
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(CreateTransactionsPage(), tr("&Transactions"));
@@ -96,8 +96,6 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     setCentralWidget(central);
     CreateMenus();
     CreateStandardKeys();
-    // The designed size, unless the desktop's fonts need more room.
-    resize(QSize(742, 645).expandedTo(minimumSizeHint()));
 
     connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
     // A large file is checked, and its month sums read, after it shows. The
@@ -112,6 +110,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     WatchOutsideChanges();
     qApp->installEventFilter(this);
     FormCreate();
+    PlaceByContent();
 }
 
 TfmMain::~TfmMain()
@@ -187,7 +186,10 @@ QWidget* TfmMain::CreateSideBar()
 {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("paSideBar"));
-    bar->setFixedWidth(SideBarWidth);
+    // As wide as its content needs in the desktop's font: the calendar's
+    // seven days, the quick add and the widest total.
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_sideBar = bar;
     auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -237,6 +239,10 @@ QWidget* TfmMain::CreateSideBar()
                                "confirmed."),
                             addSchedule);
     note->setWordWrap(true);
+    // The note wraps in whatever width the side bar has; it asks for none, only the height it then needs.
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    note->setSizePolicy(wrapping);
     scheduleLayout->addWidget(note);
     scheduleLayout->addStretch();
     pcAdd->addWidget(addSchedule);
@@ -297,6 +303,8 @@ QWidget* TfmMain::CreateTotals()
     laRunningTotal = ShapeRunningTotal;
     addAmount(tr("Running Total:"), ShapeRunningTotal);
     grid->setColumnStretch(1, 1);
+    ReserveAmountWidths({laIncome, laExpenses, ShapeNetIncome, laExpectedIncome, laExpectedExpenses, ShapeExpectedTotal,
+                         ShapeRunningTotal});
     return panel;
 }
 
@@ -314,7 +322,8 @@ TSearchEdit* TfmMain::AddPageSearch(QToolBar* toolbar, const QString& name,
 {
     auto* search = new TSearchEdit(toolbar);
     search->setObjectName(name);
-    search->setMaximumWidth(180);
+    // Never narrower than its placeholder, however full the tool bar.
+    search->setMaximumWidth(std::max(180, search->minimumSizeHint().width()));
     search->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
     connect(search, &TSearchEdit::SearchChanged, this, Action(apply));
     toolbar->addWidget(search);
@@ -783,8 +792,13 @@ void TfmMain::showEvent(QShowEvent* event)
 {
     if (!m_stateRestored) {
         m_stateRestored = true;
+        // Sized to what it shows now; a placement kept in the settings wins.
+        PlaceByContent();
         // A damaged value in the settings file is reported; the window opens as designed.
         RunReporting(this, [this] { RestoreWindowState(); });
+        // The desktop's frame is known once the window shows: that too stays on the screen.
+        QMetaObject::invokeMethod(
+            this, [this] { FormPlacement::KeepOnScreen(*this); }, Qt::QueuedConnection);
     }
     QMainWindow::showEvent(event);
     // Once the window is shown, whether or not anything activates it (a

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -235,6 +236,16 @@ private:
     QWidget* CreateSideBar();
     QWidget* CreateQuickAdd();
     QWidget* CreateTotals();
+    // Window size (TfmMainLayout.cpp).
+    /// The size that shows the side bar, every page's tool bars and every
+    /// column of its grids whole; at least the designed size.
+    QSize ContentSize() const;
+    /// Sizes the window to ContentSize, within the screen and centred on it.
+    void PlaceByContent();
+    /// `bar` in a scroll area as wide as the bar, scrolling when the window is too low for it.
+    QWidget* ScrollingSideBar(QWidget* bar);
+    /// Keeps room in each amount label for the widest total it can show.
+    static void ReserveAmountWidths(std::initializer_list<QLabel*> labels);
     QWidget* CreateTransactionsPage();
     QWidget* CreateRecurringPage();
     void FormCreate();
@@ -367,6 +378,7 @@ private:
     QMenu* m_fileMenu = nullptr;
     QAction* m_openCurrent = nullptr;
     QStackedWidget* pcAdd = nullptr;
+    QWidget* m_sideBar = nullptr;
     QLabel* laNetIncome = nullptr;
     QLabel* laExpectedNet = nullptr;
     QLabel* laRunningTotal = nullptr;

@@ -212,6 +212,7 @@ void TfmMain::SetupCategoriesGrids()
     grCategories->AddColumn(QueryColumns::YTDNet, tr("YTD Net"), 64);
     grCategories->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grCategories->horizontalHeader()->setStretchLastSection(true);
+    grCategories->SetFitColumnsToContents(true);
     grCategories->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grCategoriesGetCellParams(params); });
     connect(grCategories, &QAbstractItemView::doubleClicked, this,
             Action([this](const QModelIndex& index) { grCategoriesDblClick(index); }));
@@ -227,6 +228,7 @@ void TfmMain::SetupCategoriesGrids()
     grTransCat->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grTransCat->SetMultiSelect(true);
     grTransCat->horizontalHeader()->setStretchLastSection(true);
+    grTransCat->SetFitColumnsToContents(true);
     connect(grTransCat, &TDataGrid::RowDoubleClicked, this, Action(&TfmMain::sbEditTransCatClick));
     connect(grTransCat, &TDataGrid::EnterPressed, this, Action(&TfmMain::sbEditTransCatClick));
     connect(grTransCat, &TDataGrid::DeleteKeyReleased, this, Action([this] {

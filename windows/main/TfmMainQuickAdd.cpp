@@ -53,6 +53,9 @@ QWidget* TfmMain::CreateQuickAdd()
     cbCategory = new TCategoryCombo(sheet);
     cbCategory->SetCategories(&dm->Categories());
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    // A long category name shows whole in the list; it does not widen the side bar.
+    cbCategory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbCategory->setMinimumContentsLength(12);
     cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
     connect(cbCategory, &QComboBox::currentIndexChanged, this, [this] {
         // The grid marks the cells of the chosen category.
@@ -65,6 +68,8 @@ QWidget* TfmMain::CreateQuickAdd()
     meNotes->setTabChangesFocus(true);
     meNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meNotes->setFixedHeight(meNotes->fontMetrics().lineSpacing() * 3 + 10);
+    // The notes wrap in the width the other fields give the side bar; they ask for none of their own.
+    meNotes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     form->addRow(FormLabels::FieldLabel(QStringLiteral("&Notes:"), meNotes, sheet), meNotes);
     edAmount = new TCalcEdit(sheet);
     edAmount->setObjectName(QStringLiteral("edAmount"));

@@ -100,6 +100,7 @@ void TfmMain::SetupScheduleGrid()
     grSchedule->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
     grSchedule->SetMultiSelect(true);
     grSchedule->horizontalHeader()->setStretchLastSection(true);
+    grSchedule->SetFitColumnsToContents(true);
     grSchedule->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grScheduleGetCellParams(params); });
     connect(grSchedule, &TDataGrid::RowDoubleClicked, this, Action(&TfmMain::ToolButton1Click));
     connect(grSchedule, &TDataGrid::EnterPressed, this, Action(&TfmMain::ToolButton1Click));

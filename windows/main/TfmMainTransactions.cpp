@@ -80,6 +80,7 @@ void TfmMain::SetupTransactionsGrid()
     // Ctrl, Shift and Shift+arrows select several rows; Delete acts on all of them.
     grTransactions->SetMultiSelect(true);
     grTransactions->horizontalHeader()->setStretchLastSection(true);
+    grTransactions->SetFitColumnsToContents(true);
     grTransactions->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grTransactionsGetCellParams(params); });
     connect(grTransactions, &TDataGrid::SortRequested, this, Action([](const QString& field, bool descending) {
                 dm->Transactions().SortTransactions(field + QStringLiteral(";tid"), descending);

@@ -98,6 +98,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     grTransactionsView->AddColumn(TransactionColumns::notes, tr("Notes"), 113);
     grTransactionsView->SetSortMode(TDataGrid::TSortMode::ByGrid);
     grTransactionsView->horizontalHeader()->setStretchLastSection(true);
+    grTransactionsView->SetFitColumnsToContents(true);
     connect(grTransactionsView, &TDataGrid::RowDoubleClicked, this, Guarded(this, [this] { sbEditClick(); }));
     connect(grTransactionsView, &TDataGrid::EnterPressed, this, Guarded(this, [this] { sbEditClick(); }));
     connect(grTransactionsView, &TDataGrid::DeleteKeyReleased, this, Guarded(this, [this] { sbDeleteClick(); }));
