@@ -268,8 +268,8 @@ void tst_DataGrid::titleClickSortsByProgram()
     QCOMPARE(requested.last(), (QVariantList{Name("name"), false}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
     dm->Transactions().LoadMonthTransactions(0);
-    QCOMPARE(Column(Name("name")),
-             (QStringList{QString(), Name("Food and drinks"), Name("Food and drinks"), Name("Rent")}));
+    QCOMPARE(Column(Name("name")), (QStringList{QStringLiteral("(no category)"), Name("Food and drinks"),
+                                                Name("Food and drinks"), Name("Rent")}));
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorSection(), 1);
 }
 

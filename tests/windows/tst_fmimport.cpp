@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("londonCategory");
         QTest::addColumn<int>("patterns");
         QTest::newRow("learning") << true << "Groceries" << 1;
-        QTest::newRow("not learning") << false << "" << 0;
+        QTest::newRow("not learning") << false << "(no category)" << 0;
     }
     void givingACategory()
     {
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         w.window.LoadFile(Fixture(QStringLiteral("import/march_b.ofx")));
         QCOMPARE(w.RowOf(QStringLiteral("acme store: pos 123 london"))->text(2), londonCategory);
-        QCOMPARE(w.RowOf(QStringLiteral("CITY POWER"))->text(2), QString());
+        QCOMPARE(w.RowOf(QStringLiteral("CITY POWER"))->text(2), QStringLiteral("(no category)"));
     }
 
     void aCategoryChecksANewLineAndFillsOthers()
