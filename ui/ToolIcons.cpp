@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -165,12 +166,23 @@ QIcon ToolIcons::Icon(const QString& name)
     return QIcon::fromTheme(name, QIcon(new TDrawnIconEngine(name)));
 }
 
+Qt::ToolButtonStyle ToolIcons::DesktopStyle(const QWidget& widget)
+{
+    const auto preferred =
+        static_cast<Qt::ToolButtonStyle>(widget.style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, &widget));
+    // Icons alone are what a desktop without a stated preference gets; many
+    // commands here (Recur, Merge Into, Set Category) have no icon a user
+    // would know, so their words stay beside it.
+    return preferred == Qt::ToolButtonIconOnly || preferred == Qt::ToolButtonFollowStyle ? Qt::ToolButtonTextBesideIcon
+                                                                                         : preferred;
+}
+
 void ToolIcons::FollowDesktop(QToolBar& toolbar)
 {
-    toolbar.setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    toolbar.setToolButtonStyle(DesktopStyle(toolbar));
 }
 
 void ToolIcons::FollowDesktop(QToolButton& button)
 {
-    button.setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    button.setToolButtonStyle(DesktopStyle(button));
 }

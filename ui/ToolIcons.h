@@ -5,6 +5,7 @@
 
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 /// The icons of the toolbars and how their buttons show them.
 namespace ToolIcons {
@@ -14,8 +15,11 @@ namespace ToolIcons {
 /// none, as on a desktop without an icon theme.
 QIcon Icon(const QString& name);
 
-/// Icon and text as the desktop prefers: beside each other, or the icon
-/// alone with the text as its tooltip.
+/// How the desktop likes tool buttons shown, with the text never left out:
+/// a desktop that asks for icons alone gets the text beside them.
+Qt::ToolButtonStyle DesktopStyle(const QWidget& widget);
+
+/// Icon and text as `DesktopStyle` says.
 void FollowDesktop(QToolBar& toolbar);
 void FollowDesktop(QToolButton& button);
 

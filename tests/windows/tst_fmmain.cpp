@@ -63,11 +63,12 @@ private Q_SLOTS:
         const QList<QToolBar*> toolbars = f.window->findChildren<QToolBar*>();
         QVERIFY(toolbars.size() >= 4);
         for (QToolBar* toolbar : toolbars) {
-            QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+            // Fusion states no preference, which must not leave the words out.
+            QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
             for (QToolButton* button : toolbar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
                 if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
                     continue;
-                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
                 // Without an icon theme, as here, the program's own drawing shows.
                 const QImage image = button->icon().pixmap(QSize(16, 16), QIcon::Normal).toImage();
                 bool painted = false;
