@@ -17,11 +17,6 @@ QString ChartText::Amount(double value)
     return DisplayFormat::FormatFloat(QStringLiteral(",0.00"), value);
 }
 
-QString ChartText::WholeAmount(double value)
-{
-    return DisplayFormat::FormatFloat(QStringLiteral(",0"), value);
-}
-
 void ChartText::Follow(QChart& chart, const QFont& font)
 {
     chart.legend()->setFont(font);

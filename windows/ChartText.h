@@ -17,9 +17,6 @@ QString MonthLabel(const QDate& month);
 /// An amount as the user reads money, with group separators: "1,250.00".
 QString Amount(double value);
 
-/// The amount on a bar: whole, so that it fits: "1,250".
-QString WholeAmount(double value);
-
 /// Every axis's labels and the legend in font.
 void Follow(QChart& chart, const QFont& font);
 

@@ -161,7 +161,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("upright"); // the month labels
-        QTest::newRow("wide chart") << QSize(1200, 600) << QStringList{"52,400", "21,250"} << false;
+        QTest::newRow("wide chart") << QSize(1200, 600) << QStringList{"52,400.00", "21,250.00"} << false;
         QTest::newRow("narrow chart") << QSize(400, 300) << QStringList{} << true;
     }
     void barsAndMonthsShowWhatFits()

@@ -283,7 +283,7 @@ QList<TOverviewChart::TBarLabel> TOverviewChart::BarLabels() const
             const QRectF bar = QRectF(chart()->mapToPosition(QPointF(left, value), bars),
                                       chart()->mapToPosition(QPointF(left + share, 0), bars))
                                    .normalized();
-            const QString text = ChartText::WholeAmount(value);
+            const QString text = ChartText::Amount(value);
             const qreal wide = metrics.horizontalAdvance(text) + 2 * LabelMargin;
             const qreal high = metrics.height() + 2 * LabelMargin;
             // At the bar's far end: level when the bar is wide enough, else upright.
