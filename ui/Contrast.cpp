@@ -17,23 +17,27 @@ QColor Mixed(const QColor& from, const QColor& to, double share)
     return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
 
-// The least share of target mixed into wanted that reads on background, or
-// nothing when even the target itself does not.
-std::optional<double> ShareNeeded(const QColor& background, const QColor& wanted, const QColor& target)
+// The least share of target mixed into wanted that reaches ratio on
+// background, or nothing when even the target itself does not.
+std::optional<double> ShareNeeded(const QColor& background, const QColor& wanted, const QColor& target, double ratio)
 {
-    if (Contrast::Ratio(background, target) < Contrast::MinimumRatio)
+    if (Contrast::Ratio(background, target) < ratio)
         return std::nullopt;
     double low = 0;
     double high = 1;
     for (int step = 0; step < 16; ++step) {
         const double middle = (low + high) / 2;
-        if (Contrast::Ratio(background, Mixed(wanted, target, middle)) >= Contrast::MinimumRatio)
+        if (Contrast::Ratio(background, Mixed(wanted, target, middle)) >= ratio)
             high = middle;
         else
             low = middle;
     }
     return high;
 }
+
+// How much of a row tint shows on a dark field: about as much as a dark
+// theme's own alternate rows differ from its field.
+constexpr double DarkTintShare = 0.12;
 
 } // namespace
 
@@ -50,16 +54,27 @@ double Contrast::Ratio(const QColor& first, const QColor& second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor Contrast::ReadableOn(const QColor& background, const QColor& wanted)
+QColor Contrast::ReadableOn(const QColor& background, const QColor& wanted, double ratio)
 {
-    if (Ratio(background, wanted) >= MinimumRatio)
+    if (Ratio(background, wanted) >= ratio)
         return wanted;
-    const std::optional<double> darker = ShareNeeded(background, wanted, Qt::black);
-    const std::optional<double> lighter = ShareNeeded(background, wanted, Qt::white);
+    const std::optional<double> darker = ShareNeeded(background, wanted, Qt::black, ratio);
+    const std::optional<double> lighter = ShareNeeded(background, wanted, Qt::white, ratio);
     if (darker && (!lighter || *darker <= *lighter))
         return Mixed(wanted, Qt::black, *darker);
     if (lighter)
         return Mixed(wanted, Qt::white, *lighter);
     // Every colour reads on black or on white; this is only a guard.
     return Ratio(background, Qt::black) >= Ratio(background, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor Contrast::RowTint(const QColor& base, const QColor& tint, const QColor& text)
+{
+    if (Luminance(base) >= Luminance(text))
+        return tint;
+    // A dark field under light text: a light tint would glare and wash the text out.
+    double share = DarkTintShare;
+    while (share > 0.01 && Ratio(Mixed(base, tint, share), text) < MinimumRatio)
+        share /= 2;
+    return share > 0.01 ? Mixed(base, tint, share) : base;
 }

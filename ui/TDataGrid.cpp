@@ -2,6 +2,7 @@
 
 #include "BudgetColumns.h"
 #include "ColorConvert.h"
+#include "Contrast.h"
 #include "DomainRecords.h"
 #include "ReportError.h"
 #include "Swatch.h"
@@ -212,14 +213,25 @@ void TDataGrid::ApplyColumns()
         DataSetCurrentChanged(DataSet()->RecNo());
 }
 
-void TDataGrid::ApplyPalette()
+QPalette TDataGrid::WantedPalette() const
 {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::AlternateBase, ColorConvert::ToQColor(m_alternateRowColor, palette));
+    // The chosen colour is kept as it is; under a dark theme its rows show only a trace of it.
+    palette.setColor(QPalette::AlternateBase, Contrast::RowTint(palette.color(QPalette::Base),
+                                                                ColorConvert::ToQColor(m_alternateRowColor, palette),
+                                                                palette.color(QPalette::Text)));
     // The selection stays as visible when another control has the focus.
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    setPalette(palette);
+    return palette;
+}
+
+void TDataGrid::ApplyPalette()
+{
+    const QPalette wanted = WantedPalette();
+    // Setting the palette announces a change of it once more; then nothing is left to do.
+    if (wanted != palette() || wanted.resolveMask() != palette().resolveMask())
+        setPalette(wanted);
 }
 
 void TDataGrid::ApplyHeights()
@@ -238,6 +250,9 @@ void TDataGrid::changeEvent(QEvent* event)
         if (m_fitToContents)
             FitColumnsToContents();
     }
+    // The desktop switched between a light and a dark theme.
+    if (event->type() == QEvent::PaletteChange)
+        ApplyPalette();
 }
 
 // Colours ------------------------------------------------------------------

@@ -218,6 +218,7 @@ private:
     void ApplyColumns();
     void ApplySort(const TSortList& sortList, const QString& indicatorField);
     int FirstShownColumn() const;
+    QPalette WantedPalette() const;
     void ApplyPalette();
     void ApplyHeights();
     void TitleClicked(int column);

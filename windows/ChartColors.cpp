@@ -1,5 +1,7 @@
 #include "ChartColors.h"
 
+#include "Contrast.h"
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QLegend>
@@ -7,7 +9,7 @@
 
 void ChartColors::Follow(QChart& chart, const QPalette& palette)
 {
-    const QColor ground = palette.color(QPalette::Base);
+    const QColor ground = Ground(palette);
     const QColor text = palette.color(QPalette::Text);
     chart.setBackgroundBrush(ground);
     chart.setPlotAreaBackgroundBrush(ground);
@@ -18,4 +20,14 @@ void ChartColors::Follow(QChart& chart, const QPalette& palette)
         axis->setLinePenColor(palette.color(QPalette::Mid));
         axis->setGridLineColor(palette.color(QPalette::Midlight));
     }
+}
+
+QColor ChartColors::Ground(const QPalette& palette)
+{
+    return palette.color(QPalette::Base);
+}
+
+QColor ChartColors::SeriesColor(const QPalette& palette, const QColor& wanted)
+{
+    return Contrast::ReadableOn(Ground(palette), wanted, Contrast::GraphicRatio);
 }

@@ -4,7 +4,6 @@
 // Run: QT_QPA_PLATFORM=offscreen build/tests/report_samples docs
 
 #include "BudgetReports.h"
-#include "DisplayFormat.h"
 #include "TBudgetFixture.h"
 #include "TOverviewChart.h"
 #include "TReportPainter.h"
@@ -91,8 +90,7 @@ int main(int argc, char* argv[])
     TOverviewChart chart;
     QList<TOverviewChart::TMonth> months;
     for (const TTotals::TOverviewMonth& month : module.Totals().OverviewMonths(QDate(2026, 3, 18)))
-        months.append({DisplayFormat::FormatDate(QStringLiteral("mmm,yy"), month.month), month.income, month.expenses,
-                       month.net, month.running});
+        months.append({month.month, month.income, month.expenses, month.net, month.running});
     chart.ShowMonths(months);
     chart.resize(820, 460);
     chart.show();

@@ -83,6 +83,66 @@ private slots:
         }
     }
 
+    void linesStandOutAtALowerRatio_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("wanted");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("red on white") << QColor(Qt::white) << QColor(255, 0, 0) << true;
+        QTest::newRow("blue on a dark ground") << QColor(35, 35, 35) << QColor(0, 0, 255) << false;
+        QTest::newRow("pale green on white") << QColor(Qt::white) << QColor(153, 255, 153) << false;
+        QTest::newRow("green on a dark ground, under 4.5 but over 3")
+            << QColor(35, 35, 35) << QColor(0, 128, 0) << true;
+    }
+    void linesStandOutAtALowerRatio()
+    {
+        QFETCH(QColor, ground);
+        QFETCH(QColor, wanted);
+        QFETCH(bool, kept);
+        const QColor line = Contrast::ReadableOn(ground, wanted, Contrast::GraphicRatio);
+        QVERIFY(Contrast::Ratio(ground, line) >= Contrast::GraphicRatio);
+        QCOMPARE(line == wanted, kept);
+        if (!kept)
+            QVERIFY(Contrast::Ratio(ground, line) < Contrast::GraphicRatio + 0.2);
+    }
+
+    void rowTintsStayQuietOnADarkField_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("kept");
+        const QColor darkBase(35, 35, 35);
+        const QColor lightText(230, 230, 230);
+        QTest::newRow("pale green on a light field")
+            << QColor(Qt::white) << QColor(204, 255, 204) << QColor(Qt::black) << true;
+        QTest::newRow("a chosen navy on a light field")
+            << QColor(Qt::white) << QColor(10, 20, 30) << QColor(Qt::black) << true;
+        QTest::newRow("pale green on a dark field") << darkBase << QColor(204, 255, 204) << lightText << false;
+        QTest::newRow("yellow on a dark field") << darkBase << QColor(255, 255, 0) << lightText << false;
+        QTest::newRow("white on a dark field under dim text")
+            << darkBase << QColor(Qt::white) << QColor(140, 140, 140) << false;
+    }
+    void rowTintsStayQuietOnADarkField()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, tint);
+        QFETCH(QColor, text);
+        QFETCH(bool, kept);
+        const QColor row = Contrast::RowTint(base, tint, text);
+        if (kept) {
+            QCOMPARE(row, tint);
+            return;
+        }
+        QVERIFY2(Contrast::Ratio(row, text) >= Contrast::MinimumRatio, qPrintable(row.name()));
+        QVERIFY2(Contrast::Ratio(row, base) < 1.6, qPrintable(row.name()));
+        // Towards the tint: each channel moves its way, if at all.
+        for (const auto channel : {&QColor::red, &QColor::green, &QColor::blue})
+            QVERIFY2(((row.*channel)() - (base.*channel)()) * ((tint.*channel)() - (base.*channel)()) >= 0,
+                     qPrintable(row.name()));
+        QVERIFY(row != base);
+    }
+
     void tintedListRowsKeepReadableText_data()
     {
         QTest::addColumn<bool>("dark");

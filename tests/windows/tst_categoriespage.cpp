@@ -3,6 +3,7 @@
 // Merge Into, the six-month chart and the transactions view it opens.
 
 #include "ColorText.h"
+#include "Contrast.h"
 #include "ModalDriver.h"
 #include "PromptChecks.h"
 #include "TCategoryChart.h"
@@ -311,7 +312,10 @@ private Q_SLOTS:
                  QStringLiteral("Income"));
         QVERIFY(grid.SwatchCategory(grid.model()->index(row, grid.ColumnOfField(QStringLiteral("name")))));
         QVERIFY(f.window->grTransactions->SwatchCategory(f.window->grTransactions->model()->index(0, 1)));
-        QCOMPARE(f.window->Chart1->Series()->color().rgb() & 0xFFFFFF, QColor(0x99, 0xCC, 0xCC).rgb() & 0xFFFFFF);
+        // The pale colour as a line: a stronger shade of it, standing out on the chart's ground.
+        const QColor ground = f.window->Chart1->chart()->plotAreaBackgroundBrush().color();
+        QCOMPARE(f.window->Chart1->Series()->color(),
+                 Contrast::ReadableOn(ground, QColor(0x99, 0xCC, 0xCC), Contrast::GraphicRatio));
         QVERIFY(Module().Categories().IndexOfCategory(2, f.food) > 0);
         QCOMPARE(Module().Categories().IndexOfCategory(1, f.food), -1);
 
@@ -522,15 +526,16 @@ private Q_SLOTS:
         for (const QPointF& point : series->points())
             shown.append(point.y());
         QCOMPARE(shown, values);
-        QCOMPARE(f.window->Chart1->Labels(), QStringList({"Oct,25", "Nov,25", "Dec,25", "Jan,26", "Feb,26", "Mar,26"}));
-        QCOMPARE(series->pen().width(), 3);
+        QCOMPARE(f.window->Chart1->Labels(),
+                 QStringList({"Oct 2025", "Nov 2025", "Dec 2025", "Jan 2026", "Feb 2026", "Mar 2026"}));
+        QCOMPARE(series->pen().width(), 4);
         QVERIFY(series->pointsVisible());
         QCOMPARE(series->color(), QColor(0, 0, 255)); // a category without colour
 
         // Another month shown: the six months end with it.
         f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 15));
         f.Select(category);
-        QCOMPARE(f.window->Chart1->Labels().constLast(), QStringLiteral("Jan,26"));
+        QCOMPARE(f.window->Chart1->Labels().constLast(), QStringLiteral("Jan 2026"));
     }
 
     void doubleClickOpensTheViewOrTheEditor_data()

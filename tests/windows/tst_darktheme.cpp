@@ -6,6 +6,7 @@
 #include "TThemeScene.h"
 
 #include <QChart>
+#include <QLineSeries>
 #include <QTest>
 #include <QWidget>
 
@@ -76,6 +77,110 @@ private slots:
         }
         // The scene has tinted rows and cells to check: alternate rows, yellow, magenta, green.
         QVERIFY2(tinted > 10, qPrintable(QString::number(tinted)));
+    }
+
+    void alternateRowsStayQuiet_data() { AddThemes(); }
+    void alternateRowsStayQuiet()
+    {
+        QFETCH(bool, dark);
+        DesktopThemes::Use(dark);
+        TThemeScene scene;
+        TfmMain& window = *scene.f.window;
+        for (TDataGrid* grid : {window.grTransactions, window.grSchedule, window.grCategories, window.grTransCat}) {
+            const QPalette& palette = grid->palette();
+            const QColor base = palette.color(QPalette::Base);
+            const QColor alternate = palette.color(QPalette::AlternateBase);
+            const QColor text = palette.color(QPalette::Text);
+            // The theme's own text reads on the rows as it stands.
+            QVERIFY2(Contrast::Ratio(alternate, text) >= Contrast::MinimumRatio,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(grid->objectName(), text.name(), alternate.name())));
+            if (dark) {
+                // A trace of green, hardly further from the field than the theme's own alternate rows.
+                QVERIFY2(Contrast::Ratio(alternate, base) < 1.6, qPrintable(alternate.name()));
+                QVERIFY2(alternate.green() > alternate.red() && alternate.green() > alternate.blue(),
+                         qPrintable(alternate.name()));
+            } else {
+                QCOMPARE(alternate, QColor(204, 255, 204));
+            }
+        }
+    }
+
+    void chartSeriesStandOutOnTheGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("overview");  // else the category chart
+        QTest::addColumn<QString>("series"); // its title, or the category whose line is drawn
+        QTest::addColumn<QColor>("design");
+        for (const bool dark : {true, false}) {
+            const QString theme = dark ? QStringLiteral("dark: ") : QStringLiteral("light: ");
+            const auto row = [&](bool overview, const QString& series, const QColor& design) {
+                QTest::newRow(qPrintable(theme + series)) << dark << overview << series << design;
+            };
+            row(true, QStringLiteral("Income"), QColor(0, 128, 0));
+            row(true, QStringLiteral("Expenses"), QColor(255, 0, 0));
+            row(true, QStringLiteral("Net Income"), QColor(0, 0, 255));
+            row(true, QStringLiteral("Running Total"), QColor(128, 0, 128));
+            // The category's strong colour, its text colour.
+            row(false, QStringLiteral("Food"), QColor(0x99, 0, 0));
+            // Only a pale back colour: a stronger shade of it.
+            row(false, QStringLiteral("Salary"), QColor(0x99, 0xFF, 0x99));
+        }
+    }
+    void chartSeriesStandOutOnTheGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, overview);
+        QFETCH(QString, series);
+        QFETCH(QColor, design);
+        DesktopThemes::Use(dark);
+        TThemeScene scene;
+        TfmMain& window = *scene.f.window;
+        QColor color;
+        QColor ground;
+        if (overview) {
+            scene.ShowPage(3);
+            color = window.Chart2->SeriesColor(series);
+            ground = window.Chart2->chart()->plotAreaBackgroundBrush().color();
+        } else {
+            scene.ShowPage(2);
+            QVERIFY(window.grCategories->DataSet()->Locate(QStringLiteral("name"), series));
+            QVERIFY(window.Chart1->Series());
+            color = window.Chart1->Series()->color();
+            ground = window.Chart1->chart()->plotAreaBackgroundBrush().color();
+        }
+        QVERIFY(color.isValid());
+        const double ratio = Contrast::Ratio(color, ground);
+        QVERIFY2(ratio >= Contrast::GraphicRatio,
+                 qPrintable(QStringLiteral("%1 on %2").arg(color.name(), ground.name())));
+        if (Contrast::Ratio(design, ground) >= Contrast::GraphicRatio)
+            QCOMPARE(color, design);
+        else // moved no further than needed
+            QVERIFY2(ratio < Contrast::GraphicRatio + 0.2, qPrintable(color.name()));
+    }
+
+    void aThemeSwitchReachesRowsAndCharts()
+    {
+        DesktopThemes::Use(false);
+        TDataGrid grid;
+        TOverviewChart chart;
+        chart.ShowMonths({{QDate(2026, 3, 1), 2000, 52.5, 1947.5, 1947.5}});
+        const QColor paleGreen(204, 255, 204);
+        QCOMPARE(grid.palette().color(QPalette::AlternateBase), paleGreen);
+        QCOMPARE(chart.SeriesColor(QStringLiteral("Net Income")), QColor(0, 0, 255));
+
+        // The desktop turns dark while the program runs.
+        DesktopThemes::Use(true);
+        QCoreApplication::processEvents();
+        const QColor ground = QApplication::palette().color(QPalette::Base);
+        QVERIFY(Contrast::Ratio(grid.palette().color(QPalette::AlternateBase), ground) < 1.6);
+        QCOMPARE(chart.chart()->plotAreaBackgroundBrush().color(), ground);
+        QVERIFY(Contrast::Ratio(chart.SeriesColor(QStringLiteral("Net Income")), ground) >= Contrast::GraphicRatio);
+        QCOMPARE(chart.Values(QStringLiteral("Income")), QList<double>{2000});
+
+        DesktopThemes::Use(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.palette().color(QPalette::AlternateBase), paleGreen);
+        QCOMPARE(chart.SeriesColor(QStringLiteral("Net Income")), QColor(0, 0, 255));
     }
 
     void totalsReadOnTheirShapes_data() { AddThemes(); }

@@ -77,8 +77,9 @@ private slots:
         QVERIFY(chart->Labels().isEmpty());
 
         f.window->pcMain->setCurrentIndex(3);
-        QCOMPARE(chart->Labels(), QStringList({"Apr,25", "May,25", "Jun,25", "Jul,25", "Aug,25", "Sep,25", "Oct,25",
-                                               "Nov,25", "Dec,25", "Jan,26", "Feb,26", "Mar,26"}));
+        QCOMPARE(chart->Labels(),
+                 QStringList({"Apr 2025", "May 2025", "Jun 2025", "Jul 2025", "Aug 2025", "Sep 2025", "Oct 2025",
+                              "Nov 2025", "Dec 2025", "Jan 2026", "Feb 2026", "Mar 2026"}));
         QCOMPARE(chart->SeriesTitles(), QStringList({"Income", "Expenses", "Net Income", "Running Total"}));
         QList<double> income = Zeros(12);
         income[11] = 2000;
@@ -100,8 +101,8 @@ private slots:
 
         // Another month moves the twelve months.
         f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 10));
-        QCOMPARE(chart->Labels().constFirst(), QStringLiteral("Feb,25"));
-        QCOMPARE(chart->Labels().constLast(), QStringLiteral("Jan,26"));
+        QCOMPARE(chart->Labels().constFirst(), QStringLiteral("Feb 2025"));
+        QCOMPARE(chart->Labels().constLast(), QStringLiteral("Jan 2026"));
         QCOMPARE(chart->Values("Running Total"), Zeros(12));
     }
 

@@ -1,6 +1,7 @@
 #include "TfmImportTransactions.h"
 
 #include "CategoryLabels.h"
+#include "Contrast.h"
 #include "DisplayFormat.h"
 #include "FormLabels.h"
 #include "FormPlacement.h"
@@ -154,12 +155,13 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
         lvImport->setColumnWidth(column, widths[column]);
     lvImport->header()->setSectionsClickable(false);
     lvImport->setToolTip(tr("Use right click to select category"));
-    // Every second row is pale green.
+    // Every second row is pale green, under a dark theme a trace of it.
     lvImport->setAlternatingRowColors(true);
     QPalette palette = lvImport->palette();
-    palette.setColor(QPalette::AlternateBase, PaleGreen);
+    palette.setColor(QPalette::AlternateBase,
+                     Contrast::RowTint(palette.color(QPalette::Base), PaleGreen, palette.color(QPalette::Text)));
     lvImport->setPalette(palette);
-    // The tint is light whatever the theme; its rows keep dark text.
+    // Its rows' text stays readable on the tint.
     lvImport->setItemDelegate(new TReadableItemDelegate(lvImport));
     lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvImport, &QWidget::customContextMenuRequested, this,

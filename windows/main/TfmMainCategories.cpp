@@ -330,7 +330,7 @@ void TfmMain::DrawCategoryChart(int catid)
     const TDataSet::TControlsDisabled disabled(report);
     report.First();
 
-    QStringList labels;
+    QList<QDate> months;
     QList<double> values;
     for (QDate month = firstMonth; month <= shownMonth; month = month.addMonths(1)) {
         double amount = 0;
@@ -341,11 +341,13 @@ void TfmMain::DrawCategoryChart(int catid)
         if (expense && amount != 0)
             amount = -amount;
         values.append(amount);
-        labels.append(DisplayFormat::FormatDate(QStringLiteral("mmm,yy"), month));
+        months.append(month);
     }
-    const TColor back = dm->Categories().CategoryBackColor(0, catid);
-    const QColor color = back == Colors::clWindow ? QColor(0, 0, 255) : ColorConvert::ToQColor(back, palette());
-    Chart1->ShowMonths(labels, values, color);
+    const TCategory* category = dm->Categories().FindCategory(0, catid);
+    const QColor color = category != nullptr
+                             ? TCategoryChart::LineColor(category->color, category->backcolor, palette())
+                             : TCategoryChart::LineColor(Colors::clWindowText, Colors::clWindow, palette());
+    Chart1->ShowMonths(months, values, color);
 }
 
 // Commands on categories ------------------------------------------------------

@@ -1,7 +1,6 @@
 // The Overview page of the main window: the chart of the twelve months up to
 // the shown one, drawn only while the page shows (StaleOverview).
 
-#include "DisplayFormat.h"
 #include "TOverviewChart.h"
 #include "Tdm.h"
 #include "TfmMain.h"
@@ -26,9 +25,7 @@ void TfmMain::DrawOverviewChart()
     if (!dm->Connection().IsConnected())
         return;
     QList<TOverviewChart::TMonth> months;
-    for (const TTotals::TOverviewMonth& month : dm->Totals().OverviewMonths(ShownDate())) {
-        months.append({DisplayFormat::FormatDate(QStringLiteral("mmm,yy"), month.month), month.income, month.expenses,
-                       month.net, month.running});
-    }
+    for (const TTotals::TOverviewMonth& month : dm->Totals().OverviewMonths(ShownDate()))
+        months.append({month.month, month.income, month.expenses, month.net, month.running});
     Chart2->ShowMonths(months);
 }

@@ -1,6 +1,7 @@
 #include "TfmApproveTransactions.h"
 
 #include "CategoryLabels.h"
+#include "Contrast.h"
 #include "DisplayFormat.h"
 #include "ScheduleRules.h"
 #include "TReadableItemDelegate.h"
@@ -103,12 +104,13 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     lvApprove = CreateList(this, {tr("Schedule"), tr("Date"), tr("Category"), tr("In"), tr("Out"), tr("Notes")},
                            {InColumn, OutColumn});
     lvApprove->setObjectName(QStringLiteral("lvApprove"));
-    // Every second row is pale green.
+    // Every second row is pale green, under a dark theme a trace of it.
     lvApprove->setAlternatingRowColors(true);
     QPalette palette = lvApprove->palette();
-    palette.setColor(QPalette::AlternateBase, PaleGreen);
+    palette.setColor(QPalette::AlternateBase,
+                     Contrast::RowTint(palette.color(QPalette::Base), PaleGreen, palette.color(QPalette::Text)));
     lvApprove->setPalette(palette);
-    // The tint is light whatever the theme; its rows keep dark text.
+    // Its rows' text stays readable on the tint.
     lvApprove->setItemDelegate(new TReadableItemDelegate(lvApprove));
     connect(lvApprove, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { lvApproveDblClick(item); });
