@@ -67,8 +67,9 @@ QList<TSourceWindow> WindowsInSource()
         for (auto match = windowClass.globalMatch(text); match.hasNext();)
             windows.append({match.next().captured(1), path, {}});
         const auto inPlace = [&](const QString& className, const QString& variable) {
-            const QRegularExpression named(QStringLiteral(R"re(\b%1\s*(?:\.|->)\s*setObjectName\(QStringLiteral\("(\w+)"\)\))re")
-                                               .arg(QRegularExpression::escape(variable)));
+            const QRegularExpression named(
+                QStringLiteral(R"re(\b%1\s*(?:\.|->)\s*setObjectName\(QStringLiteral\("(\w+)"\)\))re")
+                    .arg(QRegularExpression::escape(variable)));
             windows.append({className, path, named.match(text).captured(1)});
         };
         for (auto match = onStack.globalMatch(text); match.hasNext();) {

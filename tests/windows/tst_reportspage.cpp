@@ -12,9 +12,11 @@
 #include "TfmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -192,8 +194,12 @@ private slots:
             f.budget.AddTransactionRow(QDate(2026, 3, day), 1, day, f.food, QStringLiteral("item, %1").arg(day));
         f.window->MarkStale(TfmMain::StaleAll, true);
         TDataGrid* grid = f.window->grTransactions;
+        // A list longer than the grid shows, whatever size the window opened at.
+        grid->setFixedHeight(grid->verticalHeader()->defaultSectionSize() * 12);
+        QApplication::processEvents();
         grid->selectRow(5);
         grid->verticalScrollBar()->setValue(3);
+        QCOMPARE(grid->verticalScrollBar()->value(), 3);
         const int current = dm->Transactions().tmTransactions.RecNo();
         const QModelIndexList selected = grid->selectionModel()->selectedRows();
         QTemporaryDir dir;
