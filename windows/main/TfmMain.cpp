@@ -110,7 +110,6 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     WatchOutsideChanges();
     qApp->installEventFilter(this);
     FormCreate();
-    PlaceByContent();
 }
 
 TfmMain::~TfmMain()
