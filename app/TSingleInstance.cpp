@@ -110,7 +110,7 @@ void TSingleInstance::ReadRequest(QLocalSocket* socket)
     socket->write(Answer);
     socket->flush();
     socket->disconnectFromServer();
-    emit Activated();
+    Q_EMIT Activated();
     if (!path.isEmpty())
-        emit OpenFileRequested(path);
+        Q_EMIT OpenFileRequested(path);
 }

@@ -512,7 +512,7 @@ void TDataSet::SetValue(int fieldIndex, const QVariant& value)
     if (inReset)
         EndReset();
     else
-        emit RowChanged(m_current);
+        Q_EMIT RowChanged(m_current);
 }
 
 QVariant TDataSet::RecordValue(int record, int fieldIndex) const
@@ -773,7 +773,7 @@ void TDataSet::EnableControls()
         FinishReset();
     } else if (m_currentPending && !m_resetStarted) {
         m_currentPending = false;
-        emit CurrentChanged(m_current);
+        Q_EMIT CurrentChanged(m_current);
     }
 }
 
@@ -788,7 +788,7 @@ void TDataSet::BeginReset()
     if (m_resetStarted)
         return;
     m_resetStarted = true;
-    emit AboutToReset();
+    Q_EMIT AboutToReset();
 }
 
 void TDataSet::EndReset()
@@ -803,8 +803,8 @@ void TDataSet::FinishReset()
 {
     m_resetStarted = false;
     m_currentPending = false;
-    emit DataReset();
-    emit CurrentChanged(m_current);
+    Q_EMIT DataReset();
+    Q_EMIT CurrentChanged(m_current);
 }
 
 void TDataSet::SetCurrentRow(int row)
@@ -824,7 +824,7 @@ void TDataSet::NotifyCurrent()
     if (ControlsDisabled())
         m_currentPending = true;
     else
-        emit CurrentChanged(m_current);
+        Q_EMIT CurrentChanged(m_current);
 }
 
 int TDataSet::CurrentRecord() const

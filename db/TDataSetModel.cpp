@@ -147,7 +147,7 @@ void TDataSetModel::DataSetRowChanged(int row)
 {
     if (m_resetting || m_columns.isEmpty() || row < 0 || row >= rowCount())
         return;
-    emit dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
+    Q_EMIT dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
 }
 
 void TDataSetModel::DataSetDestroyed()

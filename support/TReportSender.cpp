@@ -90,7 +90,7 @@ void TReportSender::Send(const QList<QPair<QString, QString>>& fields)
     body->setParent(reply);
     connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
         if (MayContact(target, true))
-            emit reply->redirectAllowed();
+            Q_EMIT reply->redirectAllowed();
         else
             reply->abort();
     });
@@ -111,5 +111,5 @@ void TReportSender::ReplyFinished(QNetworkReply* reply)
 void TReportSender::Finish(bool received, const QString& message)
 {
     m_sending = false;
-    emit Finished(received, message);
+    Q_EMIT Finished(received, message);
 }

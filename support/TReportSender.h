@@ -41,7 +41,7 @@ public:
     /// after a redirect (`redirect` true: only ever HTTPS).
     bool MayContact(const QUrl& address, bool redirect) const;
 
-signals:
+Q_SIGNALS:
     /// The request has ended: `received` with the user's message on success
     /// ("Received response from ..."), else the message that names the support
     /// address.

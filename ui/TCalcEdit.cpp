@@ -330,7 +330,7 @@ void TCalcEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Settle();
-        emit EnterPressed();
+        Q_EMIT EnterPressed();
     }
     // The base class passes Enter on, so that a dialog's default button still works.
     QLineEdit::keyPressEvent(event);

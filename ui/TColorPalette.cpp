@@ -79,7 +79,7 @@ void TColorPalette::Choose(int index)
     if (index < 0 || index >= m_colors.size())
         return;
     SetSelectedIndex(index);
-    emit ColorChosen(index);
+    Q_EMIT ColorChosen(index);
 }
 
 void TColorPalette::mousePressEvent(QMouseEvent* event)

@@ -73,7 +73,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent)
             FitColumnsToContents();
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit RowDoubleClicked(index.row()); });
+            [this](const QModelIndex& index) { Q_EMIT RowDoubleClicked(index.row()); });
 
     m_menu = new QMenu(this);
     QAction* changeBackground = m_menu->addAction(tr("Change Background"));
@@ -369,7 +369,7 @@ void TDataGrid::keyboardSearch(const QString& search)
 void TDataGrid::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        emit EnterPressed();
+        Q_EMIT EnterPressed();
         event->accept();
         return;
     }
@@ -379,7 +379,7 @@ void TDataGrid::keyPressEvent(QKeyEvent* event)
 void TDataGrid::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
-        emit DeleteKeyReleased();
+        Q_EMIT DeleteKeyReleased();
     QTableView::keyReleaseEvent(event);
 }
 
@@ -666,7 +666,7 @@ void TDataGrid::ApplySort(const TSortList& sortList, const QString& indicatorFie
     ShowSortIndicator();
     if (m_sortMode == TSortMode::ByProgram) {
         if (!m_sortList.isEmpty())
-            emit SortRequested(m_sortList.first().FieldName, descending);
+            Q_EMIT SortRequested(m_sortList.first().FieldName, descending);
     } else if (DataSet() != nullptr) {
         DataSet()->Sort(fields.join(u';'), descending);
     }

@@ -29,7 +29,7 @@ public:
     };
     Q_ENUM(TAction)
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -9,7 +9,7 @@ class tst_DisplayFormat : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void formatFloat_data();
     void formatFloat();
     void formatDate_data();

@@ -50,7 +50,7 @@ class TestReportSender : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void sendsTheFourFieldsInOrder_data();

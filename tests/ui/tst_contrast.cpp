@@ -30,7 +30,7 @@ private:
         }
     };
 
-private slots:
+private Q_SLOTS:
     void ratioFollowsTheStandard_data()
     {
         QTest::addColumn<QColor>("first");

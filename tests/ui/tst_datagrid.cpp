@@ -40,7 +40,7 @@ public:
     enum class TSwatchCase { DefaultColors, OwnColors, NoCategory, OtherColumn };
     Q_ENUM(TSwatchCase)
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -49,7 +49,7 @@ class TestCharts : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void cleanup()
     {

@@ -38,7 +38,7 @@ private:
         return false;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void cleanupTestCase() { DesktopThemes::Use(false); }
 

@@ -49,7 +49,7 @@ class TAddressCatcher : public QObject
 public:
     QList<QUrl> opened;
 
-public slots:
+public Q_SLOTS:
     void Open(const QUrl& address) { opened.append(address); }
 };
 
@@ -57,7 +57,7 @@ class TestErrorReport : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init() { TPrompt::Reset(); }
     void cleanup() { SetErrorReportHandler({}); }

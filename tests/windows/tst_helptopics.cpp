@@ -172,7 +172,7 @@ class TestHelpTopics : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 

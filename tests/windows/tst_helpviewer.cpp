@@ -63,7 +63,7 @@ class TestHelpViewer : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 

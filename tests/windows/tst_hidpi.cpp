@@ -17,7 +17,7 @@ class TestHiDpi : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         InitWindowTests();

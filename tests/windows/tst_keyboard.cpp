@@ -80,7 +80,7 @@ private:
 
     TBudgetFile m_file;
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
 
     void standardKeysRunTheirCommands_data()

@@ -66,7 +66,7 @@ private:
         }
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
 
     void nothingIsCut_data()

@@ -67,7 +67,7 @@ class TestReportsPage : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { InitWindowTests(); }
     void init() { TPrompt::Reset(); }
 

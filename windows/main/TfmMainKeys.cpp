@@ -51,7 +51,9 @@ QString WithKey(const QString& tip, const QKeySequence& key)
 
 void TfmMain::CreateStandardKeys()
 {
-    const auto menuCommand = [this](const char* name) { return menuBar()->findChild<QAction*>(name); };
+    const auto menuCommand = [this](const char* name) {
+        return menuBar()->findChild<QAction*>(QLatin1StringView(name));
+    };
     if (QAction* open = menuCommand("mnOpenManager"))
         open->setShortcuts(StandardKeys(QKeySequence::Open));
     if (QAction* saveAs = menuCommand("SaveAs1"))
