@@ -13,13 +13,13 @@
 #include <optional>
 #include <vector>
 
+class TOpenCheck;
+
 /// The connection to the open budget file: choosing the file, opening it
 /// after every check a budget file must pass, bringing its schema up to date,
 /// its password and whether it has changed since it was opened. The stores
 /// register what they load when a file has opened and what they close before
 /// it goes, so that the connection knows none of them.
-class TOpenCheck;
-
 class TBudgetConnection : public QObject
 {
     Q_OBJECT

@@ -65,7 +65,6 @@ public:
     TBudgetFiles& Files() { return m_files; }
     TBackups& Backups() { return m_backups; }
     TFileMaintenance& Maintenance() { return m_maintenance; }
-    TDamagedFiles& DamagedFiles() { return m_damagedFiles; }
 
     const TIniStorage& Storage() const { return m_storage; }
     const TBudgetConnection& Connection() const { return m_connection; }
@@ -98,7 +97,7 @@ private:
     TBackups m_backups;
     TFileMaintenance m_maintenance;
     TBudgetFiles m_files;
-    TDamagedFiles m_damagedFiles;
+    TDamagedFiles m_damagedFiles; // answers the connection about a damaged file; nobody calls it
 };
 
 /// The program's one data module, created first at start-up.
