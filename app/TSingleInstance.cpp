@@ -11,9 +11,6 @@ namespace {
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int ConnectAttempts = 5;
 constexpr unsigned long RetryPauseMs = 200;
-// The first instance answers from its event loop, which a long operation
-// (a backup, a statement import) may hold up for a while.
-constexpr int AnswerTimeoutMs = 20000;
 // A request is one short line; a longer one is no request of this program.
 constexpr qint64 MaxRequestBytes = 64 * 1024;
 
@@ -72,7 +69,7 @@ void TSingleInstance::NotifyPrimary(const QString& fileToOpen)
             // Once connected the request is sent once: a second one could open the file twice.
             socket.write(request);
             socket.waitForBytesWritten(ConnectTimeoutMs);
-            while (!socket.canReadLine() && socket.waitForReadyRead(AnswerTimeoutMs)) {
+            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(m_answerTimeout.count()))) {
             }
             m_handedOver = socket.canReadLine() && socket.readLine() == Answer;
             socket.disconnectFromServer();

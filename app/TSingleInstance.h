@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 class QLocalSocket;
 
@@ -31,6 +32,10 @@ public:
     /// confirmed the request. A first instance that does not answer (it hangs)
     /// has not taken the file.
     bool HandedOver() const { return m_handedOver; }
+    /// How long a later start waits for the first instance to confirm. The
+    /// first instance answers from its event loop, which a long operation (a
+    /// backup, a statement import) may hold up for a while.
+    void SetAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
 
     /// The folder holding the lock file and the socket.
     static QString RuntimeFolder();
@@ -51,4 +56,5 @@ private:
     QLockFile m_lock;
     QLocalServer m_server;
     bool m_handedOver = false;
+    std::chrono::milliseconds m_answerTimeout{20000};
 };

@@ -3,7 +3,8 @@
 // As the first instance it stays up, reporting each activation and each file
 // handed to it (percent-encoded, one a line), until killed. Given a path as
 // its argument, a later start hands it over and reports whether the first
-// instance took it.
+// instance took it. A number of milliseconds in QP_ANSWER_TIMEOUT_MS
+// shortens its wait for the answer.
 
 #include "TSingleInstance.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QString fileToOpen = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     TSingleInstance instance;
+    bool shortWait = false;
+    const int answerTimeoutMs = qEnvironmentVariableIntValue("QP_ANSWER_TIMEOUT_MS", &shortWait);
+    if (shortWait)
+        instance.SetAnswerTimeout(std::chrono::milliseconds(answerTimeoutMs));
     if (!instance.TryBecomePrimary(fileToOpen)) {
         out << "secondary" << Qt::endl;
         if (!fileToOpen.isEmpty())

@@ -18,12 +18,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_runtime;
 
     /// Starts the helper, a second start of the program (on the file
-    /// `fileToOpen` when given), in the runtime folder `runtime`.
-    static std::unique_ptr<QProcess> StartHelper(const QString& runtime, const QString& fileToOpen = {})
+    /// `fileToOpen` when given), in the runtime folder `runtime`; it waits
+    /// `answerTimeoutMs` for an answer when given, else the program's time.
+    static std::unique_ptr<QProcess> StartHelper(const QString& runtime, const QString& fileToOpen = {},
+                                                 int answerTimeoutMs = 0)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        if (answerTimeoutMs > 0)
+            environment.insert(QStringLiteral("QP_ANSWER_TIMEOUT_MS"), QString::number(answerTimeoutMs));
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(QP_SINGLEINSTANCE_HELPER),
                        fileToOpen.isEmpty() ? QStringList() : QStringList{fileToOpen});
@@ -122,8 +126,8 @@ private Q_SLOTS:
         QLocalServer hung;
         QVERIFY(hung.listen(QDir(m_runtime->path()).filePath(QStringLiteral("quillpurse.socket"))));
 
-        const std::unique_ptr<QProcess> later = StartHelper(m_runtime->path(), QStringLiteral("/home/ann/a.qpdt"));
-        QVERIFY(later->waitForFinished(60000)); // no event loop here: nobody answers
+        const std::unique_ptr<QProcess> later = StartHelper(m_runtime->path(), QStringLiteral("/home/ann/a.qpdt"), 500);
+        QVERIFY(later->waitForFinished(30000)); // no event loop here: nobody answers
         QCOMPARE(later->readAllStandardOutput().trimmed(), QByteArray("secondary\nno answer"));
     }
 
