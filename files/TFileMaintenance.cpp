@@ -160,6 +160,32 @@ bool TFileMaintenance::RestoreDatabase(const QString& backupFile, const QString&
     return true;
 }
 
+TFileMaintenance::TCopyStep TFileMaintenance::CopyAndCheck(const QString& source, const QString& copy,
+                                                           const QString& password, TProgress* progress,
+                                                           const QString& copyingText, QString& error)
+{
+    error.clear();
+    if (progress)
+        progress->Step(copyingText, true);
+    if (!FileOps::CopyContents(source, copy, error, Advancer(progress))) {
+        QFile::remove(copy);
+        return TCopyStep::Copying;
+    }
+    // A copy is as private as what it copies.
+    QFile::setPermissions(copy, QFile::permissions(source));
+    try {
+        if (progress)
+            progress->Step(QCoreApplication::translate("TFileMaintenance", "Checking the copy..."), true);
+        TDbConnection::CheckDatabase(copy, TBudgetConnection::BuildConnectionString(copy, password).password, progress);
+    } catch (const TDbError& dbError) {
+        QFile::remove(copy);
+        if (!TDbConnection::IsCancelled(dbError))
+            error = dbError.Message();
+        return TCopyStep::Checking;
+    }
+    return TCopyStep::Done;
+}
+
 bool TFileMaintenance::PutInPlace(const QString& incoming, const QString& target, QString& reason)
 {
     const QString sideName = FileOps::TildeName(target);
@@ -201,27 +227,23 @@ bool TFileMaintenance::ReplaceDamagedFile(const QString& backupFile, const QStri
     reason.clear();
     const QString incomingName = FileOps::TildeName(databaseFile) + QLatin1Char('_');
     QFile::remove(incomingName);
-    const std::unique_ptr<TProgress> progress = StartProgress(m_connection.Dialogs(), QStringLiteral("Restore"));
-    if (progress)
-        progress->Step(QStringLiteral("Copying \"%1\"...").arg(Native(backupFile)), true);
-    QString copyError;
-    if (!FileOps::CopyContents(backupFile, incomingName, copyError, Advancer(progress.get()))) {
-        QFile::remove(incomingName);
-        if (!copyError.isEmpty())
+    const std::unique_ptr<TProgress> progress =
+        StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Restore"));
+    QString error;
+    switch (CopyAndCheck(backupFile, incomingName, password, progress.get(),
+                         QCoreApplication::translate("TFileMaintenance", "Copying \"%1\"...").arg(Native(backupFile)),
+                         error)) {
+    case TCopyStep::Done:
+        break;
+    case TCopyStep::Copying:
+        if (!error.isEmpty())
             reason = QCoreApplication::translate("TFileMaintenance", "The backup copy cannot be copied to \"%1\": %2")
-                         .arg(Native(incomingName), copyError);
+                         .arg(Native(incomingName), error);
         return false;
-    }
-    try {
-        if (progress)
-            progress->Step(QCoreApplication::translate("TFileMaintenance", "Checking the copy..."), true);
-        TDbConnection::CheckDatabase(
-            incomingName, TBudgetConnection::BuildConnectionString(incomingName, password).password, progress.get());
-    } catch (const TDbError& error) {
-        QFile::remove(incomingName);
-        if (!TDbConnection::IsCancelled(error))
+    case TCopyStep::Checking:
+        if (!error.isEmpty())
             reason = QCoreApplication::translate("TFileMaintenance", "The copy of \"%1\" is not whole: %2")
-                         .arg(Native(backupFile), error.Message());
+                         .arg(Native(backupFile), error);
         return false;
     }
 
@@ -370,32 +392,24 @@ bool TFileMaintenance::CopyDatabaseFile(const QString& target, QString& reason)
     }
     const std::unique_ptr<TProgress> progress =
         StartProgress(m_connection.Dialogs(), QCoreApplication::translate("TFileMaintenance", "Save As"));
-    if (progress)
-        progress->Step(QCoreApplication::translate("TFileMaintenance", "Copying \"%1\" to \"%2\"...")
-                           .arg(Native(source), Native(target)),
-                       true);
-    QString copyError;
-    if (!FileOps::CopyContents(source, copy, copyError, Advancer(progress.get()))) {
-        QFile::remove(copy);
-        if (!copyError.isEmpty())
+    QString error;
+    switch (CopyAndCheck(source, copy, m_connection.DatabasePassword(), progress.get(),
+                         QCoreApplication::translate("TFileMaintenance", "Copying \"%1\" to \"%2\"...")
+                             .arg(Native(source), Native(target)),
+                         error)) {
+    case TCopyStep::Done:
+        break;
+    case TCopyStep::Copying:
+        if (!error.isEmpty())
             reason = QCoreApplication::translate("TFileMaintenance", "The copy \"%1\" cannot be written: %2")
-                         .arg(Native(target), copyError);
+                         .arg(Native(target), error);
         return false;
-    }
-    try {
-        if (progress)
-            progress->Step(QCoreApplication::translate("TFileMaintenance", "Checking the copy..."), true);
-        TDbConnection::CheckDatabase(
-            copy, TBudgetConnection::BuildConnectionString(copy, m_connection.DatabasePassword()).password,
-            progress.get());
-    } catch (const TDbError& error) {
-        QFile::remove(copy);
-        if (!TDbConnection::IsCancelled(error))
+    case TCopyStep::Checking:
+        if (!error.isEmpty())
             reason = QCoreApplication::translate("TFileMaintenance", "The copy \"%1\" is not whole: %2")
-                         .arg(Native(target), error.Message());
+                         .arg(Native(target), error);
         return false;
     }
-    QFile::setPermissions(copy, QFile::permissions(source));
     if (progress)
         progress->Step(QCoreApplication::translate("TFileMaintenance", "Putting the copy in place..."), false);
     if (!PutInPlace(copy, target, reason)) {

@@ -4,6 +4,7 @@
 
 class TBackups;
 class TBudgetConnection;
+class TProgress;
 
 /// Work on whole budget files: putting a backup copy in the place of one,
 /// compacting the open one, copying it to another name and changing its
@@ -61,6 +62,15 @@ public:
                             const QString& password, QString& reason);
 
 private:
+    /// The step a copy for a replace stopped at.
+    enum class TCopyStep { Done, Copying, Checking };
+    /// Copies `source` to `copy` (which takes the permissions of `source`)
+    /// and checks that the copy opens with `password` and passes the engine's
+    /// integrity check, telling `progress` (may be none) `copyingText`, then
+    /// the check. On failure `copy` is removed and `error` says why (empty
+    /// when the user stopped it).
+    TCopyStep CopyAndCheck(const QString& source, const QString& copy, const QString& password, TProgress* progress,
+                           const QString& copyingText, QString& error);
     /// Whether `backupFile` opens as a budget database (asking for its
     /// password when it has one) and passes the engine's integrity check;
     /// `password` is tried first and is the one that opened it, `reason` why

@@ -91,6 +91,9 @@ private Q_SLOTS:
         TDamagedBudget fixture;
         Tdm& module = *fixture.budget.module;
         TScriptedDialogs& dialogs = fixture.budget.dialogs;
+        // A copy kept from other users' eyes stays so in the file's place.
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(QFile::setPermissions(fixture.copies.last(), ownerOnly));
         const QByteArray copyDigest = Digest(fixture.copies.last());
         QString keptName;
         dialogs.restoreDamagedFile = [&keptName](const TDamagedFileOffer& offer) {
@@ -106,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(module.Connection().CurrentFileName(), fixture.budget.fileName);
         QCOMPARE(module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(), 6);
         QCOMPARE(dialogs.fileManagerSelections.size(), 0);
+        QCOMPARE(QFile::permissions(fixture.budget.fileName) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 ownerOnly);
         QVERIFY2(dialogs.messages.first().contains(keptName) &&
                      dialogs.messages.first().contains(fixture.copies.last()),
                  qPrintable(dialogs.messages.first()));
