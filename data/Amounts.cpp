@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -18,11 +19,11 @@ constexpr double LargestNamedAmount = 1e18;
 
 QString Amounts::AmountError(double amount)
 {
-    if (StoredValues::IsStorableAmount(amount))
+    if (IsStorableAmount(amount))
         return {};
     const QString range = QCoreApplication::translate("Amounts", "Amounts may lie between %1 and %2.")
-                              .arg(DisplayFormat::FormatFloat(AmountFormat, -StoredValues::MaxAmount),
-                                   DisplayFormat::FormatFloat(AmountFormat, StoredValues::MaxAmount));
+                              .arg(DisplayFormat::FormatFloat(AmountFormat, -MaxAmount),
+                                   DisplayFormat::FormatFloat(AmountFormat, MaxAmount));
     if (std::isnan(amount))
         return QCoreApplication::translate("Amounts", "The amount is not a number. ") + range;
     if (std::fabs(amount) >= LargestNamedAmount)
@@ -43,4 +44,13 @@ void Amounts::CheckAmounts(const TBaseTransaction& record)
 {
     CheckAmount(record.inflow);
     CheckAmount(record.outflow);
+}
+
+qint64 Amounts::ToStored(double amount)
+{
+    if (!IsStorableAmount(amount))
+        throw std::out_of_range(QCoreApplication::translate(
+                                    "Amounts", "An amount outside the range a budget can hold was about to be stored.")
+                                    .toStdString());
+    return StoredValues::MoneyToStored(amount);
 }

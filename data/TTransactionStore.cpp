@@ -4,7 +4,6 @@
 #include "BudgetColumns.h"
 #include "CategoryLabels.h"
 #include "FieldSetup.h"
-#include "StoredValues.h"
 #include "TBudgetConnection.h"
 #include "TCategoryStore.h"
 #include "TDbTransaction.h"
@@ -60,8 +59,8 @@ void PutTransactionValues(const TCategoryStore& categories, const TTransaction& 
 TDbParams TransactionParams(const TTransaction& record)
 {
     return {{TransactionColumns::tdate, record.date},
-            {TransactionColumns::inflow, StoredValues::MoneyToStored(record.inflow)},
-            {TransactionColumns::outflow, StoredValues::MoneyToStored(record.outflow)},
+            {TransactionColumns::inflow, Amounts::ToStored(record.inflow)},
+            {TransactionColumns::outflow, Amounts::ToStored(record.outflow)},
             {TransactionColumns::catid, record.catid},
             {TransactionColumns::typeId, record.typeId},
             {TransactionColumns::atid, record.atid},

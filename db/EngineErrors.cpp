@@ -41,30 +41,20 @@ TDbError EngineError(sqlite3* db, int rc)
     return TDbError(rc & 0xff, words + QStringLiteral(" (") + engineText + QLatin1Char(')'));
 }
 
-bool IsFileProblem(int code)
-{
-    return !FileProblemAdvice(code).isEmpty();
-}
-
-QString FileProblemAdvice(int code)
+TFileFailure FileFailureOf(int code)
 {
     switch (code & 0xff) {
     case SQLITE_READONLY:
-        return QCoreApplication::translate(
-            "EngineErrors", "Check that the file is still where it was opened from and that you may "
-                            "write to it, then open it again with \"Open Manager...\" in the File menu.");
+        return TFileFailure::ReadOnly;
     case SQLITE_FULL:
-        return QCoreApplication::translate("EngineErrors", "Free some space on the disk, then make the change again.");
+        return TFileFailure::DiskFull;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QCoreApplication::translate("EngineErrors",
-                                           "Close the other program that uses the file, then make the change again.");
+        return TFileFailure::InUse;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        return QCoreApplication::translate(
-            "EngineErrors", "Check that the disk or folder that holds the file is still there and "
-                            "readable, then open the file again with \"Open Manager...\" in the File menu.");
+        return TFileFailure::Unreachable;
     default:
-        return {};
+        return TFileFailure::None;
     }
 }

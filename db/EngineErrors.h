@@ -9,11 +9,16 @@ struct sqlite3;
 /// full disk, another program holding it), with the engine's own text after.
 TDbError EngineError(sqlite3* db, int rc);
 
-/// Whether an engine result `code` (primary, as TDbError::Code gives it) is a
-/// problem of the budget file rather than of the program: the file moved
-/// away, read-only, locked by another program, on a full or failing disk.
-/// These are the failures EngineError words for the user.
-bool IsFileProblem(int code);
+/// The failures of a database file a user can mend, as the engine reports them.
+enum class TFileFailure {
+    None,        ///< no failure of the file: a fault of the program or a damaged file
+    ReadOnly,    ///< the file cannot be written, or was moved or deleted while open
+    DiskFull,    ///< the disk holding the file is full
+    InUse,       ///< another program holds the file
+    Unreachable, ///< the file or its disk cannot be read or opened
+};
 
-/// What the user can do about the file problem `code`; empty for any other code.
-QString FileProblemAdvice(int code);
+/// Which failure of the file the engine result `code` (primary, as
+/// TDbError::Code gives it) is. These are the failures EngineError words for
+/// the user.
+TFileFailure FileFailureOf(int code);

@@ -4,6 +4,7 @@
 // of ten-thousandths (a currency value with four decimals), dates as the text
 // YYYY-MM-DD of a whole day, so that period bounds compare as text.
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -14,24 +15,18 @@ namespace StoredValues {
 
 constexpr qint64 MoneyScale = 10000;
 
-/// The largest amount a budget holds, and with a minus sign the smallest. It
-/// is far above any household's money and far below what the stored form
-/// could hold, so that no sum over a budget's amounts can overflow either.
-constexpr double MaxAmount = 999999999.99;
-
-/// Whether `amount` is one a budget can store: a number within MaxAmount either side of zero.
-inline bool IsStorableAmount(double amount)
-{
-    return std::isfinite(amount) && std::fabs(amount) <= MaxAmount;
-}
-
 /// The stored form of an amount, rounded to the nearest ten-thousandth.
-/// Throws std::out_of_range for an amount that is not storable: callers
-/// refuse those first with a message for the user (Tdm::CheckAmount).
+/// Throws std::out_of_range for a number the stored form cannot hold (not
+/// finite, or beyond the 64-bit range): callers hold amounts to a far smaller
+/// range of their own and refuse the rest first.
 inline qint64 MoneyToStored(double amount)
 {
-    if (!IsStorableAmount(amount))
-        throw std::out_of_range("An amount outside the range a budget can hold was about to be stored.");
+    // 2^63 ten-thousandths; a double at or beyond it has no 64-bit form.
+    constexpr double Limit = 9223372036854775808.0;
+    if (!std::isfinite(amount) || std::fabs(amount * MoneyScale) >= Limit)
+        throw std::out_of_range(
+            QCoreApplication::translate("StoredValues", "A number too large to be stored was about to be stored.")
+                .toStdString());
     return static_cast<qint64>(std::llround(amount * MoneyScale));
 }
 

@@ -1,5 +1,6 @@
 #include "TImportStore.h"
 
+#include "Amounts.h"
 #include "BudgetColumns.h"
 #include "DisplayFormat.h"
 #include "StoredValues.h"
@@ -27,9 +28,9 @@ const QString AlreadyImportedTip = QCoreApplication::translate("TImportStore", "
 std::optional<qint64> StoredAmount(double inflow, double outflow)
 {
     const double amount = inflow - outflow;
-    if (!StoredValues::IsStorableAmount(amount))
+    if (!Amounts::IsStorableAmount(amount))
         return std::nullopt;
-    return StoredValues::MoneyToStored(amount);
+    return Amounts::ToStored(amount);
 }
 
 std::optional<qint64> StoredAmount(const TBaseTransaction& line)
@@ -388,6 +389,6 @@ void TImportStore::WriteLine(TTransaction& line)
                        ":amount, :tid)"),
         {{ImportedColumns::account, line.account},
          {ImportedColumns::reference, line.reference},
-         {ImportedColumns::amount, StoredValues::MoneyToStored(line.inflow - line.outflow)},
+         {ImportedColumns::amount, Amounts::ToStored(line.inflow - line.outflow)},
          {ImportedColumns::tid, line.id}});
 }

@@ -1,6 +1,6 @@
 #include "TOfxReader.h"
 
-#include "StoredValues.h"
+#include "Amounts.h"
 #include "TOfxElementReader.h"
 
 #include <QCoreApplication>
@@ -429,7 +429,7 @@ private:
         if (!line->date.isValid())
             line->date = m_today;
         const std::optional<double> amount = Amount(m_texts.trnamt);
-        if (amount && StoredValues::IsStorableAmount(*amount)) {
+        if (amount && Amounts::IsStorableAmount(*amount)) {
             if (*amount > 0)
                 line->inflow = *amount;
             else if (*amount < 0)

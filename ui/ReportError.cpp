@@ -1,7 +1,8 @@
 #include "ReportError.h"
 
-#include "EngineErrors.h"
+#include "FileProblems.h"
 #include "TAmountError.h"
+#include "TDbError.h"
 #include "TPrompt.h"
 
 namespace {
@@ -48,8 +49,10 @@ void ReportError(QWidget* parent, const std::exception& error) noexcept
         }
         // So is a problem of the budget file (moved away, read-only, locked,
         // a full disk): the user can mend it, and the message says how.
-        if (const auto* dbError = dynamic_cast<const TDbError*>(&error); dbError && IsFileProblem(dbError->Code())) {
-            TPrompt::Error(parent, dbError->Message() + QStringLiteral("\n\n") + FileProblemAdvice(dbError->Code()));
+        if (const auto* dbError = dynamic_cast<const TDbError*>(&error);
+            dbError && FileProblems::IsFileProblem(dbError->Code())) {
+            TPrompt::Error(parent, dbError->Message() + QStringLiteral("\n\n") +
+                                       FileProblems::FileProblemAdvice(dbError->Code()));
             return;
         }
         ReportError(parent, text);

@@ -17,10 +17,10 @@ void ReportError(QWidget* parent, const QString& text) noexcept;
 
 /// What ReportError shows an error in: the program installs its error report
 /// window at start-up. A refused amount (TAmountError) is the user's input,
-/// and a problem of the budget file (TDbError with IsFileProblem: moved away,
-/// read-only, locked, a full disk) is the file's, not a fault of the program:
-/// both always get the plain message box, the file problem with what to do
-/// about it. Without one (or an empty one) the error is shown in a
+/// and a problem of the budget file (a TDbError FileProblems::IsFileProblem
+/// names: moved away, read-only, locked, a full disk) is the file's, not a
+/// fault of the program: both always get the plain message box, the file
+/// problem with what to do about it. Without one (or an empty one) the error is shown in a
 /// critical message box through TPrompt. A handler that throws falls back to
 /// that message box too.
 using TErrorReportHandler = std::function<void(QWidget* parent, const QString& text)>;

@@ -2,7 +2,6 @@
 
 #include "Amounts.h"
 #include "DisplayFormat.h"
-#include "StoredValues.h"
 #include "TPrompt.h"
 
 #include <QFocusEvent>
@@ -207,7 +206,7 @@ TCalcEdit::TReading TCalcEdit::Evaluate(const QString& expression, const QLocale
     result = std::round(*value * 100) / 100;
     if (result == 0)
         result = 0; // no "-0.00"
-    return StoredValues::IsStorableAmount(result) ? TReading::Amount : TReading::OutOfRange;
+    return Amounts::IsStorableAmount(result) ? TReading::Amount : TReading::OutOfRange;
 }
 
 TCalcEdit::TReading TCalcEdit::Read(double& value) const
@@ -216,7 +215,7 @@ TCalcEdit::TReading TCalcEdit::Read(double& value) const
         return Evaluate(text(), locale(), value);
     // An amount set from outside may be one no budget can store.
     value = m_value;
-    return StoredValues::IsStorableAmount(value) ? TReading::Amount : TReading::OutOfRange;
+    return Amounts::IsStorableAmount(value) ? TReading::Amount : TReading::OutOfRange;
 }
 
 std::optional<double> TCalcEdit::Value() const

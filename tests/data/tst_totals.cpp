@@ -1,3 +1,4 @@
+#include "Amounts.h"
 #include "TBudgetFixture.h"
 
 #include <QStandardPaths>
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
 
         // Enough of the largest amount for an integer sum to pass 2^63.
-        const qint64 largest = StoredValues::MoneyToStored(StoredValues::MaxAmount);
+        const qint64 largest = StoredValues::MoneyToStored(Amounts::MaxAmount);
         QTest::newRow("the largest amount, many times")
             << largest << static_cast<int>(std::numeric_limits<qint64>::max() / largest + 1);
         // What an older version stored for an amount it could not hold, twice.

@@ -2,9 +2,9 @@
 // wide as its content in the desktop's font, every page's tool bar and
 // columns whole, the whole window within the screen.
 
+#include "Amounts.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
-#include "StoredValues.h"
 #include "TCategoryChart.h"
 #include "TSearchEdit.h"
 #include "TfmMain.h"
@@ -82,7 +82,7 @@ void TfmMain::ReserveAmountWidths(std::initializer_list<QLabel*> labels)
 {
     // Totals add up many entries: room for ten times the largest one, with
     // its minus sign, keeps the side bar from jumping as they grow.
-    const QString widest = DisplayFormat::FormatFloat(QStringLiteral(",0.00"), -10 * StoredValues::MaxAmount);
+    const QString widest = DisplayFormat::FormatFloat(QStringLiteral(",0.00"), -10 * Amounts::MaxAmount);
     for (QLabel* label : labels) {
         const QString shown = label->text();
         label->setText(widest);
