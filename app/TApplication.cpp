@@ -28,7 +28,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
-        ShowError(std::runtime_error("An unexpected error occurred."));
+        ShowError(std::runtime_error(tr("An unexpected error occurred.").toStdString()));
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "StoredValues.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -474,7 +475,7 @@ int TDataSet::RequiredFieldIndex(const QString& name) const
     // A misspelt field name is a programming error: it must not read as an
     // empty value and pass unnoticed.
     if (index < 0)
-        throw std::logic_error(QStringLiteral("The data set%1 has no field \"%2\".")
+        throw std::logic_error(QCoreApplication::translate("TDataSet", "The data set%1 has no field \"%2\".")
                                    .arg(objectName().isEmpty() ? QString() : QStringLiteral(" ") + objectName(), name)
                                    .toStdString());
     return index;

@@ -69,7 +69,8 @@ std::optional<TBackupCopy> TDamagedFiles::NewestSoundCopy(const QString& path, c
         if (FileOps::SameFile(copy.FileName, path))
             continue;
         if (progress)
-            progress->Step(QStringLiteral("Checking \"%1\"...").arg(Native(copy.FileName)), true);
+            progress->Step(
+                QCoreApplication::translate("TDamagedFiles", "Checking \"%1\"...").arg(Native(copy.FileName)), true);
         const QByteArray key = TBudgetConnection::BuildConnectionString(copy.FileName, password).password;
         try {
             // Only a copy with the file's own password: the user gave that one.

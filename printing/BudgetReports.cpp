@@ -81,7 +81,7 @@ TReport BudgetReports::CategorySummaryReport(const TDataSet& totals, const QStri
     report.pageSize = ReportPaper::PageSizeFor(QPageSize::Letter, locale);
     report.columns = {Column(QCoreApplication::translate("BudgetReports", "Category"), 56, 260),
                       Column(QCoreApplication::translate("BudgetReports", "Type"), 320, 120),
-                      Column(QStringLiteral("Count"), 444, 76, Qt::AlignRight),
+                      Column(QCoreApplication::translate("BudgetReports", "Count"), 444, 76, Qt::AlignRight),
                       Column(QCoreApplication::translate("BudgetReports", "In"), 524, 100, Qt::AlignRight),
                       Column(QCoreApplication::translate("BudgetReports", "Out"), 628, 100, Qt::AlignRight)};
     report.totalsCaption = Column(QCoreApplication::translate("BudgetReports", "Totals:"), 344, 96, Qt::AlignRight);
