@@ -1,27 +1,19 @@
 # Checks the include graph against the layers. Every library may include
-# headers of its own folder and of the layers below it, never of one above or
-# beside it, and nothing below ui/ may include a QtWidgets header.
+# headers of its own folder and of the layers it links, never of one above or
+# beside it, and a layer that links no QtWidgets may include no QtWidgets header.
 #
-# Run as: cmake -DSOURCE_DIR=<repository> -DWIDGETS_DIR=<QtWidgets include folder> -P check_layers.cmake
+# Run as: cmake -DSOURCE_DIR=<repository> -DWIDGETS_DIR=<QtWidgets include folder>
+#               -DLAYER_TABLE=<file layer_table.cmake wrote> -P check_layers.cmake
 # With -DFIXTURE_DIR=<folder> -DFIXTURE_LAYER=<layer> the files of FIXTURE_DIR are
 # checked as if they were that layer's (to prove the check catches offences).
 cmake_minimum_required(VERSION 3.25)
 
-# Each layer and the layers it may use.
-set(uses_settings "")
-set(uses_db "")
-set(uses_data settings db)
-set(uses_recurring settings db data)
-set(uses_import settings db data)
-set(uses_files settings db data)
-set(uses_support settings db data)
-set(uses_printing settings db data)
-set(uses_datamodule settings db data recurring import files)
-set(uses_ui settings db data recurring import files support printing)
-set(uses_windows settings db data recurring import files support printing datamodule ui)
-set(uses_app settings db data recurring import files support printing datamodule ui windows)
-set(layers settings db data recurring import files support printing datamodule ui windows app)
-set(widget_free settings db data recurring import files support printing datamodule)
+# Each layer and the layers it may use, derived from the targets' links
+# (layer_table.cmake): layers, uses_<layer>, widget_free.
+if(NOT EXISTS "${LAYER_TABLE}")
+    message(FATAL_ERROR "table of the layers not found: '${LAYER_TABLE}'")
+endif()
+include("${LAYER_TABLE}")
 
 if(NOT IS_DIRECTORY "${WIDGETS_DIR}")
     message(FATAL_ERROR "QtWidgets include folder not found: '${WIDGETS_DIR}'")
