@@ -2,6 +2,7 @@
 #include "TApplication.h"
 #include "THelpViewer.h"
 #include "TSingleInstance.h"
+#include "TTranslations.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
 #include "TfmException.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -17,6 +19,8 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    // Before the first text is shown, the help of the command line's too.
+    const TTranslations translations{QLocale()};
     // A budget file the desktop starts the program on (Exec=quillpurse %f).
     const QString fileToOpen = CommandLine::Parse(application);
     // From here on an error that reaches the user opens the error report window,
