@@ -1,6 +1,7 @@
 #include "TBackups.h"
 
 #include "FileOps.h"
+#include "Settings.h"
 #include "TBudgetConnection.h"
 #include "TBudgetFileRegistry.h"
 #include "TIniStorage.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-const QString LocationKey = QStringLiteral("Backup\\Location");
-const QString SuffixKey = QStringLiteral("Backup\\Suffix");
-const QString HistoriesKey = QStringLiteral("Backup\\Histories");
-const QString HistoryListPath = QStringLiteral("Backup\\HistoryList\\");
-const QString DefaultSuffix = QStringLiteral("_backup");
+using Settings::TKey;
+
 const QString CopyExtension = QStringLiteral(".qpdt");
 const QString StampFormat = QStringLiteral("yyyyMMdd_HHmmss");
 
@@ -85,9 +83,9 @@ void TBackups::CleanFolders()
         FileOps::CleanFolder(fileFolder);
     // The settings are read at their first use, not here: only the folder is looked up.
     QString backupFolder = BackupFolder();
-    if (!m_loaded && m_storage.ValueStored(LocationKey)) {
+    if (!m_loaded && Settings::Stored(m_storage, TKey::BackupLocation)) {
         try {
-            backupFolder = m_storage.ReadWideString(LocationKey, QString());
+            backupFolder = Settings::ReadString(m_storage, TKey::BackupLocation);
         } catch (const TSettingsError&) {
             return; // told by the next backup, which reads the settings
         }
@@ -100,23 +98,23 @@ void TBackups::LoadBackupSettings(bool force)
 {
     if (!force && m_loaded)
         return;
-    m_locationStored = m_storage.ValueStored(LocationKey);
+    m_locationStored = Settings::Stored(m_storage, TKey::BackupLocation);
     if (m_locationStored) {
-        BackupSettings.Location = m_storage.ReadWideString(LocationKey, QString());
+        BackupSettings.Location = Settings::ReadString(m_storage, TKey::BackupLocation);
         m_configured = !BackupSettings.Location.isEmpty();
     } else {
         BackupSettings.Location = FolderOf(m_connection.CurrentFileName());
     }
-    BackupSettings.Suffix = m_storage.ReadWideString(SuffixKey, DefaultSuffix);
-    BackupSettings.Histories = m_storage.ReadInteger(HistoriesKey, 0);
+    BackupSettings.Suffix = Settings::ReadString(m_storage, TKey::BackupSuffix);
+    BackupSettings.Histories = Settings::ReadInteger(m_storage, TKey::BackupHistories);
     m_loaded = true;
 }
 
 void TBackups::SaveBackupSettings()
 {
-    m_storage.WriteWideString(LocationKey, BackupSettings.Location);
-    m_storage.WriteWideString(SuffixKey, BackupSettings.Suffix);
-    m_storage.WriteInteger(HistoriesKey, BackupSettings.Histories);
+    Settings::WriteString(m_storage, TKey::BackupLocation, BackupSettings.Location);
+    Settings::WriteString(m_storage, TKey::BackupSuffix, BackupSettings.Suffix);
+    Settings::WriteInteger(m_storage, TKey::BackupHistories, BackupSettings.Histories);
     m_configured = true;
     m_locationStored = true;
     m_loaded = true;
@@ -145,9 +143,7 @@ QString TBackups::BackupFileName(const QDateTime& when) const
 
 QStringList TBackups::HistoryList(const QString& alias) const
 {
-    QStringList history;
-    m_storage.ReadStringList(HistoryListPath + alias, history);
-    return history;
+    return Settings::ReadStringList(m_storage, {TKey::BackupHistory, {alias}});
 }
 
 bool TBackups::BackupDatabase(bool force)
@@ -232,7 +228,7 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     QStringList dropped;
     while (trimmed.size() > kept)
         dropped.append(trimmed.takeFirst());
-    m_storage.WriteStringList(HistoryListPath + alias, history);
+    Settings::WriteStringList(m_storage, {TKey::BackupHistory, {alias}}, history);
     const bool onRecord = HistoryList(alias) == history;
     // The record must be on the disk before an older copy goes.
     if (!onRecord || !m_storage.Flush()) {
@@ -240,7 +236,7 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
         // now): a copy it cannot name would be one nobody finds, so it goes
         // and the older ones stay, on record as before.
         if (onRecord)
-            m_storage.WriteStringList(HistoryListPath + alias, before);
+            Settings::WriteStringList(m_storage, {TKey::BackupHistory, {alias}}, before);
         QFile::remove(name);
         reason = failed + (onRecord ? QCoreApplication::translate("TBackups", "the settings file \"%1\" could not "
                                                                               "be written, so the copy could not be "
@@ -256,7 +252,7 @@ TBackups::TResult TBackups::Backup(bool force, QString& reason)
     for (const QString& old : dropped)
         if (!FileOps::SameFile(old, name))
             QFile::remove(old);
-    m_storage.WriteStringList(HistoryListPath + alias, trimmed);
+    Settings::WriteStringList(m_storage, {TKey::BackupHistory, {alias}}, trimmed);
     return TResult::Made;
 }
 
@@ -341,7 +337,7 @@ QStringList TBackups::DeleteCopies(const QStringList& copies)
     const QString alias = m_connection.CurrentFile()->Alias;
     QStringList history = HistoryList(alias);
     history.removeIf([&copies](const QString& name) { return copies.contains(name); });
-    m_storage.WriteStringList(HistoryListPath + alias, history);
+    Settings::WriteStringList(m_storage, {TKey::BackupHistory, {alias}}, history);
     m_storage.Flush();
     for (const QString& copy : copies) {
         // Unlinked, not sent to the trash, where it would stay readable.

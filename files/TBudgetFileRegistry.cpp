@@ -1,5 +1,6 @@
 #include "TBudgetFileRegistry.h"
 
+#include "Settings.h"
 #include "TDialogs.h"
 #include "TIniStorage.h"
 #include "TSettingsError.h"
@@ -11,15 +12,14 @@
 
 namespace {
 
-const QString RegistryPath = QStringLiteral("DBFiles");
-const QString CountPath = QStringLiteral("DBFiles\\Count");
-const QString DefaultFileKey = QStringLiteral("DB");
+using Settings::TKey;
+
 const QString BaseAlias = QCoreApplication::translate("TBudgetFileRegistry", "My Finances");
 
-/// The path of a key of registry entry `index`; its section is BudgetFile\<index>.
-QString EntryPath(int index, const QString& key)
+/// A setting of registry entry `index`.
+Settings::TSetting Entry(TKey key, int index)
 {
-    return QStringLiteral("BudgetFile\\%1\\%2").arg(index).arg(key);
+    return {key, {QString::number(index)}};
 }
 
 /// The user's documents folder; the home folder where there is none.
@@ -41,30 +41,31 @@ bool TBudgetFileRegistry::LoadBudgetFiles()
 {
     BudgetFiles.Clear();
     const auto readEntry = [this](int index) {
-        const QString fileName = m_storage.ReadWideString(EntryPath(index, QStringLiteral("FileName")), QString());
+        const QString fileName = Settings::ReadString(m_storage, Entry(TKey::BudgetFileName, index));
         if (fileName.isEmpty())
             return;
-        const QString alias =
-            m_storage.ReadString(EntryPath(index, QStringLiteral("Alias")), QStringLiteral("File%1").arg(index));
+        const QString alias = Settings::ReadString(m_storage, Entry(TKey::BudgetFileAlias, index));
         auto file = std::make_unique<TBudgetFile>();
         file->FileName = fileName;
         file->Alias = alias;
         BudgetFiles.Add(alias, std::move(file));
     };
     const QString shownFile = QDir::toNativeSeparators(m_storage.FileName());
+    const QString countPath = Settings::Path(TKey::BudgetFileCount);
     QString damage;
     try {
         // Entries without their count are a registry that lost its section.
-        if (!m_storage.ValueStored(CountPath) && m_storage.ValueStored(EntryPath(0, QStringLiteral("FileName")))) {
+        if (!Settings::Stored(m_storage, TKey::BudgetFileCount) &&
+            Settings::Stored(m_storage, Entry(TKey::BudgetFileName, 0))) {
             damage = QCoreApplication::translate("TBudgetFileRegistry",
                                                  "The setting %1 is missing from the settings file \"%2\".")
-                         .arg(CountPath, shownFile);
-        } else if (m_storage.ReadInteger(CountPath, 0) < 0) {
+                         .arg(countPath, shownFile);
+        } else if (Settings::ReadInteger(m_storage, TKey::BudgetFileCount) < 0) {
             damage = QCoreApplication::translate("TBudgetFileRegistry",
                                                  "The setting %1 in the settings file \"%2\" holds a negative number.")
-                         .arg(CountPath, shownFile);
+                         .arg(countPath, shownFile);
         } else {
-            m_storage.ReadList(RegistryPath, readEntry);
+            Settings::ReadList(m_storage, TKey::BudgetFileList, readEntry);
             return true;
         }
     } catch (const TSettingsError& error) {
@@ -74,7 +75,7 @@ bool TBudgetFileRegistry::LoadBudgetFiles()
     // none, they would be written over by the next one registered. Those
     // there are, numbered from 0 without a gap, are read instead.
     BudgetFiles.Clear();
-    for (int index = 0; m_storage.ValueStored(EntryPath(index, QStringLiteral("FileName"))); ++index)
+    for (int index = 0; Settings::Stored(m_storage, Entry(TKey::BudgetFileName, index)); ++index)
         readEntry(index);
     m_dialogs.ShowError(
         damage + QCoreApplication::translate("TBudgetFileRegistry",
@@ -85,10 +86,10 @@ bool TBudgetFileRegistry::LoadBudgetFiles()
 
 bool TBudgetFileRegistry::SaveBudgetFiles()
 {
-    m_storage.WriteList(RegistryPath, BudgetFiles.Count(), [this](int index) {
+    Settings::WriteList(m_storage, TKey::BudgetFileList, BudgetFiles.Count(), [this](int index) {
         const TBudgetFile* file = BudgetFiles.Objects(index);
-        m_storage.WriteWideString(EntryPath(index, QStringLiteral("FileName")), file->FileName);
-        m_storage.WriteString(EntryPath(index, QStringLiteral("Alias")), file->Alias);
+        Settings::WriteString(m_storage, Entry(TKey::BudgetFileName, index), file->FileName);
+        Settings::WriteString(m_storage, Entry(TKey::BudgetFileAlias, index), file->Alias);
     });
     // Another start of the program reads the registry: it goes to the disk now.
     return m_storage.Flush();
@@ -137,20 +138,20 @@ QString TBudgetFileRegistry::DefaultAlias() const
 
 QString TBudgetFileRegistry::DefaultFileName() const
 {
-    return m_storage.ValueStored(DefaultFileKey) ? m_storage.ReadWideString(DefaultFileKey, QString()) : QString();
+    return Settings::ReadString(m_storage, TKey::DefaultBudgetFile);
 }
 
 bool TBudgetFileRegistry::IsDefaultFile(const TBudgetFile* file) const
 {
-    return file && m_storage.ValueStored(DefaultFileKey) && file->FileName == DefaultFileName();
+    return file && Settings::Stored(m_storage, TKey::DefaultBudgetFile) && file->FileName == DefaultFileName();
 }
 
 void TBudgetFileRegistry::SetDefaultFile(const TBudgetFile* file)
 {
     if (file)
-        m_storage.WriteWideString(DefaultFileKey, file->FileName);
+        Settings::WriteString(m_storage, TKey::DefaultBudgetFile, file->FileName);
     else
-        m_storage.DeleteValue(DefaultFileKey);
+        Settings::Remove(m_storage, TKey::DefaultBudgetFile);
     m_storage.Flush();
 }
 

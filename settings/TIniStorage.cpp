@@ -165,16 +165,6 @@ void TIniStorage::WriteString(const QString& path, const QString& value)
     Store(path, value);
 }
 
-QString TIniStorage::ReadWideString(const QString& path, const QString& defaultValue) const
-{
-    return ReadString(path, defaultValue);
-}
-
-void TIniStorage::WriteWideString(const QString& path, const QString& value)
-{
-    Store(path, value);
-}
-
 int TIniStorage::ReadInteger(const QString& path, int defaultValue) const
 {
     const QString* value = FindValue(path);

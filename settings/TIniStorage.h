@@ -62,10 +62,6 @@ public:
     QString ReadString(const QString& path, const QString& defaultValue) const;
     /// Stores `value` at `path`.
     void WriteString(const QString& path, const QString& value);
-    /// As ReadString; kept for the file and folder names, which are UTF-8 like all text here.
-    QString ReadWideString(const QString& path, const QString& defaultValue) const;
-    /// As WriteString.
-    void WriteWideString(const QString& path, const QString& value);
 
     /// The integer at `path`; `defaultValue` when the key is missing, 0 when
     /// the value is empty. Throws TSettingsError when the value is not a number.

@@ -1,25 +1,13 @@
 #include "SupportSettings.h"
 
 #include "ProgramVersion.h"
-#include "TIniStorage.h"
+#include "Settings.h"
 
 #include <QUrlQuery>
 
 namespace {
 
-const QString SiteKey = QStringLiteral("Support\\Site");
-const QString CompanySiteKey = QStringLiteral("Support\\CompanySite");
-const QString EmailKey = QStringLiteral("Support\\Email");
-const QString UserAgentKey = QStringLiteral("Support\\UserAgent");
-const QString TimeoutKey = QStringLiteral("Support\\Timeout");
-
-// The defaults name a reserved domain: until the maker's real address is
-// configured, nothing the user sends can reach a stranger.
-const QString DefaultSite = QStringLiteral("https://www.quillpurse.example/");
-const QString DefaultCompanySite = QStringLiteral("https://www.quillpurse.example/");
-const QString DefaultEmail = QStringLiteral("support@quillpurse.example");
-constexpr int DefaultTimeoutSeconds = 30;
-constexpr int LongestTimeoutSeconds = 600;
+using Settings::TKey;
 
 // The site as a base address: a path that ends in a slash, so that relative
 // paths go below it.
@@ -33,9 +21,9 @@ QUrl SiteBase(QUrl site)
 }
 
 // A stored address; the default when it is missing or not an address with a host.
-QUrl AddressSetting(const TIniStorage& storage, const QString& key, const QUrl& defaultValue)
+QUrl AddressSetting(const TIniStorage& storage, TKey key, const QUrl& defaultValue)
 {
-    const QUrl address(storage.ReadString(key, QString()).trimmed(), QUrl::StrictMode);
+    const QUrl address(Settings::ReadString(storage, key, QString()).trimmed(), QUrl::StrictMode);
     return address.isValid() && !address.host().isEmpty() ? address : defaultValue;
 }
 
@@ -52,26 +40,23 @@ QUrl WithVersion(QUrl address, const QString& version)
 TSupportSettings TSupportSettings::Defaults()
 {
     TSupportSettings settings;
-    settings.site = QUrl(DefaultSite);
-    settings.companySite = QUrl(DefaultCompanySite);
-    settings.supportEmail = DefaultEmail;
+    settings.site = QUrl(Settings::Default(TKey::SupportSite).toString());
+    settings.companySite = QUrl(Settings::Default(TKey::SupportCompanySite).toString());
+    settings.supportEmail = Settings::Default(TKey::SupportEmail).toString();
     settings.userAgent = QStringLiteral("Quillpurse/") + ProgramVersion();
-    settings.timeoutSeconds = DefaultTimeoutSeconds;
+    settings.timeoutSeconds = Settings::Default(TKey::SupportTimeout).toInt();
     return settings;
 }
 
 TSupportSettings TSupportSettings::Read(const TIniStorage& storage)
 {
     TSupportSettings settings = Defaults();
-    settings.site = AddressSetting(storage, SiteKey, settings.site);
-    settings.companySite = AddressSetting(storage, CompanySiteKey, settings.companySite);
-    settings.supportEmail = storage.ReadString(EmailKey, settings.supportEmail).trimmed();
-    settings.userAgent = storage.ReadString(UserAgentKey, settings.userAgent).trimmed();
+    settings.site = AddressSetting(storage, TKey::SupportSite, settings.site);
+    settings.companySite = AddressSetting(storage, TKey::SupportCompanySite, settings.companySite);
+    settings.supportEmail = Settings::ReadString(storage, TKey::SupportEmail).trimmed();
+    settings.userAgent = Settings::ReadString(storage, TKey::SupportUserAgent, settings.userAgent).trimmed();
     // A damaged time-out is not worth an error of its own: the default serves.
-    bool ok = false;
-    const int timeout = storage.ReadString(TimeoutKey, QString()).trimmed().toInt(&ok);
-    if (ok && timeout > 0 && timeout <= LongestTimeoutSeconds)
-        settings.timeoutSeconds = timeout;
+    settings.timeoutSeconds = Settings::ReadIntegerIn(storage, TKey::SupportTimeout, settings.timeoutSeconds);
     return settings;
 }
 

@@ -5,10 +5,10 @@
 #include "Contrast.h"
 #include "DomainRecords.h"
 #include "ReportError.h"
+#include "Settings.h"
 #include "Swatch.h"
 #include "TDataGridDelegate.h"
 #include "TDataSet.h"
-#include "TIniStorage.h"
 #include "TPrompt.h"
 
 #include <QContextMenuEvent>
@@ -710,9 +710,9 @@ bool TDataGrid::eventFilter(QObject* watched, QEvent* event)
 
 // Settings -----------------------------------------------------------------
 
-void TDataGrid::SaveColumnLayout(TIniStorage& storage, const QString& section) const
+void TDataGrid::SaveColumnLayout(TIniStorage& storage, const Settings::TGridNames& names) const
 {
-    storage.DeleteSection(section);
+    Settings::RemoveSection(storage, names.Setting(Settings::TKey::GridColumns));
     if (m_model == nullptr)
         return;
     const QHeaderView* header = horizontalHeader();
@@ -721,11 +721,11 @@ void TDataGrid::SaveColumnLayout(TIniStorage& storage, const QString& section) c
         if (field.isEmpty())
             continue;
         const int width = header->isSectionHidden(column) ? -1 : header->sectionSize(column);
-        storage.WritePlacementPair(section + u'\\' + objectName() + u'.' + field, {header->visualIndex(column), width});
+        Settings::WritePair(storage, names.Column(field), {header->visualIndex(column), width});
     }
 }
 
-void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& section)
+void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const Settings::TGridNames& names)
 {
     constexpr int LargestColumnWidth = 100000;
     if (m_model == nullptr)
@@ -741,12 +741,12 @@ void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& s
     for (int column = 0; column < count; ++column) {
         TPlace place{header->visualIndex(column), false, column};
         const QString field = ColumnFieldName(column);
-        const QString path = section + u'\\' + objectName() + u'.' + field;
-        if (!field.isEmpty() && storage.ValueStored(path)) {
+        if (!field.isEmpty() && Settings::Stored(storage, names.Column(field))) {
             const bool hidden = header->isSectionHidden(column);
             const int width =
                 hidden && column < m_columns.size() ? m_columns.at(column).width : header->sectionSize(column);
-            const TIniStorage::TPlacementPair stored = storage.ReadPlacementPair(path, {place.position, width});
+            const TIniStorage::TPlacementPair stored =
+                Settings::ReadPair(storage, names.Column(field), {place.position, width});
             place = {stored[0], true, column};
             if (stored[1] == -1) {
                 header->hideSection(column);
@@ -767,22 +767,20 @@ void TDataGrid::RestoreColumnLayout(const TIniStorage& storage, const QString& s
         header->moveSection(header->visualIndex(places.at(position).column), position);
 }
 
-void TDataGrid::SaveGridSort(TIniStorage& storage) const
+void TDataGrid::SaveGridSort(TIniStorage& storage, const Settings::TGridNames& names) const
 {
     QStringList items;
     for (const TSortField& sortField : m_sortList)
         items.append((sortField.Descending ? QStringLiteral("D") : QStringLiteral("A")) + sortField.FieldName);
-    storage.WriteStringList(objectName() + QStringLiteral("_sort"), items);
+    Settings::WriteStringList(storage, names.Setting(Settings::TKey::GridSort), items);
 }
 
-void TDataGrid::RestoreGridSort(const TIniStorage& storage)
+void TDataGrid::RestoreGridSort(const TIniStorage& storage, const Settings::TGridNames& names)
 {
-    const QString path = objectName() + QStringLiteral("_sort");
     // A damaged count is as no sort stored: the grid keeps its own.
-    if (storage.ReadIntegerIn(path + QStringLiteral("\\Count"), -1, 0, std::numeric_limits<int>::max()) < 0)
+    if (Settings::ReadIntegerIn(storage, names.Setting(Settings::TKey::GridSortCount), -1) < 0)
         return;
-    QStringList items;
-    storage.ReadStringList(path, items);
+    const QStringList items = Settings::ReadStringList(storage, names.Setting(Settings::TKey::GridSort));
     TSortList sortList;
     for (const QString& item : std::as_const(items)) {
         // An entry without a field name has nothing to sort by.

@@ -14,6 +14,9 @@ class QMenu;
 class TDataSet;
 class TIniStorage;
 struct TCategory;
+namespace Settings {
+struct TGridNames;
+}
 
 /// The data grid of the main window's pages: a read-only table over a data
 /// set, with the columns the window defines, whole-row selection that stays
@@ -166,18 +169,17 @@ public:
 
     // Settings -------------------------------------------------------------
 
-    /// Writes the column layout to `section`: removes the section, then one
-    /// key "<grid>.<field>" per column with "position,width" (width -1 for a
-    /// hidden column).
-    void SaveColumnLayout(TIniStorage& storage, const QString& section) const;
+    /// Writes the column layout under `names`: removes its section, then one
+    /// key per column with "position,width" (width -1 for a hidden column).
+    void SaveColumnLayout(TIniStorage& storage, const Settings::TGridNames& names) const;
     /// Reads the layout SaveColumnLayout wrote; missing keys, numbers that
     /// cannot be read and widths no screen holds keep the current values.
-    void RestoreColumnLayout(const TIniStorage& storage, const QString& section);
-    /// Writes the sort list at "<grid>_sort": "A" or "D" and the field name per column.
-    void SaveGridSort(TIniStorage& storage) const;
-    /// Reads the sort list at "<grid>_sort" and applies it (SetSort); a
+    void RestoreColumnLayout(const TIniStorage& storage, const Settings::TGridNames& names);
+    /// Writes the sort list under `names`: "A" or "D" and the field name per column.
+    void SaveGridSort(TIniStorage& storage, const Settings::TGridNames& names) const;
+    /// Reads the sort list SaveGridSort wrote and applies it (SetSort); a
     /// damaged count keeps the grid's sort. Never throws.
-    void RestoreGridSort(const TIniStorage& storage);
+    void RestoreGridSort(const TIniStorage& storage, const Settings::TGridNames& names);
 
     /// Typing in a read-only grid does nothing.
     void keyboardSearch(const QString& search) override;

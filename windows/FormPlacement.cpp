@@ -1,6 +1,6 @@
 #include "FormPlacement.h"
 
-#include "TIniStorage.h"
+#include "Settings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,16 +11,7 @@
 
 namespace {
 
-QString Key(const QString& path, const QString& name)
-{
-    return path + name;
-}
-
-// The same placement value again under a key naming the screen size.
-QString ScreenKey(const QString& path, const QString& name, const QSize& screen)
-{
-    return Key(path, QStringLiteral("%1(%2x%3)").arg(name).arg(screen.width()).arg(screen.height()));
-}
+using Settings::TKey;
 
 QSize ScreenSize(const QWidget& window)
 {
@@ -60,39 +51,42 @@ std::optional<QRect> FittingPlacement(const TIniStorage::TPlacementQuad& quad, c
 
 } // namespace
 
-void FormPlacement::Restore(QWidget& window, const TIniStorage& storage, const QString& path)
+void FormPlacement::Restore(QWidget& window, const TIniStorage& storage, const QString& section)
 {
     const QSize screenSize = ScreenSize(window);
-    auto placementKey = [&](const QString& name) {
-        const QString sized = ScreenKey(path, name, screenSize);
-        return storage.ValueStored(sized) ? sized : Key(path, name);
+    const QStringList sized{section, QString::number(screenSize.width()), QString::number(screenSize.height())};
+    // The value kept for this screen size wins over the one kept last.
+    auto placement = [&](TKey onScreen, TKey last) {
+        const Settings::TSetting kept(onScreen, sized);
+        return Settings::Stored(storage, kept) ? kept : Settings::TSetting(last, {section});
     };
-    const bool placementStored = storage.ValueStored(placementKey(QStringLiteral("NormPos"))) ||
-                                 storage.ValueStored(placementKey(QStringLiteral("MinMaxPos")));
+    const Settings::TSetting normPos = placement(TKey::WindowNormPosOnScreen, TKey::WindowNormPos);
+    const bool placementStored =
+        Settings::Stored(storage, normPos) ||
+        Settings::Stored(storage, placement(TKey::WindowMinMaxPosOnScreen, TKey::WindowMinMaxPos));
     const QRect current = NormalRect(window);
-    const TIniStorage::TPlacementQuad normal =
-        storage.ReadPlacementQuad(placementKey(QStringLiteral("NormPos")),
-                                  {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
+    const TIniStorage::TPlacementQuad normal = Settings::ReadQuad(
+        storage, normPos, {current.left(), current.top(), current.right() + 1, current.bottom() + 1});
     const std::optional<QRect> stored = FittingPlacement(normal, window);
     if (placementStored &&
-        storage.ReadIntegerIn(Key(path, QStringLiteral("PixelsPerInch")), 0, 1, 100000) == PixelsPerInch(window) &&
-        stored)
+        Settings::ReadIntegerIn(storage, {TKey::WindowPixelsPerInch, {section}}, 0) == PixelsPerInch(window) && stored)
         window.setGeometry(*stored);
 }
 
-void FormPlacement::Save(const QWidget& window, TIniStorage& storage, const QString& path)
+void FormPlacement::Save(const QWidget& window, TIniStorage& storage, const QString& section)
 {
     const QSize screenSize = ScreenSize(window);
+    const QStringList sized{section, QString::number(screenSize.width()), QString::number(screenSize.height())};
     const QRect normal = NormalRect(window);
     const TIniStorage::TPlacementQuad normPos = {normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
     const TIniStorage::TPlacementQuad minMaxPos = {-1, -1, -1, -1};
-    storage.WriteInteger(Key(path, QStringLiteral("FormVersion")), 0);
-    storage.WriteInteger(Key(path, QStringLiteral("Flags")), 0);
-    storage.WriteInteger(Key(path, QStringLiteral("PixelsPerInch")), PixelsPerInch(window));
-    storage.WritePlacementQuad(Key(path, QStringLiteral("MinMaxPos")), minMaxPos);
-    storage.WritePlacementQuad(Key(path, QStringLiteral("NormPos")), normPos);
-    storage.WritePlacementQuad(ScreenKey(path, QStringLiteral("MinMaxPos"), screenSize), minMaxPos);
-    storage.WritePlacementQuad(ScreenKey(path, QStringLiteral("NormPos"), screenSize), normPos);
+    Settings::WriteInteger(storage, {TKey::WindowFormVersion, {section}}, 0);
+    Settings::WriteInteger(storage, {TKey::WindowFlags, {section}}, 0);
+    Settings::WriteInteger(storage, {TKey::WindowPixelsPerInch, {section}}, PixelsPerInch(window));
+    Settings::WriteQuad(storage, {TKey::WindowMinMaxPos, {section}}, minMaxPos);
+    Settings::WriteQuad(storage, {TKey::WindowNormPos, {section}}, normPos);
+    Settings::WriteQuad(storage, {TKey::WindowMinMaxPosOnScreen, sized}, minMaxPos);
+    Settings::WriteQuad(storage, {TKey::WindowNormPosOnScreen, sized}, normPos);
 }
 
 QRect FormPlacement::BroughtInside(const QRect& frame, const QRect& available)

@@ -8,22 +8,22 @@ class QScreen;
 class QWidget;
 class TIniStorage;
 
-/// Where a window stands on the desktop, kept in the settings file under the
-/// window's storage path: FormVersion, Flags, PixelsPerInch, MinMaxPos and
-/// NormPos, the last two again under a key naming the screen size
+/// Where a window stands on the desktop, kept in the settings file in the
+/// window's section ("fmMain"): FormVersion, Flags, PixelsPerInch, MinMaxPos
+/// and NormPos, the last two again under a key naming the screen size
 /// ("NormPos(1280x1024)"). The show state is the main window's own concern.
 namespace FormPlacement {
 
-/// Moves `window` to the normal rectangle stored under `path`, when one is
+/// Moves `window` to the normal rectangle stored in `section`, when one is
 /// stored at the screen's current resolution; a rectangle that does not fit
 /// the available area of the screen it is on (or of the window's screen, when
 /// that screen has gone) is brought inside, made smaller where it must. For a
 /// value that cannot be read the window keeps its designed place without a
 /// word. Never throws.
-void Restore(QWidget& window, const TIniStorage& storage, const QString& path);
+void Restore(QWidget& window, const TIniStorage& storage, const QString& section);
 
-/// Writes the normal rectangle of `window` under `path`.
-void Save(const QWidget& window, TIniStorage& storage, const QString& path);
+/// Writes the normal rectangle of `window` in `section`.
+void Save(const QWidget& window, TIniStorage& storage, const QString& section);
 
 /// `frame` (a window with its frame) moved, and made smaller where it must,
 /// so that it lies within `available`.

@@ -145,9 +145,9 @@ private Q_SLOTS:
         Tdm& module = *f.module;
         const auto expand = [&f](QString text) { return text.replace(QStringLiteral("$DIR"), f.dir.path()); };
         if (location != "-")
-            module.Storage().WriteWideString(QStringLiteral("Backup\\Location"), expand(location));
+            module.Storage().WriteString(QStringLiteral("Backup\\Location"), expand(location));
         if (suffix != "-")
-            module.Storage().WriteWideString(QStringLiteral("Backup\\Suffix"), suffix);
+            module.Storage().WriteString(QStringLiteral("Backup\\Suffix"), suffix);
         const TBudgetFile file{f.dir.filePath(database), QStringLiteral("Test")};
         module.Connection().SetCurrentFile(&file);
         module.Backups().LoadBackupSettings(false);
@@ -180,9 +180,9 @@ private Q_SLOTS:
         TIniStorage& storage = f.module->Storage();
         TBackups& backups = f.module->Backups();
         if (stored.at(0) != "-")
-            storage.WriteWideString(QStringLiteral("Backup\\Location"), stored.at(0));
+            storage.WriteString(QStringLiteral("Backup\\Location"), stored.at(0));
         if (stored.at(1) != "-")
-            storage.WriteWideString(QStringLiteral("Backup\\Suffix"), stored.at(1));
+            storage.WriteString(QStringLiteral("Backup\\Suffix"), stored.at(1));
         if (stored.at(2) != "-")
             storage.WriteString(QStringLiteral("Backup\\Histories"), stored.at(2));
         QVERIFY(!backups.BackupSettingsLoaded());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(backups.BackupConfigured(), configured);
 
         // Read once per run: a later change of the file is not seen without force.
-        storage.WriteWideString(QStringLiteral("Backup\\Suffix"), QStringLiteral("_later"));
+        storage.WriteString(QStringLiteral("Backup\\Suffix"), QStringLiteral("_later"));
         backups.LoadBackupSettings(false);
         QCOMPARE(backups.BackupSettings.Suffix, suffix);
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(reread.Backups().BackupSettings.Suffix, QStringLiteral("_saved"));
         QCOMPARE(reread.Backups().BackupSettings.Histories, 7);
         QVERIFY(reread.Storage().ValueStored(QStringLiteral("Backup\\Location")));
-        QCOMPARE(reread.Storage().ReadWideString(QStringLiteral("Backup\\Location"), QStringLiteral("-")), QString());
+        QCOMPARE(reread.Storage().ReadString(QStringLiteral("Backup\\Location"), QStringLiteral("-")), QString());
     }
 
     void closingAChangedDatabaseBacksItUp_data()
@@ -347,7 +347,7 @@ private Q_SLOTS:
             const QString folder = f.dir.filePath(QStringLiteral("copies"));
             if (fault == "folder is a file")
                 WriteAll(folder, "a file");
-            module.Storage().WriteWideString(QStringLiteral("Backup\\Location"), folder);
+            module.Storage().WriteString(QStringLiteral("Backup\\Location"), folder);
             module.Backups().LoadBackupSettings(true);
         } else if (fault == "read-only settings") {
             // The copy would be made, but the record could not name it.
@@ -517,7 +517,7 @@ private Q_SLOTS:
         Tdm& module = *f.module;
         const QString copies = f.dir.filePath(QStringLiteral("copies"));
         QVERIFY(QDir().mkpath(copies));
-        module.Storage().WriteWideString(QStringLiteral("Backup\\Location"), copies);
+        module.Storage().WriteString(QStringLiteral("Backup\\Location"), copies);
         const QString other = f.dir.filePath(QStringLiteral("other.qpdt"));
         TDbConnection::CreateDatabase(other);
         const QByteArray otherBytes = ReadAll(other);

@@ -364,8 +364,7 @@ private Q_SLOTS:
         TDbConnection other;
         std::unique_ptr<TDbStatement> reading;
         if (fault == "backup folder missing") {
-            module.Storage().WriteWideString(QStringLiteral("Backup\\Location"),
-                                             f.dir.filePath(QStringLiteral("gone")));
+            module.Storage().WriteString(QStringLiteral("Backup\\Location"), f.dir.filePath(QStringLiteral("gone")));
             module.Backups().LoadBackupSettings(true);
         } else {
             other.Open(f.fileName, "old");

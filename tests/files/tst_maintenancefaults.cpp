@@ -125,7 +125,7 @@ private Q_SLOTS:
         f.module->Connection().CloseDatabase();
         const QString copies = f.dir.filePath(QStringLiteral("copies"));
         QVERIFY(QDir().mkpath(copies));
-        f.module->Storage().WriteWideString(QStringLiteral("Backup\\Location"), copies);
+        f.module->Storage().WriteString(QStringLiteral("Backup\\Location"), copies);
         f.module.reset();
         // The helper acts as another user where the tests run as root: the
         // budget and its folder are open to it, the backup folder is not.

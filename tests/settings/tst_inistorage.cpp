@@ -91,14 +91,14 @@ void TestIniStorage::writesTheFileLayout()
     const QStringList aliases{QStringLiteral("My Finances"), QStringLiteral("Ünïcode Alias")};
     {
         TIniStorage storage(IniPath());
-        storage.WriteWideString(QStringLiteral("DB"), fileNames.at(0));
+        storage.WriteString(QStringLiteral("DB"), fileNames.at(0));
         storage.WriteList(QStringLiteral("DBFiles"), 2, [&](int i) {
             const QString entry = QStringLiteral("BudgetFile\\%1\\").arg(i);
-            storage.WriteWideString(entry + QStringLiteral("FileName"), fileNames.at(i));
+            storage.WriteString(entry + QStringLiteral("FileName"), fileNames.at(i));
             storage.WriteString(entry + QStringLiteral("Alias"), aliases.at(i));
         });
-        storage.WriteWideString(QStringLiteral("\\Backup\\\\Location\\"), QStringLiteral("/home/anna/"));
-        storage.WriteWideString(QStringLiteral("BACKUP\\location"), QStringLiteral("/srv/backups/"));
+        storage.WriteString(QStringLiteral("\\Backup\\\\Location\\"), QStringLiteral("/home/anna/"));
+        storage.WriteString(QStringLiteral("BACKUP\\location"), QStringLiteral("/srv/backups/"));
         storage.WriteStringList(QStringLiteral("Backup\\HistoryList\\Ünïcode Alias"),
                                 {QStringLiteral("/srv/backups/a.qpdt"), QStringLiteral("/srv/backups/b.qpdt")});
         storage.WriteInteger(QStringLiteral("fmMain\\\\ShowCmd"), 3);
@@ -147,7 +147,7 @@ void TestIniStorage::writesTheFileLayout()
 
     // A new run reads it all back and writes it out unchanged.
     TIniStorage storage(IniPath());
-    QCOMPARE(storage.ReadWideString(QStringLiteral("BudgetFile\\1\\FileName"), QString()), fileNames.at(1));
+    QCOMPARE(storage.ReadString(QStringLiteral("BudgetFile\\1\\FileName"), QString()), fileNames.at(1));
     QCOMPARE(storage.ReadString(QStringLiteral("BudgetFile\\1\\Alias"), QString()), aliases.at(1));
     QCOMPARE(storage.ReadInteger(QStringLiteral("fmMain\\ShowCmd"), 0), 3);
     QCOMPARE(storage.ReadBoolean(QStringLiteral("fmImportTransactions\\ckLearn_Checked"), true), false);
@@ -217,7 +217,7 @@ void TestIniStorage::pathsMapToSectionsAndKeys()
 
 void TestIniStorage::lineBreaksCannotForgeLines()
 {
-    TIniStorage(IniPath()).WriteWideString(QStringLiteral("Backup\\Location"), QStringLiteral("/a\n[DM]\r\nDB=/b"));
+    TIniStorage(IniPath()).WriteString(QStringLiteral("Backup\\Location"), QStringLiteral("/a\n[DM]\r\nDB=/b"));
 
     QCOMPARE(Bytes(IniPath()), QByteArray("[Backup]\nLocation=/a [DM]  DB=/b\n"));
     QVERIFY(!TIniStorage(IniPath()).ValueStored(QStringLiteral("DB")));
@@ -521,7 +521,7 @@ void TestIniStorage::registryShrinkKeepsOldSections()
     const auto saveRegistry = [this](const QStringList& fileNames) {
         TIniStorage storage(IniPath());
         storage.WriteList(QStringLiteral("DBFiles"), int(fileNames.size()), [&](int i) {
-            storage.WriteWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), fileNames.at(i));
+            storage.WriteString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), fileNames.at(i));
         });
     };
     saveRegistry({QStringLiteral("/a.qpdt"), QStringLiteral("/b.qpdt"), QStringLiteral("/c.qpdt")});
@@ -534,7 +534,7 @@ void TestIniStorage::registryShrinkKeepsOldSections()
     const TIniStorage storage(IniPath());
     QStringList read;
     const int count = storage.ReadList(QStringLiteral("DBFiles"), [&](int i) {
-        read.append(storage.ReadWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
+        read.append(storage.ReadString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
     });
     QCOMPARE(count, 2);
     QCOMPARE(read, QStringList({QStringLiteral("/a.qpdt"), QStringLiteral("/c.qpdt")}));
@@ -560,7 +560,7 @@ void TestIniStorage::damagedListCountIsCapped()
     const TIniStorage storage(IniPath());
     QStringList read;
     const int items = storage.ReadList(QStringLiteral("DBFiles"), [&](int i) {
-        read.append(storage.ReadWideString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
+        read.append(storage.ReadString(QStringLiteral("BudgetFile\\%1\\FileName").arg(i), QString()));
     });
     QCOMPARE(items, expected);
     QCOMPARE(read.size(), expected);
@@ -578,7 +578,7 @@ void TestIniStorage::readOnlyFileIgnoresWrites()
 
     const std::vector<std::pair<const char*, std::function<void()>>> writes{
         {"WriteString", [&] { storage.WriteString(QStringLiteral("DB"), QStringLiteral("/b.qpdt")); }},
-        {"WriteWideString", [&] { storage.WriteWideString(QStringLiteral("New"), QStringLiteral("x")); }},
+        {"WriteString", [&] { storage.WriteString(QStringLiteral("New"), QStringLiteral("x")); }},
         {"WriteInteger", [&] { storage.WriteInteger(QStringLiteral("New"), 1); }},
         {"WriteBoolean", [&] { storage.WriteBoolean(QStringLiteral("New"), true); }},
         {"WritePlacementQuad",
@@ -674,10 +674,10 @@ void TestIniStorage::firstWriteCreatesFolderAndFile()
     QCOMPARE(storage.ReadList(QStringLiteral("DBFiles"), [](int) { QFAIL("no registry entries expected"); }), 0);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("config"))));
 
-    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
     QVERIFY(storage.Flush());
     QCOMPARE(Bytes(fileName), QByteArray("[DM]\nDB=/x.qpdt\n"));
-    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
     storage.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
     QVERIFY(storage.Flush());
     // Each write replaced the file whole; no temporary file is left beside it.
@@ -698,9 +698,9 @@ void TestIniStorage::writeClearsWhatAWriteCutShortLeft()
         file.write("[DM]\nDB=/half");
     }
     TIniStorage storage(IniPath());
-    QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
+    QCOMPARE(storage.ReadString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
 
-    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/y.qpdt"));
     QVERIFY(storage.Flush());
     QStringList expected = others + QStringList{QStringLiteral("quillpurse.ini")};
     expected.sort();
@@ -719,11 +719,11 @@ void TestIniStorage::failedWriteKeepsValuesInMemory()
     }
     TIniStorage storage(blocker + QStringLiteral("/quillpurse/quillpurse.ini"));
 
-    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
     storage.WriteStringList(QStringLiteral("grCategories_sort"), {QStringLiteral("Aname")});
     QVERIFY(!storage.Flush());
 
-    QCOMPARE(storage.ReadWideString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
+    QCOMPARE(storage.ReadString(QStringLiteral("DB"), QString()), QStringLiteral("/x.qpdt"));
     QCOMPARE(storage.ReadInteger(QStringLiteral("grCategories_sort\\Count"), 0), 1);
     QCOMPARE(Entries(m_dir->path()), QStringList{QStringLiteral("config")});
     QCOMPARE(Bytes(blocker), QByteArray("not a folder"));
@@ -792,7 +792,7 @@ void TestIniStorage::failedWriteIsToldOnceUntilAWriteSucceeds()
     TIniStorage storage(fileName);
     storage.SetWriteFailureHandler([&told](const QString& message) { told.append(message); });
 
-    storage.WriteWideString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
+    storage.WriteString(QStringLiteral("DB"), QStringLiteral("/x.qpdt"));
     QCoreApplication::processEvents();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains(QDir::toNativeSeparators(fileName)), qPrintable(told.first()));

@@ -1,6 +1,7 @@
 #include "ColorConvert.h"
 #include "ModalDriver.h"
 #include "PromptChecks.h"
+#include "Settings.h"
 #include "Swatch.h"
 #include "TBudgetFixture.h"
 #include "TDataGrid.h"
@@ -24,6 +25,9 @@
 namespace {
 
 const QString LayoutSection = QStringLiteral("fmMain\\TfmMaingrTransactions");
+// The names the main window keeps this grid under.
+const Settings::TGridNames GridNames{QStringLiteral("fmMain"), QStringLiteral("TfmMain"),
+                                     QStringLiteral("grTransactions")};
 
 QString Name(const char* text)
 {
@@ -163,7 +167,7 @@ void tst_DataGrid::columnLayoutRoundTrip()
     header->resizeSection(0, 80);
     header->hideSection(2);
     header->moveSection(1, 0); // Category first
-    m_grid->SaveColumnLayout(dm->Storage(), LayoutSection);
+    m_grid->SaveColumnLayout(dm->Storage(), GridNames);
 
     // The section is written anew: the stale key is gone.
     QVERIFY2(SettingsText().contains(Name("[fmMain\\TfmMaingrTransactions]\n"
@@ -178,7 +182,7 @@ void tst_DataGrid::columnLayoutRoundTrip()
     MakeGrid(TDataGrid::TSortMode::ByProgram);
     header = m_grid->horizontalHeader();
     TIniStorage reread(dm->Storage().FileName());
-    m_grid->RestoreColumnLayout(reread, LayoutSection);
+    m_grid->RestoreColumnLayout(reread, GridNames);
     QCOMPARE(header->visualIndex(1), 0);
     QCOMPARE(header->visualIndex(0), 1);
     QCOMPARE(header->visualIndex(4), 4);
@@ -197,7 +201,7 @@ void tst_DataGrid::restoreKeepsWhatIsNotStored()
     dm->Storage().WriteString(key + Name("notes"), Name("0"));       // position only
     dm->Storage().WriteString(key + Name("inflow"), Name("x,90"));   // a bad position
     dm->Storage().WriteString(key + Name("outflow"), Name("3, 60")); // shown again
-    m_grid->RestoreColumnLayout(dm->Storage(), LayoutSection);
+    m_grid->RestoreColumnLayout(dm->Storage(), GridNames);
 
     // Notes moves to the front; the others, tdate and name without a key, follow in their order.
     QCOMPARE(header->logicalIndex(0), 4);
@@ -223,7 +227,7 @@ void tst_DataGrid::sortKeptInSettings()
     dm->Storage().WriteStringList(Name("grTransactions_sort"), {QString(), Name("Dtdate"), Name("Aname")});
     MakeGrid(mode);
     QSignalSpy requested(m_grid.get(), &TDataGrid::SortRequested);
-    m_grid->RestoreGridSort(dm->Storage());
+    m_grid->RestoreGridSort(dm->Storage(), GridNames);
 
     // A grid of one sort column takes the first entry; the empty one is skipped.
     const TDataGrid::TSortList expected{{Name("tdate"), true}};
@@ -237,7 +241,7 @@ void tst_DataGrid::sortKeptInSettings()
     QCOMPARE(m_grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
     QTest::mouseClick(m_grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCenter(4));
-    m_grid->SaveGridSort(dm->Storage());
+    m_grid->SaveGridSort(dm->Storage(), GridNames);
     QStringList stored;
     dm->Storage().ReadStringList(Name("grTransactions_sort"), stored);
     QCOMPARE(stored, QStringList{Name("Anotes")});
@@ -288,7 +292,7 @@ void tst_DataGrid::shiftClickAddsSortColumn()
     QTest::mouseClick(titles, Qt::LeftButton, Qt::ShiftModifier, TitleCenter(1));
     QCOMPARE(m_grid->SortList(), (TDataGrid::TSortList{{Name("name"), true}, {Name("notes"), true}}));
     QVERIFY(dm->Transactions().tmTransactions.SortDescending());
-    m_grid->SaveGridSort(dm->Storage());
+    m_grid->SaveGridSort(dm->Storage(), GridNames);
     QStringList stored;
     dm->Storage().ReadStringList(Name("grTransactions_sort"), stored);
     QCOMPARE(stored, (QStringList{Name("Dname"), Name("Dnotes")}));

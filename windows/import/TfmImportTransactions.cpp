@@ -6,6 +6,7 @@
 #include "FormLabels.h"
 #include "FormPlacement.h"
 #include "ReportError.h"
+#include "Settings.h"
 #include "Swatch.h"
 #include "TFileNameEdit.h"
 #include "TOfxReader.h"
@@ -38,9 +39,7 @@ namespace {
 
 enum TColumn { AccountColumn, DateColumn, CategoryColumn, InColumn, OutColumn, NotesColumn };
 
-const QString StoragePath = QStringLiteral("fmImportTransactions\\");
-const QString LearnKey = StoragePath + QStringLiteral("ckLearn_Checked");
-const QString FolderKey = StoragePath + QStringLiteral("edFileName_InitialDir");
+const QString Section = QStringLiteral("fmImportTransactions");
 const QColor PaleGreen(0xCC, 0xFF, 0xCC);
 /// Lines read between two repaints of the progress while a long file loads.
 constexpr int ProgressEvery = 250;
@@ -176,7 +175,7 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     ckLearn = new QCheckBox(tr("Learn"), this);
     ckLearn->setObjectName(QStringLiteral("ckLearn"));
     // A value that is no yes or no keeps the box ticked, as designed.
-    ckLearn->setChecked(dm->Storage().ReadBooleanOr(LearnKey, true));
+    ckLearn->setChecked(Settings::ReadBooleanOr(dm->Storage(), Settings::TKey::ImportLearn));
     btPatterns = new QPushButton(tr("Patterns..."), this);
     btPatterns->setObjectName(QStringLiteral("btPatterns"));
     btPatterns->setToolTip(tr("See, change and delete the learned categories"));
@@ -212,9 +211,9 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     if (parent)
         move(parent->geometry().center() - rect().center());
 
-    const QString folder = dm->Storage().ReadString(FolderKey, QString());
+    const QString folder = Settings::ReadString(dm->Storage(), Settings::TKey::ImportFolder);
     edFileName->SetStartFolder(folder);
-    FormPlacement::Restore(*this, dm->Storage(), StoragePath);
+    FormPlacement::Restore(*this, dm->Storage(), Section);
     WatchWheel(this);
 }
 
@@ -237,8 +236,8 @@ void TfmImportTransactions::done(int result)
         return;
     RunReporting(this, [this] {
         TIniStorage& storage = dm->Storage();
-        storage.WriteBoolean(LearnKey, ckLearn->isChecked());
-        FormPlacement::Save(*this, storage, StoragePath);
+        Settings::WriteBoolean(storage, Settings::TKey::ImportLearn, ckLearn->isChecked());
+        FormPlacement::Save(*this, storage, Section);
     });
     QDialog::done(result);
 }
@@ -249,7 +248,7 @@ void TfmImportTransactions::edFileNameAfterDialog()
     if (!fileName.isEmpty()) {
         const QString folder = QFileInfo(fileName).absolutePath();
         edFileName->SetStartFolder(folder);
-        dm->Storage().WriteString(FolderKey, folder);
+        Settings::WriteString(dm->Storage(), Settings::TKey::ImportFolder, folder);
     }
     LoadFile(fileName);
 }

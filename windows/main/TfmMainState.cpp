@@ -3,33 +3,37 @@
 
 #include "ColorText.h"
 #include "FormPlacement.h"
+#include "Settings.h"
 #include "TPrompt.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
-#include <limits>
+#include <array>
+#include <utility>
 
 namespace {
 
-const QString StoragePath = QStringLiteral("fmMain\\");
+using Settings::TKey;
 
-QString Key(const QString& name)
+const QString Section = QStringLiteral("fmMain");
+
+Settings::TGridNames GridNames(const QString& grid)
 {
-    return StoragePath + name;
+    return {Section, QStringLiteral("TfmMain"), grid};
 }
 
-QString GridSection(const QString& gridName)
+// The grids of the window and the names their settings are kept under.
+std::array<std::pair<TDataGrid*, QString>, 4> Grids(const TfmMain& window)
 {
-    return StoragePath + QStringLiteral("TfmMain") + gridName;
+    return {{{window.grTransactions, QStringLiteral("grTransactions")},
+             {window.grSchedule, QStringLiteral("grSchedule")},
+             {window.grCategories, QStringLiteral("grCategories")},
+             {window.grTransCat, QStringLiteral("grTransCat")}}};
 }
 
-// No panel of the window is wider or higher than this; a stored size beyond
-// it is damage, and the designed size is kept.
-constexpr int LargestPanelSize = 100000;
-
-TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current)
+TColor ReadColor(const TIniStorage& storage, TKey key, TColor current)
 {
-    return ColorText::TextToColor(storage.ReadString(path, QString()), current);
+    return ColorText::TextToColor(Settings::ReadString(storage, key, QString()), current);
 }
 
 } // namespace
@@ -41,16 +45,15 @@ void TfmMain::RestoreWindowState()
     // range without a word, text where a number belongs named once the rest
     // is restored.
     QStringList notNumbers;
-    const auto readInteger = [&](const QString& name, int current, int minimum, int maximum) {
+    const auto readInteger = [&](TKey key, int current) {
         bool notANumber = false;
-        const int value = storage.ReadIntegerIn(Key(name), current, minimum, maximum, &notANumber);
+        const int value = Settings::ReadIntegerIn(storage, key, current, &notANumber);
         if (notANumber)
-            notNumbers.append(Key(name));
+            notNumbers.append(Settings::Path(key));
         return value;
     };
-    FormPlacement::Restore(*this, storage, StoragePath);
-    switch (
-        readInteger(QStringLiteral("ShowCmd"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+    FormPlacement::Restore(*this, storage, Section);
+    switch (readInteger(TKey::MainShowCmd, 0)) {
     case 2:
     case 6:
     case 7:
@@ -63,19 +66,16 @@ void TfmMain::RestoreWindowState()
         break;
     }
 
-    grTransactions->SetAlternateRowColor(ReadColor(storage, Key(QStringLiteral("grTransactions_AlternateRowColor")),
-                                                   grTransactions->AlternateRowColor()));
-    grSchedule->SetAlternateRowColor(
-        ReadColor(storage, Key(QStringLiteral("grSchedule_AlternateRowColor")), grSchedule->AlternateRowColor()));
-    grTransCat->SetAlternateRowColor(
-        ReadColor(storage, Key(QStringLiteral("grTransCat_AlternateRowColor")), grTransCat->AlternateRowColor()));
-    m_chart1Width = readInteger(QStringLiteral("Chart1_Width"), m_chart1Width, 0, LargestPanelSize);
-    m_categoriesBottomHeight =
-        readInteger(QStringLiteral("paCategoriesBottom_Height"), m_categoriesBottomHeight, 0, LargestPanelSize);
+    grTransactions->SetAlternateRowColor(
+        ReadColor(storage, TKey::MainTransactionsRowColor, grTransactions->AlternateRowColor()));
+    grSchedule->SetAlternateRowColor(ReadColor(storage, TKey::MainScheduleRowColor, grSchedule->AlternateRowColor()));
+    grTransCat->SetAlternateRowColor(ReadColor(storage, TKey::MainTransCatRowColor, grTransCat->AlternateRowColor()));
+    m_chart1Width = readInteger(TKey::MainChartWidth, m_chart1Width);
+    m_categoriesBottomHeight = readInteger(TKey::MainCategoriesBottomHeight, m_categoriesBottomHeight);
     ApplyCategoriesLayout();
-    for (TDataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
-        grid->RestoreColumnLayout(storage, GridSection(grid->objectName()));
-        grid->RestoreGridSort(storage);
+    for (const auto& [grid, name] : Grids(*this)) {
+        grid->RestoreColumnLayout(storage, GridNames(name));
+        grid->RestoreGridSort(storage, GridNames(name));
     }
     if (!notNumbers.isEmpty())
         TPrompt::Error(this, storage.NotANumberMessage(notNumbers));
@@ -84,24 +84,24 @@ void TfmMain::RestoreWindowState()
 void TfmMain::SaveWindowState()
 {
     TIniStorage& storage = dm->Storage();
-    FormPlacement::Save(*this, storage, StoragePath);
+    FormPlacement::Save(*this, storage, Section);
     int showCmd = 1;
     if (isMinimized())
         showCmd = 2;
     else if (isMaximized())
         showCmd = 3;
-    storage.WriteInteger(Key(QStringLiteral("ShowCmd")), showCmd);
+    Settings::WriteInteger(storage, TKey::MainShowCmd, showCmd);
 
-    storage.WriteString(Key(QStringLiteral("grSchedule_AlternateRowColor")),
-                        ColorText::ColorToSettingText(grSchedule->AlternateRowColor()));
-    storage.WriteString(Key(QStringLiteral("grTransactions_AlternateRowColor")),
-                        ColorText::ColorToSettingText(grTransactions->AlternateRowColor()));
-    storage.WriteString(Key(QStringLiteral("grTransCat_AlternateRowColor")),
-                        ColorText::ColorToSettingText(grTransCat->AlternateRowColor()));
-    storage.WriteInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
-    storage.WriteInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
-    for (TDataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
-        grid->SaveColumnLayout(storage, GridSection(grid->objectName()));
-        grid->SaveGridSort(storage);
+    Settings::WriteString(storage, TKey::MainScheduleRowColor,
+                          ColorText::ColorToSettingText(grSchedule->AlternateRowColor()));
+    Settings::WriteString(storage, TKey::MainTransactionsRowColor,
+                          ColorText::ColorToSettingText(grTransactions->AlternateRowColor()));
+    Settings::WriteString(storage, TKey::MainTransCatRowColor,
+                          ColorText::ColorToSettingText(grTransCat->AlternateRowColor()));
+    Settings::WriteInteger(storage, TKey::MainChartWidth, m_chart1Width);
+    Settings::WriteInteger(storage, TKey::MainCategoriesBottomHeight, m_categoriesBottomHeight);
+    for (const auto& [grid, name] : Grids(*this)) {
+        grid->SaveColumnLayout(storage, GridNames(name));
+        grid->SaveGridSort(storage, GridNames(name));
     }
 }

@@ -6,6 +6,7 @@
 #include "FormPlacement.h"
 #include "KeyboardReach.h"
 #include "ReportError.h"
+#include "Settings.h"
 #include "TDataGrid.h"
 #include "TSearchEdit.h"
 #include "Tdm.h"
@@ -21,12 +22,11 @@
 
 namespace {
 
-const QString StoragePath = QStringLiteral("fmTransactionView\\");
+const QString Section = QStringLiteral("fmTransactionView");
 
-QString GridSection(const QString& gridName)
-{
-    return StoragePath + QStringLiteral("TfmTransactionView") + gridName;
-}
+// The names the list's columns are kept under.
+const Settings::TGridNames GridNames{Section, QStringLiteral("TfmTransactionView"),
+                                     QStringLiteral("grTransactionsView")};
 
 } // namespace
 
@@ -172,15 +172,15 @@ void TfmTransactionView::done(int result)
 void TfmTransactionView::RestoreState()
 {
     TIniStorage& storage = dm->Storage();
-    FormPlacement::Restore(*this, storage, StoragePath);
-    grTransactionsView->RestoreColumnLayout(storage, GridSection(grTransactionsView->objectName()));
+    FormPlacement::Restore(*this, storage, Section);
+    grTransactionsView->RestoreColumnLayout(storage, GridNames);
 }
 
 void TfmTransactionView::SaveState()
 {
     TIniStorage& storage = dm->Storage();
-    FormPlacement::Save(*this, storage, StoragePath);
-    grTransactionsView->SaveColumnLayout(storage, GridSection(grTransactionsView->objectName()));
+    FormPlacement::Save(*this, storage, Section);
+    grTransactionsView->SaveColumnLayout(storage, GridNames);
 }
 
 bool TfmTransactionView::eventFilter(QObject* watched, QEvent* event)
