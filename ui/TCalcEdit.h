@@ -52,7 +52,6 @@ public:
     bool IsMarkedInvalid() const { return !m_problem.isEmpty(); }
     QString Problem() const { return m_problem; }
 
-    bool DecimalsAlwaysShown() const { return m_decimalsAlwaysShown; }
     void SetDecimalsAlwaysShown(bool shown);
 
     /// Works out `expression` in `locale` into `result`, rounded to cents as

@@ -92,7 +92,6 @@ public:
     bool MultiSelect() const;
 
     void SetSortMode(TSortMode mode);
-    TSortMode SortMode() const { return m_sortMode; }
 
     /// The handler asked for every cell before it is painted.
     void SetOnGetCellParams(TCellParamsHandler handler);

@@ -126,17 +126,17 @@ void TestErrorReport::showsTheKindsTexts()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTEST(window.windowTitle(), "caption");
     QFETCH(QString, explanationStart);
-    QVERIFY2(Text(&window, "Memo1").startsWith(explanationStart), qPrintable(Text(&window, "Memo1")));
-    QVERIFY(Text(&window, "Memo1")
+    QVERIFY2(Text(&window, "edExplanation").startsWith(explanationStart), qPrintable(Text(&window, "edExplanation")));
+    QVERIFY(Text(&window, "edExplanation")
                 .endsWith(kind == TReportKind::Error
                               ? "only the information below is included in the report."
                               : "The second field you can use to describe how to reproduce the issue."));
     QTEST(Text(&window, "edReport"), "report");
     QVERIFY(Child<QPlainTextEdit>(&window, "edReport")->isReadOnly());
-    QVERIFY(Child<QPlainTextEdit>(&window, "Memo1")->isReadOnly());
+    QVERIFY(Child<QPlainTextEdit>(&window, "edExplanation")->isReadOnly());
     QCOMPARE(QApplication::focusWidget(), Child<QPlainTextEdit>(&window, "edNotes"));
-    QVERIFY(Child<QPushButton>(&window, "Button1")->isDefault());
-    QCOMPARE(Child<QPushButton>(&window, "Button1")->text(), QStringLiteral("Send error report"));
+    QVERIFY(Child<QPushButton>(&window, "btSend")->isDefault());
+    QCOMPARE(Child<QPushButton>(&window, "btSend")->text(), QStringLiteral("Send error report"));
 }
 
 void TestErrorReport::sendsWhatTheWindowShows()
@@ -152,7 +152,7 @@ void TestErrorReport::sendsWhatTheWindowShows()
     QCOMPARE(Text(&window, "edNotes"), notes);
 
     TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-    QTest::mouseClick(Child<QPushButton>(&window, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&window, "btSend"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(TPrompt::Shown().size(), 1);
@@ -192,13 +192,13 @@ void TestErrorReport::failureKeepsTheWindowOpen()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-    QTest::mouseClick(Child<QPushButton>(&window, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&window, "btSend"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(TPrompt::Shown().size(), 1, 30000);
     QCOMPARE(TPrompt::Shown().constFirst(),
              QStringLiteral("Quillpurse was unable to send the report.\nPlease send it manually to help@budget.test "
                             "(copy and paste error into the email message)"));
     QVERIFY(window.isVisible());
-    QVERIFY(Child<QPushButton>(&window, "Button1")->isEnabled());
+    QVERIFY(Child<QPushButton>(&window, "btSend")->isEnabled());
     QCOMPARE(Text(&window, "edReport"), QStringLiteral("OS: Testix 1\nError Message: Oops"));
     if (transport == TReportSender::TTransport::HttpsOnly)
         QCOMPARE(m_server->Requests().size(), before);
@@ -212,9 +212,9 @@ void TestErrorReport::windowStaysUsableWhileSending()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-    QTest::mouseClick(Child<QPushButton>(&window, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&window, "btSend"), Qt::LeftButton);
     // The request runs; the window takes input meanwhile and cannot send twice.
-    QVERIFY(!Child<QPushButton>(&window, "Button1")->isEnabled());
+    QVERIFY(!Child<QPushButton>(&window, "btSend")->isEnabled());
     QTest::keyClicks(Child<QPlainTextEdit>(&window, "edNotes"), QStringLiteral("typed while waiting"));
     QCOMPARE(Text(&window, "edNotes"), QStringLiteral("typed while waiting"));
     QVERIFY(TPrompt::Shown().isEmpty());
@@ -356,7 +356,7 @@ void TestErrorReport::helpMenuOpensTheMakersPages()
     // The report window's own button opens the download page too.
     m_browser.opened.clear();
     TfmException window(TReportKind::Error, QString(), QString(), LocalSettings(QUrl("https://maker.test/qp")));
-    QTest::mouseClick(Child<QPushButton>(&window, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&window, "btCheckUpdates"), Qt::LeftButton);
     QCOMPARE(m_browser.opened,
              QList<QUrl>({QUrl(QStringLiteral("https://maker.test/qp/download?version=") + ProgramVersion())}));
 }
@@ -387,7 +387,7 @@ void TestErrorReport::withoutABrowserTheAddressIsShown()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoBrowser")));
     WhenModal(close);
     TfmException window(TReportKind::Error, QString(), QString(), LocalSettings(QUrl("https://maker.test/qp")));
-    QTest::mouseClick(Child<QPushButton>(&window, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&window, "btCheckUpdates"), Qt::LeftButton);
     FailOnUnscriptedPrompts();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "Open");
 
@@ -413,9 +413,9 @@ void TestErrorReport::aboutShowsTheVersion()
     QString product;
     WhenModal([&](QDialog* dialog) {
         title = dialog->windowTitle();
-        version = Child<QLabel>(dialog, "Version")->text();
-        product = Child<QLabel>(dialog, "ProductName")->text();
-        auto* www = Child<QLabel>(dialog, "www");
+        version = Child<QLabel>(dialog, "laVersion")->text();
+        product = Child<QLabel>(dialog, "laProductName")->text();
+        auto* www = Child<QLabel>(dialog, "laSite");
         QCOMPARE(www->text(), QStringLiteral("https://maker.test/"));
         QTest::mouseClick(www, Qt::LeftButton);
         dialog->accept();

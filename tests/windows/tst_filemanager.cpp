@@ -52,7 +52,7 @@ private:
     }
     static int SelectedRow(TfmBudgetFileManager& manager)
     {
-        const QList<QTableWidgetItem*> items = Child<QTableWidget>(&manager, "ListView1")->selectedItems();
+        const QList<QTableWidgetItem*> items = Child<QTableWidget>(&manager, "lvFiles")->selectedItems();
         return items.isEmpty() ? -1 : items.constFirst()->row();
     }
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
         TfmBudgetFileManager manager(*m_module);
         manager.RefreshList(nullptr);
         QCOMPARE(manager.windowTitle(), QStringLiteral("Budget File Manager"));
-        auto* list = Child<QTableWidget>(&manager, "ListView1");
+        auto* list = Child<QTableWidget>(&manager, "lvFiles");
         QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral("Alias"));
         QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral("File Name"));
         QCOMPARE(list->horizontalHeader()->sectionSize(0), 150);
@@ -130,10 +130,10 @@ private Q_SLOTS:
         QCOMPARE(m_module->FileRegistry().DefaultFileName(), Path(QStringLiteral("Old.qpdt")));
         box->click();
         QVERIFY(!m_module->Storage().ValueStored(QStringLiteral("DB")));
-        Child<QTableWidget>(&manager, "ListView1")->selectRow(0);
+        Child<QTableWidget>(&manager, "lvFiles")->selectRow(0);
         box->click();
         QCOMPARE(m_module->FileRegistry().DefaultFileName(), Path(QStringLiteral("Home.qpdt")));
-        Child<QTableWidget>(&manager, "ListView1")->selectRow(1);
+        Child<QTableWidget>(&manager, "lvFiles")->selectRow(1);
         QVERIFY(!box->isChecked());
         QVERIFY(m_module->FileRegistry().IsDefaultFile(m_module->FileRegistry().BudgetFiles.Objects(0)));
     }
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Add});
         QCOMPARE(m_module->FileRegistry().BudgetFiles.Count(), added ? 4 : 3);
         QCOMPARE(SavedCount(), added ? 4 : 3);
-        QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->rowCount(), added ? 4 : 3);
+        QCOMPARE(Child<QTableWidget>(&manager, "lvFiles")->rowCount(), added ? 4 : 3);
         QCOMPARE(SelectedRow(manager), added ? 3 : 1);
         if (added)
             QCOMPARE(manager.SelectedFile()->FileName, fileName);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.welcomeModes, QList<TWelcomeMode>{TWelcomeMode::Edit});
         QCOMPARE(edited, work);
         QCOMPARE(m_module->FileRegistry().BudgetFiles.Objects(1), work);
-        QCOMPARE(Child<QTableWidget>(&manager, "ListView1")->item(1, 0)->text(), QStringLiteral("Office"));
+        QCOMPARE(Child<QTableWidget>(&manager, "lvFiles")->item(1, 0)->text(), QStringLiteral("Office"));
         QCOMPARE(SelectedRow(manager), 1);
         QCOMPARE(SavedCount(), 3);
         // The default mark stays with the entry, whose file the edit changed.
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QFETCH(int, opened);
         RegisterThree();
         WhenModal([&](QDialog* dialog) {
-            auto* list = Child<QTableWidget>(dialog, "ListView1");
+            auto* list = Child<QTableWidget>(dialog, "lvFiles");
             list->selectRow(2);
             if (how == "button") {
                 Child<QPushButton>(dialog, "btOpenSelected")->click();

@@ -105,7 +105,7 @@ private Q_SLOTS:
             QCOMPARE(setup->edLocation->FileName(), copies);
             setup->edSuffix->setText(QStringLiteral("_copy"));
             setup->edNumber->setValue(2);
-            Child<QPushButton>(dialog, save ? "Button1" : "Button2")->click();
+            Child<QPushButton>(dialog, save ? "btSave" : "btCancel")->click();
         });
         if (save)
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
@@ -165,7 +165,7 @@ private Q_SLOTS:
                 QTest::keyClicks(edit, typed);
                 QCOMPARE(setup->edNumber->cleanText(), typed);
             }
-            Child<QPushButton>(dialog, save ? "Button1" : "Button2")->click();
+            Child<QPushButton>(dialog, save ? "btSave" : "btCancel")->click();
         });
         Command(*f.window, "mnBackupSettings")->trigger();
         QCOMPARE(backups.BackupSettings.Histories, histories);
@@ -238,11 +238,11 @@ private Q_SLOTS:
         bool stayedOpen = true;
         WhenModal([&](QDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Password"));
-            auto* edit1 = Child<QLineEdit>(dialog, "Edit1");
-            auto* edit2 = Child<QLineEdit>(dialog, "Edit2");
+            auto* edit1 = Child<QLineEdit>(dialog, "edPassword");
+            auto* edit2 = Child<QLineEdit>(dialog, "edConfirmation");
             QCOMPARE(edit1->echoMode(), QLineEdit::Password);
             QCOMPARE(edit2->echoMode(), QLineEdit::Password);
-            QVERIFY(Child<QPushButton>(dialog, "Button1")->isDefault());
+            QVERIFY(Child<QPushButton>(dialog, "btSet")->isDefault());
             for (int i = 0; i + 1 < typed.size(); i += 2) {
                 edit1->setText(typed.at(i));
                 edit2->setText(typed.at(i + 1));
@@ -250,7 +250,7 @@ private Q_SLOTS:
                 if (finish == "Enter")
                     QTest::keyClick(edit2, Qt::Key_Return);
                 else
-                    Child<QPushButton>(dialog, last && finish == "Cancel" ? "Button2" : "Button1")->click();
+                    Child<QPushButton>(dialog, last && finish == "Cancel" ? "btCancel" : "btSet")->click();
                 if (!last)
                     stayedOpen = stayedOpen && dialog->isVisible();
             }

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const std::function<void(QDialog*)> openRow = [&](QDialog* manager) {
             ++managers;
             QCOMPARE(manager->windowTitle(), QStringLiteral("Budget File Manager"));
-            Child<QTableWidget>(manager, "ListView1")->selectRow(managers == 1 ? 0 : 1);
+            Child<QTableWidget>(manager, "lvFiles")->selectRow(managers == 1 ? 0 : 1);
             if (managers == 1)
                 QObject::connect(manager, &QDialog::finished, manager, [&] { WhenModal(openRow); });
             Click(manager, "btOpenSelected");

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(&dialog, "edAlias")->text(), alias);
         QVERIFY(Child<QLabel>(&dialog, "laBackup")->isHidden());
         QVERIFY(Child<TFileNameEdit>(&dialog, "edBackup")->isHidden());
-        QVERIFY(Child<QLabel>(&dialog, "Label2")->font().bold());
+        QVERIFY(Child<QLabel>(&dialog, "laChoose")->font().bold());
     }
 
     void proceedChecksTakenNames_data()

@@ -54,14 +54,13 @@ TfmCategory::TfmCategory(QWidget* parent)
     auto* laColor = new QLabel(tr("Color:"), this);
     laColor->setBuddy(m_cbColor);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("btOk"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
     // Ok closes only once the name has passed its checks.
-    connect(ok, &QPushButton::clicked, this, &TfmCategory::OkClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfmCategory::OkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     connect(m_cpColor, &TColorPalette::ColorChosen, this, &TfmCategory::PaletteChosen);

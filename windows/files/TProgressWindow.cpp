@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,11 +45,12 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& title, int dela
     m_label = new QLabel(frame);
     m_label->setObjectName(QStringLiteral("laStep"));
     m_label->setWordWrap(true);
-    m_label->setMinimumWidth(360);
+    m_label->setMinimumWidth(m_label->fontMetrics().averageCharWidth() * 58);
     m_bar = new QProgressBar(frame);
     m_bar->setObjectName(QStringLiteral("pbProgress"));
     m_bar->setRange(0, 0);
-    m_cancel = new QPushButton(QCoreApplication::translate("TProgressWindow", "Cancel"), frame);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, frame);
+    m_cancel = buttons->button(QDialogButtonBox::Cancel);
     m_cancel->setObjectName(QStringLiteral("btCancel"));
     m_cancel->setEnabled(false);
     frame->cancel = m_cancel;
@@ -60,7 +62,7 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& title, int dela
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
-    layout->addWidget(m_cancel, 0, Qt::AlignRight);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_started.start();
 }

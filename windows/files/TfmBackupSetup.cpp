@@ -2,8 +2,8 @@
 
 #include "TFileNameEdit.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,34 +47,30 @@ TfmBackupSetup::TfmBackupSetup(QWidget* parent)
 
     edLocation->setObjectName(QStringLiteral("edLocation"));
     edLocation->SetDialogKind(TPrompt::TFileDialogKind::Folder);
-    edLocation->setMinimumWidth(320);
+    edLocation->setMinimumWidth(edLocation->fontMetrics().averageCharWidth() * 52);
     edSuffix->setObjectName(QStringLiteral("edSuffix"));
     edNumber->setObjectName(QStringLiteral("edNumber"));
     edNumber->setValue(3);
 
-    auto* save = new QPushButton(tr("Save"), this);
-    save->setObjectName(QStringLiteral("Button1"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    QPushButton* save = buttons->button(QDialogButtonBox::Save);
+    save->setObjectName(QStringLiteral("btSave"));
     save->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    connect(save, &QPushButton::clicked, this, [this] {
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         // As typed: the box puts its last number back once it loses the focus.
         m_historiesText = edNumber->cleanText();
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* fields = new QFormLayout;
     fields->addRow(tr("Backup location:"), edLocation);
     fields->addRow(tr("Backup Name Suffix:"), edSuffix);
     fields->addRow(tr("History Copies:"), edNumber);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

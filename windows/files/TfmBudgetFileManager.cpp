@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,31 +26,42 @@ constexpr int FileNameWidth = 220;
 } // namespace
 
 TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
-    : QDialog(parent), m_module(module), m_listView(new QTableWidget(0, 2, this)),
-      m_btAdd(new QPushButton(QStringLiteral("Add"), this)),
+    : QDialog(parent), m_module(module), m_lvFiles(new QTableWidget(0, 2, this)),
+      m_btAdd(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Add"), this)),
       m_btEdit(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Edit"), this)),
       m_btDelete(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Remove"), this)),
       m_cbMarkDefault(
-          new QCheckBox(QCoreApplication::translate("TfmBudgetFileManager", "Mark selected as default"), this)),
-      m_btOpenSelected(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Open selected"), this)),
-      m_btClose(new QPushButton(QCoreApplication::translate("TfmBudgetFileManager", "Close"), this))
+          new QCheckBox(QCoreApplication::translate("TfmBudgetFileManager", "Mark selected as default"), this))
 {
     setObjectName(QStringLiteral("fmBudgetFileManager"));
     setWindowTitle(tr("Budget File Manager"));
 
-    auto* label1 = new QLabel(tr("Budget files:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setBuddy(m_listView);
+    auto* laFiles = new QLabel(tr("Budget files:"), this);
+    laFiles->setObjectName(QStringLiteral("laFiles"));
+    laFiles->setBuddy(m_lvFiles);
+    CreateFileList();
 
-    m_listView->setObjectName(QStringLiteral("ListView1"));
-    m_listView->setHorizontalHeaderLabels({tr("Alias"), tr("File Name")});
-    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setShowGrid(true);
-    m_listView->setWordWrap(false);
-    m_listView->verticalHeader()->hide();
-    QHeaderView* header = m_listView->horizontalHeader();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(laFiles);
+    layout->addLayout(CreateListRow());
+    layout->addLayout(CreateBottomRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_lvFiles, &QTableWidget::itemSelectionChanged, this, &TfmBudgetFileManager::UpdateDefaultBox);
+    connect(m_lvFiles, &QTableWidget::cellDoubleClicked, this, &TfmBudgetFileManager::lvFilesDblClick);
+}
+
+void TfmBudgetFileManager::CreateFileList()
+{
+    m_lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    m_lvFiles->setHorizontalHeaderLabels({tr("Alias"), tr("File Name")});
+    m_lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvFiles->setShowGrid(true);
+    m_lvFiles->setWordWrap(false);
+    m_lvFiles->verticalHeader()->hide();
+    QHeaderView* header = m_lvFiles->horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setStretchLastSection(true);
@@ -61,55 +73,58 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& module, QWidget* parent)
             header->resizeSection(0, std::clamp(size, AliasMinWidth, AliasWidth));
     });
     // The selection stays visible when the list loses the focus.
-    QPalette palette = m_listView->palette();
+    QPalette palette = m_lvFiles->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                      palette.brush(QPalette::Active, QPalette::HighlightedText));
-    m_listView->setPalette(palette);
-    m_listView->setMinimumSize(AliasWidth + FileNameWidth + 2 * m_listView->frameWidth(), 180);
+    m_lvFiles->setPalette(palette);
+    m_lvFiles->setMinimumSize(AliasWidth + FileNameWidth + 2 * m_lvFiles->frameWidth(), 180);
+}
 
+QLayout* TfmBudgetFileManager::CreateListRow()
+{
     m_btAdd->setObjectName(QStringLiteral("btAdd"));
     m_btEdit->setObjectName(QStringLiteral("btEdit"));
     m_btDelete->setObjectName(QStringLiteral("btDelete"));
-    m_cbMarkDefault->setObjectName(QStringLiteral("cbMarkDefault"));
-    m_btOpenSelected->setObjectName(QStringLiteral("btOpenSelected"));
-    m_btOpenSelected->setDefault(true);
-    m_btClose->setObjectName(QStringLiteral("btClose"));
-    for (QPushButton* button : {m_btAdd, m_btEdit, m_btDelete, m_btClose})
+    for (QPushButton* button : {m_btAdd, m_btEdit, m_btDelete})
         button->setAutoDefault(false);
-
     connect(m_btAdd, &QPushButton::clicked, this, Guarded(this, [this] { btAddClick(); }));
     connect(m_btEdit, &QPushButton::clicked, this, Guarded(this, [this] { btEditClick(); }));
     connect(m_btDelete, &QPushButton::clicked, this, Guarded(this, [this] { btDeleteClick(); }));
-    // clicked comes from the user only, so ticking the box in code changes no default.
-    connect(m_cbMarkDefault, &QCheckBox::clicked, this,
-            Guarded(this, [this](bool checked) { cbMarkDefaultClick(checked); }));
-    connect(m_btOpenSelected, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_listView, &QTableWidget::itemSelectionChanged, this, &TfmBudgetFileManager::UpdateDefaultBox);
-    connect(m_listView, &QTableWidget::cellDoubleClicked, this, &TfmBudgetFileManager::ListView1DblClick);
 
     auto* side = new QVBoxLayout;
     side->addWidget(m_btAdd);
     side->addWidget(m_btEdit);
     side->addWidget(m_btDelete);
     side->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_lvFiles, 1);
+    row->addLayout(side);
+    return row;
+}
 
-    auto* list = new QHBoxLayout;
-    list->addWidget(m_listView, 1);
-    list->addLayout(side);
+QLayout* TfmBudgetFileManager::CreateBottomRow()
+{
+    m_cbMarkDefault->setObjectName(QStringLiteral("cbMarkDefault"));
+    // clicked comes from the user only, so ticking the box in code changes no default.
+    connect(m_cbMarkDefault, &QCheckBox::clicked, this,
+            Guarded(this, [this](bool checked) { cbMarkDefaultClick(checked); }));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_cbMarkDefault);
-    bottom->addStretch();
-    bottom->addWidget(m_btOpenSelected);
-    bottom->addWidget(m_btClose);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* open = buttons->addButton(tr("Open selected"), QDialogButtonBox::AcceptRole);
+    open->setObjectName(QStringLiteral("btOpenSelected"));
+    open->setDefault(true);
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("btClose"));
+    close->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1);
-    layout->addLayout(list);
-    layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_cbMarkDefault);
+    row->addStretch();
+    row->addWidget(buttons);
+    return row;
 }
 
 TBudgetFile* TfmBudgetFileManager::ShowFileManager(Tdm& module, const TBudgetFile* select, QWidget* parent)
@@ -123,7 +138,7 @@ TBudgetFile* TfmBudgetFileManager::ShowFileManager(Tdm& module, const TBudgetFil
 
 TBudgetFile* TfmBudgetFileManager::SelectedFile() const
 {
-    const QList<QTableWidgetItem*> selected = m_listView->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_lvFiles->selectedItems();
     if (selected.isEmpty())
         return nullptr;
     const int row = selected.constFirst()->row();
@@ -134,14 +149,14 @@ TBudgetFile* TfmBudgetFileManager::SelectedFile() const
 void TfmBudgetFileManager::RefreshList(const TBudgetFile* select)
 {
     const TUniStringList<TBudgetFile>& files = m_module.FileRegistry().BudgetFiles;
-    m_listView->clearContents();
-    m_listView->setRowCount(files.Count());
+    m_lvFiles->clearContents();
+    m_lvFiles->setRowCount(files.Count());
     int selectRow = files.IsEmpty() ? -1 : 0;
     for (int row = 0; row < files.Count(); ++row) {
         const TBudgetFile* file = files.Objects(row);
-        m_listView->setItem(row, 0, new QTableWidgetItem(file->Alias));
-        m_listView->setItem(row, 1, new QTableWidgetItem(file->FileName));
-        m_listView->item(row, 1)->setToolTip(file->FileName);
+        m_lvFiles->setItem(row, 0, new QTableWidgetItem(file->Alias));
+        m_lvFiles->setItem(row, 1, new QTableWidgetItem(file->FileName));
+        m_lvFiles->item(row, 1)->setToolTip(file->FileName);
     }
     // The entry asked for may be a copy of a registry entry (the current file), so rows are matched by file name.
     if (select) {
@@ -153,8 +168,8 @@ void TfmBudgetFileManager::RefreshList(const TBudgetFile* select)
         }
     }
     if (selectRow >= 0)
-        m_listView->selectRow(selectRow);
-    m_listView->resizeRowsToContents();
+        m_lvFiles->selectRow(selectRow);
+    m_lvFiles->resizeRowsToContents();
     UpdateDefaultBox();
 }
 
@@ -208,7 +223,7 @@ void TfmBudgetFileManager::cbMarkDefaultClick(bool checked)
     m_module.FileRegistry().SetDefaultFile(checked && file ? file : nullptr);
 }
 
-void TfmBudgetFileManager::ListView1DblClick()
+void TfmBudgetFileManager::lvFilesDblClick()
 {
     if (SelectedFile())
         accept();

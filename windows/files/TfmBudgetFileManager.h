@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLayout;
 class QPushButton;
 class QTableWidget;
 class Tdm;
@@ -31,19 +32,20 @@ public:
     void RefreshList(const TBudgetFile* select);
 
 private:
+    void CreateFileList();
+    QLayout* CreateListRow();
+    QLayout* CreateBottomRow();
     void UpdateDefaultBox();
     void btAddClick();
     void btEditClick();
     void btDeleteClick();
     void cbMarkDefaultClick(bool checked);
-    void ListView1DblClick();
+    void lvFilesDblClick();
 
     Tdm& m_module;
-    QTableWidget* m_listView;
+    QTableWidget* m_lvFiles;
     QPushButton* m_btAdd;
     QPushButton* m_btEdit;
     QPushButton* m_btDelete;
     QCheckBox* m_cbMarkDefault;
-    QPushButton* m_btOpenSelected;
-    QPushButton* m_btClose;
 };

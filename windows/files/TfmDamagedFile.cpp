@@ -66,7 +66,7 @@ TfmDamagedFile::TfmDamagedFile(const TDamagedFileOffer& offer, QWidget* parent)
     for (QLabel* label : {laProblem, laCopy}) {
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setMinimumWidth(460);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 74);
     }
     laProblem->setObjectName(QStringLiteral("laProblem"));
     laCopy->setObjectName(QStringLiteral("laCopy"));

@@ -8,6 +8,7 @@
 #include "Tdm.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,9 +30,9 @@ QString CheckText(const TBackupCopy& copy)
     case TBackupCopy::TCheck::NotRead:
         return QCoreApplication::translate("TfmRestoreBackup", "not read");
     case TBackupCopy::TCheck::Passed:
-        return QStringLiteral("passed");
+        return QCoreApplication::translate("TfmRestoreBackup", "passed");
     case TBackupCopy::TCheck::Damaged:
-        return QStringLiteral("damaged");
+        return QCoreApplication::translate("TfmRestoreBackup", "damaged");
     case TBackupCopy::TCheck::NeedsPassword:
         return QCoreApplication::translate("TfmRestoreBackup", "needs its password");
     }
@@ -45,8 +46,7 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
       btRestore(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Restore"), this)),
       btCheck(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Check..."), this)),
       btOther(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Other file..."), this)),
-      btCancel(new QPushButton(QCoreApplication::translate("TfmRestoreBackup", "Cancel"), this)), m_module(module),
-      m_copies(copies)
+      m_module(module), m_copies(copies)
 {
     setObjectName(QStringLiteral("fmRestoreBackup"));
     setWindowTitle(tr("Restore from backup"));
@@ -63,7 +63,8 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
     lvCopies->setSelectionMode(QAbstractItemView::SingleSelection);
     lvCopies->setHeaderLabels({tr("Date"), tr("Size"), tr("Transactions"), tr("Last transaction"), tr("Check")});
     lvCopies->header()->setStretchLastSection(true);
-    lvCopies->setMinimumSize(620, 200);
+    // Room for the five columns and a few copies at any font size.
+    lvCopies->setMinimumSize(lvCopies->fontMetrics().averageCharWidth() * 100, lvCopies->fontMetrics().height() * 12);
     for (int row = 0; row < m_copies.size(); ++row) {
         auto* item = new QTreeWidgetItem(lvCopies);
         item->setToolTip(ColDate, QDir::toNativeSeparators(m_copies.at(row).FileName));
@@ -72,32 +73,36 @@ TfmRestoreBackup::TfmRestoreBackup(Tdm& module, const QList<TBackupCopy>& copies
         ShowCopy(row);
     }
 
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    // Restore closes the window only once the copy has been put in place.
+    buttons->addButton(btRestore, QDialogButtonBox::AcceptRole);
     btRestore->setObjectName(QStringLiteral("btRestore"));
     btRestore->setDefault(true);
+    btCancel = buttons->button(QDialogButtonBox::Cancel);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
     btCheck->setObjectName(QStringLiteral("btCheck"));
     btCheck->setToolTip(tr("Read a copy protected by another password"));
     btOther->setObjectName(QStringLiteral("btOther"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
     connect(btRestore, &QPushButton::clicked, this, Guarded(this, [this] { btRestoreClick(); }));
     connect(btCheck, &QPushButton::clicked, this, Guarded(this, [this] { btCheckClick(); }));
     connect(btOther, &QPushButton::clicked, this, Guarded(this, [this] { btOtherClick(); }));
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(lvCopies, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(lvCopies, &QTreeWidget::itemDoubleClicked, this, Guarded(this, [this] {
                 if (btRestore->isEnabled())
                     btRestoreClick();
             }));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btCheck);
-    buttons->addWidget(btOther);
-    buttons->addStretch();
-    buttons->addWidget(btRestore);
-    buttons->addWidget(btCancel);
+    // Reading copies opens no window of its own: those buttons stay at the left.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btCheck);
+    bottom->addWidget(btOther);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(lvCopies);
-    layout->addLayout(buttons);
+    layout->addLayout(bottom);
 
     ReadCopies();
     FitColumns();

@@ -37,7 +37,7 @@ public:
     QPushButton* btRestore;
     QPushButton* btCheck;
     QPushButton* btOther;
-    QPushButton* btCancel;
+    QPushButton* btCancel = nullptr;
 
 private:
     /// Reads every copy, with progress; the user may stop it.

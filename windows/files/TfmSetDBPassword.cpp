@@ -3,7 +3,6 @@
 #include "FormLabels.h"
 #include "TPrompt.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,64 +10,72 @@
 #include <QVBoxLayout>
 
 TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
-    : QDialog(parent), Edit1(new QLineEdit(this)), Edit2(new QLineEdit(this)),
-      Button1(new QPushButton(QCoreApplication::translate("TfmSetDBPassword", "Set"), this)),
-      Button2(new QPushButton(QCoreApplication::translate("TfmSetDBPassword", "Cancel"), this))
+    : QDialog(parent), m_edPassword(new QLineEdit(this)), m_edConfirmation(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmSetDBPassword"));
     setWindowTitle(tr("Set Password"));
 
-    auto* label1 =
-        new QLabel(tr("Please enter new password for your budget file (or leave empty to remove existing):"), this);
-    label1->setWordWrap(true);
-    label1->setBuddy(Edit1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    auto* label2 = new QLabel(tr("Please confirm new password:"), this);
-    label2->setBuddy(Edit2);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
-    auto* label3 = new QLabel(tr("Warning: Please have this password saved in a safe place!"), this);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setWordWrap(true);
-    FormLabels::SetTextColor(label3, Qt::red, true);
-
-    // Enter sets the password as "Set" does: the two entries are compared first.
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Button1, QDialogButtonBox::AcceptRole);
-    buttons->addButton(Button2, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { Button1Click(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1);
-    layout->addWidget(Edit1);
-    layout->addWidget(label2);
-    layout->addWidget(Edit2);
-    layout->addWidget(label3);
-    layout->addWidget(buttons);
+    CreateFields(*layout);
+    CreateButtons(*layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    Edit1->setMinimumWidth(300);
 }
 
-void TfmSetDBPassword::Button1Click()
+void TfmSetDBPassword::CreateFields(QVBoxLayout& layout)
+{
+    auto* laPassword =
+        new QLabel(tr("Please enter new password for your budget file (or leave empty to remove existing):"), this);
+    laPassword->setWordWrap(true);
+    laPassword->setBuddy(m_edPassword);
+    m_edPassword->setObjectName(QStringLiteral("edPassword"));
+    m_edPassword->setEchoMode(QLineEdit::Password);
+    // Room for a long password at any font size.
+    m_edPassword->setMinimumWidth(m_edPassword->fontMetrics().averageCharWidth() * 48);
+    auto* laConfirmation = new QLabel(tr("Please confirm new password:"), this);
+    laConfirmation->setBuddy(m_edConfirmation);
+    m_edConfirmation->setObjectName(QStringLiteral("edConfirmation"));
+    m_edConfirmation->setEchoMode(QLineEdit::Password);
+    auto* laWarning = new QLabel(tr("Warning: Please have this password saved in a safe place!"), this);
+    laWarning->setObjectName(QStringLiteral("laWarning"));
+    laWarning->setWordWrap(true);
+    FormLabels::SetTextColor(laWarning, Qt::red, true);
+
+    layout.addWidget(laPassword);
+    layout.addWidget(m_edPassword);
+    layout.addWidget(laConfirmation);
+    layout.addWidget(m_edConfirmation);
+    layout.addWidget(laWarning);
+}
+
+void TfmSetDBPassword::CreateButtons(QVBoxLayout& layout)
+{
+    auto* buttons = new QDialogButtonBox(this);
+    // Enter sets the password as "Set" does: the two entries are compared first.
+    QPushButton* set = buttons->addButton(tr("Set"), QDialogButtonBox::AcceptRole);
+    set->setObjectName(QStringLiteral("btSet"));
+    set->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { SetClick(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout.addWidget(buttons);
+}
+
+void TfmSetDBPassword::SetClick()
 {
     // Compared exactly: letter case counts.
-    if (Edit1->text() != Edit2->text()) {
+    if (m_edPassword->text() != m_edConfirmation->text()) {
         TPrompt::Message(this, tr("Passwords in both text boxes should match."));
         return;
     }
-    m_password = Edit1->text();
+    m_password = m_edPassword->text();
     accept();
 }
 
 void TfmSetDBPassword::done(int result)
 {
     // Setting the text also clears an edit's undo history.
-    Edit1->setText(QString());
-    Edit2->setText(QString());
+    m_edPassword->setText(QString());
+    m_edConfirmation->setText(QString());
     QDialog::done(result);
 }
 

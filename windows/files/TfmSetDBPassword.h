@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
+class QVBoxLayout;
 
 /// "Set Password": asks for a new password of the open budget file twice
 /// (empty: remove the password). The two must match before it closes with
@@ -23,11 +23,11 @@ public:
     void done(int result) override;
 
 private:
-    void Button1Click();
+    void CreateFields(QVBoxLayout& layout);
+    void CreateButtons(QVBoxLayout& layout);
+    void SetClick();
 
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLineEdit* m_edPassword;
+    QLineEdit* m_edConfirmation;
     QString m_password; // the password confirmed with "Set", until it is handed over
 };

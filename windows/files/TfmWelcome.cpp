@@ -6,10 +6,10 @@
 #include "Tdm.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,87 +25,19 @@ TfmWelcome::TfmWelcome(Tdm& module, TBudgetFile& file, TWelcomeMode mode, QWidge
       m_rbRestore(new QRadioButton(QCoreApplication::translate("TfmWelcome", "Restore Budget File From Backup"), this)),
       m_laBackup(new QLabel(QCoreApplication::translate("TfmWelcome", "Backup Location:"), this)),
       m_edBackup(new TFileNameEdit(this)), m_edDatabase(new TFileNameEdit(this)),
-      m_edAlias(new QLineEdit(QCoreApplication::translate("TfmWelcome", "My Finances"), this)),
-      m_btProceed(new QPushButton(QCoreApplication::translate("TfmWelcome", "Proceed"), this)),
-      m_btExit(new QPushButton(QCoreApplication::translate("TfmWelcome", "Exit"), this))
+      m_edAlias(new QLineEdit(QCoreApplication::translate("TfmWelcome", "My Finances"), this))
 {
     setObjectName(QStringLiteral("fmWelcome"));
     setWindowTitle(tr("Welcome to Quillpurse!"));
 
-    auto* label2 = new QLabel(tr("Please choose one of the following options:"), this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    QFont bold = label2->font();
-    bold.setBold(true);
-    label2->setFont(bold);
-
-    m_rbCreate->setObjectName(QStringLiteral("rbCreate"));
-    m_rbUse->setObjectName(QStringLiteral("rbUse"));
-    m_rbRestore->setObjectName(QStringLiteral("rbRestore"));
-    // Selecting a button in code makes the choice just as a click does.
-    connect(m_rbCreate, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbCreateClick();
-    });
-    connect(m_rbUse, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbUseClick();
-    });
-    connect(m_rbRestore, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            rbRestoreClick();
-    });
-
-    m_laBackup->setObjectName(QStringLiteral("laBackup"));
-    m_laBackup->setBuddy(m_edBackup);
-    m_edBackup->setObjectName(QStringLiteral("edBackup"));
-    m_edBackup->SetDialogKind(TPrompt::TFileDialogKind::Open);
-    m_edBackup->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
-    m_edBackup->SetMustExist(true);
-
-    auto* label1 = new QLabel(tr("Budget File Location:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setBuddy(m_edDatabase);
-    m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
-    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Save);
-    m_edDatabase->SetDefaultExtension(BudgetFileType::Extension());
-    m_edDatabase->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
-
-    auto* label3 = new QLabel(tr("Alias:"), this);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setBuddy(m_edAlias);
-    m_edAlias->setObjectName(QStringLiteral("edAlias"));
-
-    m_btProceed->setObjectName(QStringLiteral("btProceed"));
-    m_btProceed->setDefault(true);
-    m_btExit->setObjectName(QStringLiteral("btExit"));
-    m_btExit->setAutoDefault(false);
-    connect(m_btProceed, &QPushButton::clicked, this, &TfmWelcome::btProceedClick);
-    connect(m_btExit, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* fields = new QGridLayout;
-    fields->addWidget(m_laBackup, 0, 0);
-    fields->addWidget(m_edBackup, 0, 1);
-    fields->addWidget(label1, 1, 0);
-    fields->addWidget(m_edDatabase, 1, 1);
-    fields->addWidget(label3, 2, 0);
-    fields->addWidget(m_edAlias, 2, 1);
-    fields->setColumnStretch(1, 1);
-    m_edDatabase->setMinimumWidth(400);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btProceed);
-    buttons->addWidget(m_btExit);
-
+    // Half a line between the choices, the fields and the buttons.
+    const int gap = fontMetrics().height() / 2;
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label2);
-    layout->addWidget(m_rbCreate);
-    layout->addWidget(m_rbUse);
-    layout->addWidget(m_rbRestore);
-    layout->addSpacing(8);
-    layout->addLayout(fields);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    CreateChoices(*layout);
+    layout->addSpacing(gap);
+    CreateFields(*layout);
+    layout->addSpacing(gap);
+    CreateButtons(*layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     ShowBackup(false);
@@ -145,6 +77,87 @@ TWelcomeChoice TfmWelcome::ShowWelcomeDialog(Tdm& module, TBudgetFile& file, QSt
     file.Alias = dialog.m_edAlias->text().trimmed();
     backupFileName = dialog.m_edBackup->FileName();
     return dialog.m_choice;
+}
+
+void TfmWelcome::CreateChoices(QVBoxLayout& layout)
+{
+    auto* laChoose = new QLabel(tr("Please choose one of the following options:"), this);
+    laChoose->setObjectName(QStringLiteral("laChoose"));
+    QFont bold = laChoose->font();
+    bold.setBold(true);
+    laChoose->setFont(bold);
+
+    m_rbCreate->setObjectName(QStringLiteral("rbCreate"));
+    m_rbUse->setObjectName(QStringLiteral("rbUse"));
+    m_rbRestore->setObjectName(QStringLiteral("rbRestore"));
+    // Selecting a button in code makes the choice just as a click does.
+    connect(m_rbCreate, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbCreateClick();
+    });
+    connect(m_rbUse, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbUseClick();
+    });
+    connect(m_rbRestore, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            rbRestoreClick();
+    });
+
+    layout.addWidget(laChoose);
+    layout.addWidget(m_rbCreate);
+    layout.addWidget(m_rbUse);
+    layout.addWidget(m_rbRestore);
+}
+
+void TfmWelcome::CreateFields(QVBoxLayout& layout)
+{
+    m_laBackup->setObjectName(QStringLiteral("laBackup"));
+    m_laBackup->setBuddy(m_edBackup);
+    m_edBackup->setObjectName(QStringLiteral("edBackup"));
+    m_edBackup->SetDialogKind(TPrompt::TFileDialogKind::Open);
+    m_edBackup->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
+    m_edBackup->SetMustExist(true);
+
+    auto* laDatabase = new QLabel(tr("Budget File Location:"), this);
+    laDatabase->setObjectName(QStringLiteral("laDatabase"));
+    laDatabase->setBuddy(m_edDatabase);
+    m_edDatabase->setObjectName(QStringLiteral("edDatabase"));
+    m_edDatabase->SetDialogKind(TPrompt::TFileDialogKind::Save);
+    m_edDatabase->SetDefaultExtension(BudgetFileType::Extension());
+    m_edDatabase->SetFilter(BudgetFileType::FilterName(), BudgetFileType::Patterns());
+    // Room for a usual path at any font size.
+    m_edDatabase->setMinimumWidth(m_edDatabase->fontMetrics().averageCharWidth() * 64);
+
+    auto* laAlias = new QLabel(tr("Alias:"), this);
+    laAlias->setObjectName(QStringLiteral("laAlias"));
+    laAlias->setBuddy(m_edAlias);
+    m_edAlias->setObjectName(QStringLiteral("edAlias"));
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(m_laBackup, 0, 0);
+    fields->addWidget(m_edBackup, 0, 1);
+    fields->addWidget(laDatabase, 1, 0);
+    fields->addWidget(m_edDatabase, 1, 1);
+    fields->addWidget(laAlias, 2, 0);
+    fields->addWidget(m_edAlias, 2, 1);
+    fields->setColumnStretch(1, 1);
+    layout.addLayout(fields);
+}
+
+void TfmWelcome::CreateButtons(QVBoxLayout& layout)
+{
+    auto* buttons = new QDialogButtonBox(this);
+    m_btProceed = buttons->addButton(tr("Proceed"), QDialogButtonBox::AcceptRole);
+    m_btProceed->setObjectName(QStringLiteral("btProceed"));
+    m_btProceed->setDefault(true);
+    // "Exit" on the first run, "Cancel" when the file manager asks.
+    m_btExit = buttons->addButton(tr("Exit"), QDialogButtonBox::RejectRole);
+    m_btExit->setObjectName(QStringLiteral("btExit"));
+    m_btExit->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfmWelcome::btProceedClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout.addWidget(buttons);
 }
 
 void TfmWelcome::keyPressEvent(QKeyEvent* event)

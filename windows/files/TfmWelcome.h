@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TFileNameEdit;
 
 /// The dialog that asks where a budget file is, under which alias it is
@@ -39,6 +40,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CreateChoices(QVBoxLayout& layout);
+    void CreateFields(QVBoxLayout& layout);
+    void CreateButtons(QVBoxLayout& layout);
     void rbCreateClick();
     void rbUseClick();
     void rbRestoreClick();
@@ -61,6 +65,6 @@ private:
     TFileNameEdit* m_edBackup;
     TFileNameEdit* m_edDatabase;
     QLineEdit* m_edAlias;
-    QPushButton* m_btProceed;
-    QPushButton* m_btExit;
+    QPushButton* m_btProceed = nullptr;
+    QPushButton* m_btExit = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Tdm.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,16 +63,19 @@ TfmImportPatterns::TfmImportPatterns(QWidget* parent) : QDialog(parent)
     btDelete->setObjectName(QStringLiteral("btDelete"));
     btDelete->setAutoDefault(false);
     connect(btDelete, &QPushButton::clicked, this, Guarded(this, [this] { btDeleteClick(); }));
-    btClose = new QPushButton(tr("Close"), this);
+    // Save and Delete work on the pattern in the form; they sit beside it, at the left.
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    btClose = box->button(QDialogButtonBox::Close);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+    // Every change is stored when it is made: closing keeps them all.
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btSave);
     buttons->addWidget(btDelete);
     buttons->addStretch();
-    buttons->addWidget(btClose);
+    buttons->addWidget(box);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);

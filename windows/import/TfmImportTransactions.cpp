@@ -19,6 +19,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,11 +100,8 @@ QIcon CategoryGlyph(const TCategory& category)
 
 } // namespace
 
-TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
+QWidget* TfmImportTransactions::CreateFilePanel()
 {
-    setObjectName(QStringLiteral("fmImportTransactions"));
-    setWindowTitle(tr("Import Transactions"));
-
     edFileName = new TFileNameEdit(this);
     edFileName->setObjectName(QStringLiteral("edFileName"));
     edFileName->SetDialogKind(TPrompt::TFileDialogKind::Open);
@@ -136,7 +134,11 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     topLayout->addLayout(fileRow);
     topLayout->addWidget(tip);
     topLayout->addWidget(laStatus);
+    return top;
+}
 
+QWidget* TfmImportTransactions::CreateLineList()
+{
     lvImport = new QTreeWidget(this);
     lvImport->setObjectName(QStringLiteral("lvImport"));
     lvImport->setRootIsDecorated(false);
@@ -167,8 +169,12 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
             Guarded(this, [this](const QPoint& position) { pmCategoryPopup(position); }));
     connect(lvImport, &QTreeWidget::itemDoubleClicked, this,
             Guarded(this, [this](QTreeWidgetItem* item, int) { lvImportDblClick(item); }));
+    return lvImport;
+}
 
-    ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
+QLayout* TfmImportTransactions::CreateBottomRow()
+{
+    ckSelectAll = new QCheckBox(tr("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
     ckSelectAll->setChecked(true);
     connect(ckSelectAll, &QCheckBox::clicked, this, Guarded(this, [this](bool checked) { ckSelectAllClick(checked); }));
@@ -181,32 +187,35 @@ TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
     btPatterns->setToolTip(tr("See, change and delete the learned categories"));
     btPatterns->setAutoDefault(false);
     connect(btPatterns, &QPushButton::clicked, this, Guarded(this, [this] { btPatternsClick(); }));
-    btProceed = new QPushButton(tr("Proceed"), this);
+    // Proceed closes the window only once every checked line is written.
+    auto* box = new QDialogButtonBox(this);
+    btProceed = box->addButton(tr("Proceed"), QDialogButtonBox::AcceptRole);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
-    connect(btProceed, &QPushButton::clicked, this, Guarded(this, [this] { btProceedClick(); }));
-    btCancel = new QPushButton(tr("Cancel"), this);
+    btCancel = box->addButton(QDialogButtonBox::Cancel);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(box, &QDialogButtonBox::accepted, this, Guarded(this, [this] { btProceedClick(); }));
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("paBottom"));
-    bottom->setFixedHeight(38);
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(ckSelectAll);
-    buttons->addWidget(ckLearn);
-    buttons->addWidget(btPatterns);
-    buttons->addStretch();
-    buttons->addWidget(btProceed);
-    buttons->addWidget(btCancel);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ckSelectAll);
+    bottom->addWidget(ckLearn);
+    bottom->addWidget(btPatterns);
+    bottom->addStretch();
+    bottom->addWidget(box);
+    return bottom;
+}
+
+TfmImportTransactions::TfmImportTransactions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmImportTransactions"));
+    setWindowTitle(tr("Import Transactions"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 0);
-    layout->addWidget(top);
-    layout->addWidget(lvImport, 1);
-    layout->addWidget(bottom);
+    layout->addWidget(CreateFilePanel());
+    layout->addWidget(CreateLineList(), 1);
+    layout->addLayout(CreateBottomRow());
     resize(720, 474);
     if (parent)
         move(parent->geometry().center() - rect().center());
@@ -555,12 +564,6 @@ TTransaction* TfmImportTransactions::Line(const QTreeWidgetItem* item) const
 {
     const TImportItem* row = AsImportItem(item);
     return row ? row->line.get() : nullptr;
-}
-
-const TLineReview* TfmImportTransactions::Review(const QTreeWidgetItem* item) const
-{
-    const TImportItem* row = AsImportItem(item);
-    return row ? &row->review : nullptr;
 }
 
 int ImportStatement(QWidget* parent, const TImportWriter& writer)

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -61,8 +62,6 @@ public:
 
     /// The line a row shows, or nullptr.
     TTransaction* Line(const QTreeWidgetItem* item) const;
-    /// What the review found for a row, or nullptr.
-    const TLineReview* Review(const QTreeWidgetItem* item) const;
 
     TFileNameEdit* edFileName = nullptr;
     QPushButton* btReadFile = nullptr;
@@ -81,6 +80,9 @@ protected:
     void done(int result) override;
 
 private:
+    QWidget* CreateFilePanel();
+    QWidget* CreateLineList();
+    QLayout* CreateBottomRow();
     void AddLine(std::unique_ptr<TTransaction> line, const TLineReview& review);
     void ShowLine(QTreeWidgetItem* item);
     void LearnFromLine(const TTransaction& line);

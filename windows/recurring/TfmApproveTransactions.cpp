@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -96,11 +97,8 @@ QTreeWidget* CreateList(QWidget* parent, const QStringList& titles, std::initial
 
 } // namespace
 
-TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent)
+void TfmApproveTransactions::CreateApproveList()
 {
-    setObjectName(QStringLiteral("fmApproveTransactions"));
-    setWindowTitle(tr("Approve Scheduled Transactions"));
-
     lvApprove = CreateList(this, {tr("Schedule"), tr("Date"), tr("Category"), tr("In"), tr("Out"), tr("Notes")},
                            {InColumn, OutColumn});
     lvApprove->setObjectName(QStringLiteral("lvApprove"));
@@ -117,7 +115,10 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     connect(lvApprove, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); });
     connect(lvApprove, &QTreeWidget::currentItemChanged, this, [this] { UpdateSkipButton(); });
+}
 
+QLabel* TfmApproveTransactions::CreateSummaryList()
+{
     auto* summaryLabel = new QLabel(tr("Due by schedule:"), this);
     lvSchedules = CreateList(this, {tr("Schedule"), tr("Category"), tr("Notes"), tr("Due"), tr("In"), tr("Out")},
                              {DueColumn, InTotalColumn, OutTotalColumn});
@@ -126,13 +127,17 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     lvSchedules->setFocusPolicy(Qt::NoFocus);
     lvSchedules->setFixedHeight(lvSchedules->fontMetrics().height() * 6 + 12);
     summaryLabel->setBuddy(lvSchedules);
+    return summaryLabel;
+}
 
+QLayout* TfmApproveTransactions::CreateBottomRow()
+{
     laSkipped = new QLabel(this);
     laSkipped->setObjectName(QStringLiteral("laSkipped"));
     laSkipped->setWordWrap(true);
     laSkipped->setVisible(false);
 
-    ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
+    ckSelectAll = new QCheckBox(tr("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
     connect(ckSelectAll, &QCheckBox::toggled, this, [this](bool checked) { ckSelectAllClick(checked); });
     btSkip = new QPushButton(tr("S&kip"), this);
@@ -141,33 +146,38 @@ TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent
     btSkip->setAutoDefault(false);
     btSkip->setVisible(false);
     connect(btSkip, &QPushButton::clicked, this, [this] { btSkipClick(); });
-    btProceed = new QPushButton(tr("Proceed"), this);
+    auto* box = new QDialogButtonBox(this);
+    btProceed = box->addButton(tr("Proceed"), QDialogButtonBox::AcceptRole);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
-    connect(btProceed, &QPushButton::clicked, this, &QDialog::accept);
-    btCancel = new QPushButton(tr("Cancel"), this);
+    btCancel = box->addButton(QDialogButtonBox::Cancel);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("paBottom"));
-    bottom->setFixedHeight(38);
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(ckSelectAll);
-    buttons->addWidget(btSkip);
-    buttons->addStretch();
-    buttons->addWidget(btProceed);
-    buttons->addWidget(btCancel);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ckSelectAll);
+    bottom->addWidget(btSkip);
+    bottom->addStretch();
+    bottom->addWidget(box);
+    return bottom;
+}
 
+TfmApproveTransactions::TfmApproveTransactions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmApproveTransactions"));
+    setWindowTitle(tr("Approve Scheduled Transactions"));
+
+    CreateApproveList();
+    QLabel* summaryLabel = CreateSummaryList();
+    QLayout* bottom = CreateBottomRow();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 0);
     layout->addWidget(lvApprove, 1);
     layout->addWidget(summaryLabel);
     layout->addWidget(lvSchedules);
     layout->addWidget(laSkipped);
-    layout->addWidget(bottom);
+    layout->addLayout(bottom);
     resize(562, 294 + summaryLabel->sizeHint().height() + lvSchedules->height());
     lvApprove->setFocus();
 }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -73,6 +74,9 @@ public:
     QLabel* laSkipped = nullptr;
 
 private:
+    void CreateApproveList();
+    QLabel* CreateSummaryList();
+    QLayout* CreateBottomRow();
     void ckSelectAllClick(bool checked);
     void lvApproveDblClick(QTreeWidgetItem* item);
     /// Marks the current row to be skipped and moves on to the next one.

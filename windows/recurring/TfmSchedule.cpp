@@ -1,7 +1,7 @@
 #include "TfmSchedule.h"
 
 #include "DisplayFormat.h"
-#include "FormLabels.h"
+#include "EditorForm.h"
 #include "ReportError.h"
 #include "ScheduleRules.h"
 #include "TCalcEdit.h"
@@ -13,12 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 TfmSchedule::TfmSchedule(QWidget* parent)
@@ -27,13 +26,22 @@ TfmSchedule::TfmSchedule(QWidget* parent)
       edDate(new TDateEdit(this)), edDateEnd(new TDateEdit(this)), cbScheduleType(new QComboBox(this)),
       cbCategory(new TCategoryCombo(this)), edNotes(new QPlainTextEdit(this)), edAmount(new TCalcEdit(this)),
       ckScheduleHold(new QCheckBox(QCoreApplication::translate("TfmSchedule", "Hold until confirmed"), this)),
-      btProcess(new QPushButton(QCoreApplication::translate("TfmSchedule", "Save && &Process"), this)),
-      btSave(new QPushButton(QCoreApplication::translate("TfmSchedule", "&Save"), this)),
-      btCancel(new QPushButton(QCoreApplication::translate("TfmSchedule", "Cancel"), this))
+      m_categories(*cbCategory)
 {
     setObjectName(QStringLiteral("fmSchedule"));
     setWindowTitle(tr("Schedule"));
 
+    // The buttons first: a date set while the form is built enables them.
+    QDialogButtonBox* buttons = CreateButtons();
+    auto* layout = new QVBoxLayout(this);
+    CreateForm(*layout);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(305, 312)));
+}
+
+void TfmSchedule::CreateForm(QVBoxLayout& layout)
+{
     rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
     rbOutFlow->setChecked(true);
@@ -48,9 +56,7 @@ TfmSchedule::TfmSchedule(QWidget* parent)
     });
 
     edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->SetTodaySource([] { return dm->Period().Today(); });
     edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
-    edDateEnd->SetTodaySource([] { return dm->Period().Today(); });
     edDateEnd->SetEmptyText(tr("no end date"));
     connect(edDate, &QDateEdit::dateChanged, this, [this] {
         // A start date of the user's own stays, whatever kind is picked next.
@@ -66,65 +72,40 @@ TfmSchedule::TfmSchedule(QWidget* parent)
     cbScheduleType->setMaxVisibleItems(12);
     connect(cbScheduleType, &QComboBox::currentIndexChanged, this, [this] { cbScheduleTypeChange(); });
 
-    cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    cbCategory->SetCategories(&dm->Categories());
-    cbCategory->SetItemHeight(13);
-    cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
+    m_categories.SetUp(*this, [this] {
+        if (m_categoriesChanged)
+            m_categoriesChanged();
+    });
     cbCategory->setMinimumWidth(180);
-    edNotes->setObjectName(QStringLiteral("edNotes"));
-    edNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edNotes->setTabChangesFocus(true);
-    edNotes->setFixedHeight(edNotes->fontMetrics().lineSpacing() * 3 + 2 * edNotes->frameWidth() + 8);
-    edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->SetDecimalsAlwaysShown(false);
     ckScheduleHold->setObjectName(QStringLiteral("ckScheduleHold"));
 
+    TEditorForm form(*this, layout, QColor(0, 160, 160), QColor(0, 255, 255), {rbOutFlow, rbInFlow});
+    form.AddDate(tr("Start &Date:"), edDate);
+    form.AddDate(tr("End Date:"), edDateEnd);
+    form.AddField(tr("Sched&ule:"), cbScheduleType, Qt::AlignLeft);
+    form.AddCategory(cbCategory);
+    form.AddNotes(edNotes);
+    form.AddAmount(edAmount);
+    form.AddRow(ckScheduleHold);
+}
+
+QDialogButtonBox* TfmSchedule::CreateButtons()
+{
+    auto* buttons = new QDialogButtonBox(this);
+    // Save & Process is the default button while the start date has come (edDateChange).
+    btProcess = buttons->addButton(tr("Save && &Process"), QDialogButtonBox::AcceptRole);
     btProcess->setObjectName(QStringLiteral("btProcess"));
     btProcess->setToolTip(tr("Enabled for schedules until today"));
     btProcess->setDefault(true);
+    btSave = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
     btSave->setObjectName(QStringLiteral("btSave"));
+    btCancel = buttons->addButton(QDialogButtonBox::Cancel);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     connect(btProcess, &QPushButton::clicked, this, Guarded(this, [this] { CloseWith(TResult::SaveAndProcess); }));
     connect(btSave, &QPushButton::clicked, this, Guarded(this, [this] { CloseWith(TResult::Save); }));
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(rbOutFlow);
-    kinds->addWidget(rbInFlow);
-    kinds->addStretch();
-
-    auto* grid = new QGridLayout;
-    int row = 0;
-    grid->addWidget(FormLabels::Decoration(QColor(0, 160, 160), QColor(0, 255, 255), this), row, 0,
-                    Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addLayout(kinds, row++, 1);
-    const auto addField = [&](const QString& caption, QWidget* field, Qt::Alignment alignment) {
-        QLabel* label = FormLabels::FieldLabel(caption, field, this);
-        if (field == edNotes)
-            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row++, 1, alignment);
-    };
-    addField(QStringLiteral("Start &Date:"), edDate, Qt::AlignLeft);
-    addField(QStringLiteral("End Date:"), edDateEnd, Qt::AlignLeft);
-    addField(QStringLiteral("Sched&ule:"), cbScheduleType, Qt::AlignLeft);
-    addField(QStringLiteral("&Category:"), cbCategory, {});
-    addField(QStringLiteral("&Notes:"), edNotes, {});
-    addField(QStringLiteral("&Amount:"), edAmount, Qt::AlignLeft);
-    grid->addWidget(ckScheduleHold, row++, 1);
-    grid->setColumnStretch(1, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btProcess);
-    buttons->addWidget(btSave);
-    buttons->addWidget(btCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(305, 312)));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
 }
 
 int TfmSchedule::SelectedKind() const
@@ -143,15 +124,7 @@ void TfmSchedule::SelectKind(int typeId)
 
 void TfmSchedule::rbOutFlowClick(int list)
 {
-    cbCategory->SetListNumber(list);
-    m_listIndexes.at(list) = cbCategory->currentIndex();
-    cbCategory->LoadList(list);
-    // Each switch brings back the entry the other list showed when the user
-    // last left it; a list shown for the first time starts at "(no category)".
-    const int index = m_previousList > 0 ? std::max(m_listIndexes.at(m_previousList), 0) : 0;
-    m_previousList = list;
-    if (index < cbCategory->count() && cbCategory->currentIndex() < 0)
-        cbCategory->setCurrentIndex(index);
+    m_categories.ShowList(list);
 }
 
 bool TfmSchedule::ProcessAllowed() const
@@ -195,22 +168,6 @@ bool TfmSchedule::DatesAccepted()
                              .arg(DisplayFormat::ShortDate(end), DisplayFormat::ShortDate(start)));
     edDateEnd->setFocus(Qt::OtherFocusReason);
     return false;
-}
-
-int TfmSchedule::AddNewCategory(int list)
-{
-    // The combo's own handler asks for the category: this is where the action starts.
-    int catid = -1;
-    RunReporting(this, [this, list, &catid] {
-        const int remembered = cbCategory->RememberedIndex();
-        catid = dm->Categories().AddCategory(list);
-        if (catid < 1)
-            return;
-        TCategoryCombo::FillCategoryCombo(list, cbCategory, remembered, catid);
-        if (m_categoriesChanged)
-            m_categoriesChanged();
-    });
-    return catid;
 }
 
 void TfmSchedule::CloseWith(TResult result)

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "DomainRecords.h"
+#include "EditorForm.h"
 
 #include <QDialog>
-#include <array>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TCalcEdit;
 class TCategoryCombo;
 class TDateEdit;
@@ -50,6 +52,8 @@ public:
     void SelectKind(int typeId);
 
 private:
+    void CreateForm(QVBoxLayout& layout);
+    QDialogButtonBox* CreateButtons();
     /// A direction button was checked; `list` is its category list number.
     void rbOutFlowClick(int list);
     /// Offers Save & Process, as the default button, only for a start date
@@ -61,7 +65,6 @@ private:
     /// Refuses an end date before the start date, unless both are the ones an
     /// ended schedule opened with; says so and gives false.
     bool DatesAccepted();
-    int AddNewCategory(int list);
     /// Closes the editor with `result` when the amount is one to store;
     /// otherwise it stays open with every input as typed.
     void CloseWith(TResult result);
@@ -75,13 +78,12 @@ private:
     QPlainTextEdit* edNotes;
     TCalcEdit* edAmount;
     QCheckBox* ckScheduleHold;
-    QPushButton* btProcess;
-    QPushButton* btSave;
-    QPushButton* btCancel;
+    TEditorCategories m_categories;
+    QPushButton* btProcess = nullptr;
+    QPushButton* btSave = nullptr;
+    QPushButton* btCancel = nullptr;
     TResult m_result = TResult::Cancel;
     std::optional<double> m_amount; // taken by Save and Save & Process
-    std::array<int, 3> m_listIndexes{};
-    int m_previousList = 0;
     std::function<void()> m_categoriesChanged;
     QDate m_repeatedDate;
     bool m_startFollowsKind = false;

@@ -74,17 +74,17 @@ TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(
                                                                   : QApplication::windowIcon();
     icon->setPixmap(programIcon.pixmap(48, 48));
     auto* productName = new QLabel(QStringLiteral("Quillpurse"), info);
-    productName->setObjectName(QStringLiteral("ProductName"));
+    productName->setObjectName(QStringLiteral("laProductName"));
     QFont bold = productName->font();
     bold.setBold(true);
     productName->setFont(bold);
     auto* version = new QLabel(tr("Version ") + ProgramVersion(), info);
-    version->setObjectName(tr("Version"));
+    version->setObjectName(QStringLiteral("laVersion"));
     const QString site = settings.site.toString();
     auto* www = new TLinkLabel(site, SupportAddresses::SiteHome(settings.site, ProgramVersion()).toString(), info);
-    www->setObjectName(QStringLiteral("www"));
+    www->setObjectName(QStringLiteral("laSite"));
     auto* company = new TLinkLabel(settings.companySite.toString(), settings.companySite.toString(), info);
-    company->setObjectName(QStringLiteral("company"));
+    company->setObjectName(QStringLiteral("laCompany"));
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(productName);
@@ -99,8 +99,8 @@ TfmAbout::TfmAbout(const TSupportSettings& settings, QWidget* parent) : QDialog(
 
     auto* tabs = new QTabWidget(this);
     tabs->addTab(info, tr("Info"));
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("btOk"));
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

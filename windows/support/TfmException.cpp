@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,18 +55,16 @@ QPlainTextEdit* Memo(const QString& name, QWidget* parent)
 TfmException::TfmException(TReportKind kind, const QString& errorMessage, const QString& systemText,
                            const TSupportSettings& settings, QWidget* parent, TReportSender::TTransport transport)
     : QDialog(parent), m_kind(kind), m_settings(settings), m_sender(new TReportSender(settings, transport, this)),
-      Memo1(Memo(QStringLiteral("Memo1"), this)), edReport(Memo(QStringLiteral("edReport"), this)),
-      edNotes(Memo(QStringLiteral("edNotes"), this)),
-      Button1(new QPushButton(QCoreApplication::translate("TfmException", "Send error report"), this)),
-      Button2(new QPushButton(QCoreApplication::translate("TfmException", "Check for updates..."), this))
+      edExplanation(Memo(QStringLiteral("edExplanation"), this)), edReport(Memo(QStringLiteral("edReport"), this)),
+      edNotes(Memo(QStringLiteral("edNotes"), this))
 {
     setObjectName(QStringLiteral("fmException"));
     setSizeGripEnabled(true);
     const bool error = kind == TReportKind::Error;
     setWindowTitle(error ? tr("An error has occurred") : tr("Submit a Bug/Suggestion Report"));
 
-    Memo1->setReadOnly(true);
-    Memo1->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
+    edExplanation->setReadOnly(true);
+    edExplanation->setPlainText(error ? ErrorExplanation() : SuggestionExplanation());
     edReport->setReadOnly(true);
     edReport->setBackgroundRole(QPalette::Button);
     QPalette face = edReport->palette();
@@ -73,57 +72,63 @@ TfmException::TfmException(TReportKind kind, const QString& errorMessage, const 
     edReport->setPalette(face);
     edReport->setPlainText(ErrorReport::ReportText(systemText, errorMessage));
 
-    auto* Label1 = new QLabel(tr("Error Report:"), this);
-    Label1->setBuddy(edReport);
-    auto* Label2 = new QLabel(tr("Additional notes (how to reproduce the issue):"), this);
-    Label2->setBuddy(edNotes);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
+    auto* laReport = new QLabel(tr("Error Report:"), this);
+    laReport->setBuddy(edReport);
+    auto* laNotes = new QLabel(tr("Additional notes (how to reproduce the issue):"), this);
+    laNotes->setBuddy(edNotes);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    // Checking for updates opens the maker's site; it stays at the left.
+    btCheckUpdates = new QPushButton(tr("Check for updates..."), this);
+    btCheckUpdates->setObjectName(QStringLiteral("btCheckUpdates"));
+    btCheckUpdates->setAutoDefault(false);
+    // Sending keeps the window open until the site has answered.
+    auto* buttons = new QDialogButtonBox(this);
+    btSend = buttons->addButton(tr("Send error report"), QDialogButtonBox::AcceptRole);
+    btSend->setObjectName(QStringLiteral("btSend"));
+    btSend->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btCheckUpdates);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1, 3);
-    layout->addWidget(Label1);
+    layout->addWidget(edExplanation, 3);
+    layout->addWidget(laReport);
     layout->addWidget(edReport, 2);
-    layout->addWidget(Label2);
+    layout->addWidget(laNotes);
     layout->addWidget(edNotes, 3);
-    layout->addLayout(buttons);
+    layout->addLayout(bottom);
     resize(520, 480);
     // The buttons in the order they read: Check for updates, then Send.
-    setTabOrder(edNotes, Button2);
-    setTabOrder(Button2, Button1);
+    setTabOrder(edNotes, btCheckUpdates);
+    setTabOrder(btCheckUpdates, btSend);
     edNotes->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this, Guarded(this, [this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Guarded(this, [this] { Button2Click(); }));
+    connect(btSend, &QPushButton::clicked, this, Guarded(this, [this] { SendClick(); }));
+    connect(btCheckUpdates, &QPushButton::clicked, this, Guarded(this, [this] { CheckUpdatesClick(); }));
     connect(m_sender, &TReportSender::Finished, this,
             Guarded(this, [this](bool received, const QString& message) { SendFinished(received, message); }));
 }
 
-void TfmException::Button1Click()
+void TfmException::SendClick()
 {
     if (m_sender->IsSending())
         return;
     // Only what the window shows is sent, as it is at this moment.
     const auto fields =
         ErrorReport::FormFields(m_kind, ProgramVersion(), edReport->toPlainText(), edNotes->toPlainText());
-    Button1->setEnabled(false);
+    btSend->setEnabled(false);
     m_sender->Send(fields);
 }
 
-void TfmException::Button2Click()
+void TfmException::CheckUpdatesClick()
 {
     OpenAddress(this, SupportAddresses::Download(m_settings.site, ProgramVersion()));
 }
 
 void TfmException::SendFinished(bool received, const QString& message)
 {
-    Button1->setEnabled(true);
+    btSend->setEnabled(true);
     if (!isVisible())
         return; // the user closed the window meanwhile: the report was abandoned
     if (received) {

@@ -26,18 +26,18 @@ public:
     TReportKind Kind() const { return m_kind; }
 
 private:
-    void Button1Click();
-    void Button2Click();
+    void SendClick();
+    void CheckUpdatesClick();
     void SendFinished(bool received, const QString& message);
 
     TReportKind m_kind;
     TSupportSettings m_settings;
     TReportSender* m_sender;
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* edExplanation;
     QPlainTextEdit* edReport;
     QPlainTextEdit* edNotes;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPushButton* btSend = nullptr;
+    QPushButton* btCheckUpdates = nullptr;
 };
 
 /// Runs the error report window modally over `parent` with the settings of

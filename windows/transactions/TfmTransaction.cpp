@@ -1,6 +1,6 @@
 #include "TfmTransaction.h"
 
-#include "FormLabels.h"
+#include "EditorForm.h"
 #include "ReportError.h"
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
@@ -9,24 +9,30 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
+#include <QVBoxLayout>
 
 TfmTransaction::TfmTransaction(QWidget* parent)
     : QDialog(parent), m_rbOutFlow(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Expense"), this)),
       m_rbInFlow(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Income"), this)),
       m_rbRefund(new QRadioButton(QCoreApplication::translate("TfmTransaction", "&Refund"), this)),
       m_edDate(new TDateEdit(this)), m_cbCategory(new TCategoryCombo(this)), m_edNotes(new QPlainTextEdit(this)),
-      m_edAmount(new TCalcEdit(this))
+      m_edAmount(new TCalcEdit(this)), m_categories(*m_cbCategory)
 {
     setObjectName(QStringLiteral("fmTransaction"));
     setWindowTitle(tr("Transaction"));
 
+    auto* layout = new QVBoxLayout(this);
+    CreateForm(*layout);
+    layout->addStretch();
+    CreateButtons(*layout);
+    setFixedSize(sizeHint().expandedTo(QSize(299, 224)));
+}
+
+void TfmTransaction::CreateForm(QVBoxLayout& layout)
+{
     m_rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
     m_rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
     m_rbRefund->setObjectName(QStringLiteral("rbRefund"));
@@ -46,55 +52,30 @@ TfmTransaction::TfmTransaction(QWidget* parent)
     });
 
     m_edDate->setObjectName(QStringLiteral("edDate"));
-    m_edDate->SetTodaySource([] { return dm->Period().Today(); });
-    m_cbCategory->SetCategories(&dm->Categories());
-    m_cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    m_cbCategory->SetItemHeight(13);
+    m_categories.SetUp(*this, [this] {
+        if (m_categoriesChanged)
+            m_categoriesChanged();
+    });
     m_cbCategory->setMaxVisibleItems(10);
-    m_cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
-    m_edNotes->setObjectName(QStringLiteral("edNotes"));
-    m_edNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_edNotes->setTabChangesFocus(true);
-    m_edNotes->setFixedHeight(m_edNotes->fontMetrics().lineSpacing() * 3 + 2 * m_edNotes->frameWidth() + 8);
-    m_edAmount->setObjectName(QStringLiteral("edAmount"));
+    m_cbCategory->setMinimumWidth(200);
 
+    TEditorForm form(*this, layout, QColor(0, 160, 0), QColor(0, 255, 0), {m_rbOutFlow, m_rbInFlow, m_rbRefund});
+    form.AddDate(tr("&Date:"), m_edDate);
+    form.AddCategory(m_cbCategory);
+    form.AddNotes(m_edNotes);
+    form.AddAmount(m_edAmount);
+}
+
+void TfmTransaction::CreateButtons(QVBoxLayout& layout)
+{
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("btSave"));
     save->setDefault(true);
-    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btCancel"));
+    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded(this, [this] { SaveClick(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(m_rbOutFlow);
-    kinds->addWidget(m_rbInFlow);
-    kinds->addWidget(m_rbRefund);
-    kinds->addStretch();
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(FormLabels::Decoration(QColor(0, 160, 0), QColor(0, 255, 0), this), 0, 0,
-                    Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addLayout(kinds, 0, 1);
-    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Date:"), m_edDate, this), 1, 0);
-    grid->addWidget(m_edDate, 1, 1, Qt::AlignLeft);
-    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Category:"), m_cbCategory, this), 2, 0);
-    grid->addWidget(m_cbCategory, 2, 1);
-    auto* laNotes = FormLabels::FieldLabel(QStringLiteral("&Notes:"), m_edNotes, this);
-    laNotes->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(laNotes, 3, 0);
-    grid->addWidget(m_edNotes, 3, 1);
-    grid->addWidget(FormLabels::FieldLabel(QStringLiteral("&Amount:"), m_edAmount, this), 4, 0);
-    grid->addWidget(m_edAmount, 4, 1, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    m_cbCategory->setMinimumWidth(200);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch();
-    layout->addWidget(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(299, 224)));
+    layout.addWidget(buttons);
 }
 
 int TfmTransaction::SelectedKind() const
@@ -108,31 +89,8 @@ int TfmTransaction::SelectedKind() const
 
 void TfmTransaction::KindClick(int list)
 {
-    m_cbCategory->SetListNumber(list);
-    m_listIndexes.at(list) = m_cbCategory->currentIndex();
-    m_cbCategory->LoadList(list);
-    // Moving between the two lists brings back the entry the destination
-    // list showed when the user last left it; Expense and Refund share a list.
-    const int index = m_previousList > 0 ? std::max(m_listIndexes.at(m_previousList), 0) : 0;
-    m_previousList = list;
-    if (index < m_cbCategory->count() && m_cbCategory->currentIndex() < 0)
-        m_cbCategory->setCurrentIndex(index);
-}
-
-int TfmTransaction::AddNewCategory(int list)
-{
-    // The combo's own handler asks for the category: this is where the action starts.
-    int catid = -1;
-    RunReporting(this, [this, list, &catid] {
-        const int remembered = m_cbCategory->RememberedIndex();
-        catid = dm->Categories().AddCategory(list);
-        if (catid < 1)
-            return;
-        TCategoryCombo::FillCategoryCombo(list, m_cbCategory, remembered, catid);
-        if (m_categoriesChanged)
-            m_categoriesChanged();
-    });
-    return catid;
+    // Expense and Refund share a list.
+    m_categories.ShowList(list);
 }
 
 void TfmTransaction::SaveClick()

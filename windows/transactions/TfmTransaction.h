@@ -1,14 +1,15 @@
 #pragma once
 
 #include "DomainRecords.h"
+#include "EditorForm.h"
 
 #include <QDialog>
-#include <array>
 #include <functional>
 #include <optional>
 
 class QPlainTextEdit;
 class QRadioButton;
+class QVBoxLayout;
 class TCalcEdit;
 class TCategoryCombo;
 class TDateEdit;
@@ -36,9 +37,10 @@ public:
     int SelectedKind() const;
 
 private:
+    void CreateForm(QVBoxLayout& layout);
+    void CreateButtons(QVBoxLayout& layout);
     /// A kind button was checked; `list` is its category list number.
     void KindClick(int list);
-    int AddNewCategory(int list);
     /// Closes the editor with OK when the amount is one to store; otherwise
     /// it stays open with every input as typed.
     void SaveClick();
@@ -50,8 +52,7 @@ private:
     TCategoryCombo* m_cbCategory;
     QPlainTextEdit* m_edNotes;
     TCalcEdit* m_edAmount;
+    TEditorCategories m_categories;
     std::optional<double> m_amount; // taken by Save
-    std::array<int, 4> m_listIndexes{};
-    int m_previousList = 0;
     std::function<void()> m_categoriesChanged;
 };

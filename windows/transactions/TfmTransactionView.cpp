@@ -13,9 +13,10 @@
 #include "TfmMain.h"
 #include "ToolIcons.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -80,7 +81,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     m_sbDelete->setObjectName(QStringLiteral("sbDelete"));
     connect(m_sbDelete, &QAction::triggered, this, Guarded(this, [this] { sbDeleteClick(); }));
     edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setFixedWidth(117);
+    edSearch->setFixedWidth(edSearch->fontMetrics().averageCharWidth() * 19);
     edSearch->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
     connect(edSearch, &TSearchEdit::SearchChanged, this,
             Guarded(this, [this](const QString& text) { m_search.SetText(text); }));
@@ -105,23 +106,23 @@ TfmTransactionView::TfmTransactionView(TfmMain& owner, std::unique_ptr<TQuery> l
     connect(m_list.get(), &TDataSet::DataReset, this, [this] { UpdateCommands(); });
     grTransactionsView->viewport()->installEventFilter(this);
 
-    auto* bottom = new QWidget(this);
-    bottom->setFixedHeight(35);
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(4, 4, 4, 4);
-    bottomLayout->addStretch();
-    auto* close = new QPushButton(tr("Close"), bottom);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
     close->setObjectName(QStringLiteral("btClose"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    bottomLayout->addWidget(close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    // The grid runs from edge to edge; only the button keeps a margin.
+    auto* bottom = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutBottomMargin);
+    bottom->setContentsMargins(margin, margin, margin, margin);
+    bottom->addWidget(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(grTransactionsView, 1);
-    layout->addWidget(bottom);
+    layout->addLayout(bottom);
     resize(489, 265);
 
     m_search.Attach(*m_list, CategoryColumns::name, TransactionColumns::notes);
