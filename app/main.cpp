@@ -95,7 +95,6 @@ int main(int argc, char* argv[])
         TApplication::ShowError(error);
         return 1;
     }
-    fmMain = mainWindow.get();
     mainWindow->show();
     for (const QString& path : std::as_const(handedOver)) {
         QMetaObject::invokeMethod(
@@ -112,6 +111,5 @@ int main(int argc, char* argv[])
         TApplication::ShowError(error);
     }
     mainWindow.reset();
-    fmMain = nullptr;
     return result;
 }

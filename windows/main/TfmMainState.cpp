@@ -3,7 +3,10 @@
 
 #include "ColorText.h"
 #include "FormPlacement.h"
+#include "TCategoriesPage.h"
 #include "TPrompt.h"
+#include "TRecurringPage.h"
+#include "TTransactionsPage.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
@@ -36,6 +39,11 @@ TColor ReadColor(const TIniStorage& storage, const QString& path, TColor current
 
 void TfmMain::RestoreWindowState()
 {
+    TDataGrid* const grTransactions = &m_transactionsPage->Grid();
+    TDataGrid* const grSchedule = &m_recurringPage->Grid();
+    TDataGrid* const grCategories = &m_categoriesPage->TotalsGrid();
+    TDataGrid* const grTransCat = &m_categoriesPage->TransactionsGrid();
+    TCategoriesPage::TLayout categories = m_categoriesPage->Layout();
     TIniStorage& storage = dm->Storage();
     // A value that cannot be used keeps the designed one: a number out of
     // range without a word, text where a number belongs named once the rest
@@ -69,10 +77,10 @@ void TfmMain::RestoreWindowState()
         ReadColor(storage, Key(QStringLiteral("grSchedule_AlternateRowColor")), grSchedule->AlternateRowColor()));
     grTransCat->SetAlternateRowColor(
         ReadColor(storage, Key(QStringLiteral("grTransCat_AlternateRowColor")), grTransCat->AlternateRowColor()));
-    m_chart1Width = readInteger(QStringLiteral("Chart1_Width"), m_chart1Width, 0, LargestPanelSize);
-    m_categoriesBottomHeight =
-        readInteger(QStringLiteral("paCategoriesBottom_Height"), m_categoriesBottomHeight, 0, LargestPanelSize);
-    ApplyCategoriesLayout();
+    categories.chartWidth = readInteger(QStringLiteral("Chart1_Width"), categories.chartWidth, 0, LargestPanelSize);
+    categories.bottomHeight =
+        readInteger(QStringLiteral("paCategoriesBottom_Height"), categories.bottomHeight, 0, LargestPanelSize);
+    m_categoriesPage->SetLayout(categories);
     for (TDataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
         grid->RestoreColumnLayout(storage, GridSection(grid->objectName()));
         grid->RestoreGridSort(storage);
@@ -83,6 +91,10 @@ void TfmMain::RestoreWindowState()
 
 void TfmMain::SaveWindowState()
 {
+    TDataGrid* const grTransactions = &m_transactionsPage->Grid();
+    TDataGrid* const grSchedule = &m_recurringPage->Grid();
+    TDataGrid* const grCategories = &m_categoriesPage->TotalsGrid();
+    TDataGrid* const grTransCat = &m_categoriesPage->TransactionsGrid();
     TIniStorage& storage = dm->Storage();
     FormPlacement::Save(*this, storage, StoragePath);
     int showCmd = 1;
@@ -98,8 +110,8 @@ void TfmMain::SaveWindowState()
                         ColorText::ColorToSettingText(grTransactions->AlternateRowColor()));
     storage.WriteString(Key(QStringLiteral("grTransCat_AlternateRowColor")),
                         ColorText::ColorToSettingText(grTransCat->AlternateRowColor()));
-    storage.WriteInteger(Key(QStringLiteral("Chart1_Width")), m_chart1Width);
-    storage.WriteInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesBottomHeight);
+    storage.WriteInteger(Key(QStringLiteral("Chart1_Width")), m_categoriesPage->Layout().chartWidth);
+    storage.WriteInteger(Key(QStringLiteral("paCategoriesBottom_Height")), m_categoriesPage->Layout().bottomHeight);
     for (TDataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
         grid->SaveColumnLayout(storage, GridSection(grid->objectName()));
         grid->SaveGridSort(storage);
