@@ -48,7 +48,6 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
         const QList<std::pair<int, TDataGrid*>> grids = {{0, scene.f.ui.grTransactions},
                                                          {1, scene.f.ui.grSchedule},
                                                          {2, scene.f.ui.grCategories},
@@ -87,7 +86,6 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
         for (TDataGrid* grid :
              {scene.f.ui.grTransactions, scene.f.ui.grSchedule, scene.f.ui.grCategories, scene.f.ui.grTransCat}) {
             const QPalette& palette = grid->palette();
@@ -137,7 +135,6 @@ private Q_SLOTS:
         QFETCH(QColor, design);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
         QColor color;
         QColor ground;
         if (overview) {

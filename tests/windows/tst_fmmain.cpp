@@ -292,7 +292,6 @@ private Q_SLOTS:
     void quickAddKeepsTheCategoryWhenTheKindIsClickedAgain()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
         f.ui.cbCategory->setCurrentIndex(1);
         f.ui.rbOutFlow->click(); // the kind already checked
         QCOMPARE(f.ui.cbCategory->currentIndex(), 1);
@@ -303,7 +302,6 @@ private Q_SLOTS:
     void quickAddByKeyboard()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
         f.ui.cbCategory->setCurrentIndex(1);
         f.ui.edAmount->setFocus();
         QTest::keyClicks(f.ui.edAmount, QStringLiteral("20+5.5"));
@@ -337,7 +335,6 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         TWindowFixture f;
-        TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
         const auto count = [&module] {
             return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
@@ -381,7 +378,6 @@ private Q_SLOTS:
     void quickAddEnterOnAnEmptyAmountAddsNothing()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
         const auto count = [&module] {
             return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
@@ -634,7 +630,6 @@ private Q_SLOTS:
         Tdm& module = *f.budget.module;
         module.Connection().dbConnection.Execute(QStringLiteral("UPDATE transactions SET atid=7 WHERE notes='bakery'"));
         f.window->ReloadAfterDatabaseChange();
-        TfmMain& w = *f.window;
         f.ui.cbCategory->setCurrentIndex(module.Categories().IndexOfCategory(1, f.food));
         TDataGrid& grid = *f.ui.grTransactions;
         const int nameColumn = 1;

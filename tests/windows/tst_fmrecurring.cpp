@@ -230,7 +230,6 @@ private Q_SLOTS:
         QFETCH(bool, approvalWindow);
         TWindowFixture f;
         LetFirstActivationPass(f);
-        TfmMain& w = *f.window;
         f.ui.pcMain->setCurrentIndex(1);
         DateList listed;
         std::optional<TNoModal> noApproval;
