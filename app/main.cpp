@@ -99,7 +99,6 @@ int main(int argc, char* argv[])
         TApplication::ShowError(error);
         return 1;
     }
-    fmMain = mainWindow.get();
     mainWindow->show();
     for (const QString& path : std::as_const(handedOver)) {
         QMetaObject::invokeMethod(
@@ -116,6 +115,5 @@ int main(int argc, char* argv[])
         TApplication::ShowError(error);
     }
     mainWindow.reset();
-    fmMain = nullptr;
     return result;
 }

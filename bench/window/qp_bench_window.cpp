@@ -125,7 +125,6 @@ int main(int argc, char* argv[])
     module.Period().SetToday(QDate(month.year(), month.month(), 15));
 
     TfmMain window;
-    fmMain = &window;
     window.resize(1280, 800);
     window.show();
     TPaintWatch watch;

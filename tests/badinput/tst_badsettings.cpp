@@ -181,7 +181,6 @@ private Q_SLOTS:
             if (!windowReason.isEmpty())
                 TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
             auto window = std::make_unique<TfmMain>();
-            fmMain = window.get();
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             QVERIFY2(ErrorReports().isEmpty(), qPrintable(ErrorReports().join(u'\n')));
@@ -203,7 +202,6 @@ private Q_SLOTS:
             QCOMPARE(Digest(settingsFile), before);
             window->close();
             window.reset();
-            fmMain = nullptr;
         } else {
             QCOMPARE(Digest(settingsFile), before);
         }

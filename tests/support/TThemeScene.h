@@ -29,7 +29,7 @@ struct TThemeScene {
         AddSchedule(4, QDate(2025, 12, 1), QDate(2025, 12, 31), 1, 15, f.food, 0, QStringLiteral("ended"));
         f.budget.module->Categories().LoadCategories();
         f.window->RefreshCategoryCombo(nullptr, 0);
-        f.window->cbCategory->setCurrentIndex(f.window->cbCategory->findText(QStringLiteral("Food")));
+        f.ui.cbCategory->setCurrentIndex(f.ui.cbCategory->findText(QStringLiteral("Food")));
         f.window->MarkStale(TfmMain::StaleAll, true, true);
     }
 
@@ -49,7 +49,7 @@ struct TThemeScene {
     /// Shows page index of the main window, its views brought up to date.
     void ShowPage(int index)
     {
-        f.window->pcMain->setCurrentIndex(index);
+        f.ui.pcMain->setCurrentIndex(index);
         QCoreApplication::processEvents();
     }
 };

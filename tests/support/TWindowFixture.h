@@ -2,6 +2,7 @@
 
 #include "PromptChecks.h"
 #include "TBudgetFixture.h"
+#include "TMainWidgets.h"
 #include "TfmMain.h"
 
 #include <QLocale>
@@ -27,6 +28,8 @@ inline const QDate Today(2026, 3, 18);
 struct TWindowFixture {
     TBudgetFixture budget;
     std::unique_ptr<TfmMain> window;
+    /// The open window's widgets, found again whenever a window opens.
+    TMainWidgets ui;
     int food = 0;
     int salary = 0;
 
@@ -49,7 +52,7 @@ struct TWindowFixture {
     void OpenWindow()
     {
         window = std::make_unique<TfmMain>();
-        fmMain = window.get();
+        ui = TMainWidgets(*window);
         budget.dialogs.RegisterWith(*budget.module);
         window->show();
     }
@@ -58,6 +61,7 @@ struct TWindowFixture {
     {
         window->close();
         window.reset();
+        ui = TMainWidgets();
     }
 
     QStringList Notes() const

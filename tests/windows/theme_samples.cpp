@@ -9,6 +9,7 @@
 // The last runs itself once per look, each on its own offscreen desktop.
 
 #include "DesktopThemes.h"
+#include "TMainWidgets.h"
 #include "TSampleBudget.h"
 #include "TThemeScene.h"
 
@@ -69,9 +70,9 @@ int DrawPages(const QString& look, const QString& folder)
     });
     refuse.start(200);
     TfmMain window;
-    fmMain = &window;
     budget.dialogs.RegisterWith(*budget.module);
-    window.cbCategory->setCurrentIndex(window.cbCategory->findText(QStringLiteral("Groceries")));
+    const TMainWidgets ui(window);
+    ui.cbCategory->setCurrentIndex(ui.cbCategory->findText(QStringLiteral("Groceries")));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -80,7 +81,7 @@ int DrawPages(const QString& look, const QString& folder)
     const char* pages[] = {"transactions", "recurring", "categories", "overview"};
     int failed = 0;
     for (int page = 0; page < 4; ++page) {
-        window.pcMain->setCurrentIndex(page);
+        ui.pcMain->setCurrentIndex(page);
         QCoreApplication::processEvents();
         const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(look, QLatin1String(pages[page])));
         if (window.grab().save(path)) {
@@ -90,7 +91,6 @@ int DrawPages(const QString& look, const QString& folder)
             ++failed;
         }
     }
-    fmMain = nullptr;
     return failed == 0 ? 0 : 1;
 }
 

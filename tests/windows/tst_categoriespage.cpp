@@ -139,7 +139,7 @@ struct TPageFixture : TWindowFixture {
     {
         if (realEditor)
             realDialogs = std::make_unique<TWindowDialogs>(*budget.module, window.get());
-        window->pcMain->setCurrentIndex(2);
+        ui.pcMain->setCurrentIndex(2);
     }
     ~TPageFixture() { realDialogs.reset(); }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         f.budget.AddTransactionRow(QDate(2026, 1, 8), 1, 7.5, f.food, QStringLiteral("january"));
         const int unused = f.budget.AddCategoryRow(QStringLiteral("Unused"), 1);
         f.Reload();
-        TDataGrid& grid = *f.window->grCategories;
+        TDataGrid& grid = *f.ui.grCategories;
         QCOMPARE(RowNames(), QStringList({"Food", "Salary", "Unused"}));
         const auto text = [&grid](const QString& name, const QString& field) {
             const int row = RowNames().indexOf(name);
@@ -202,11 +202,11 @@ private Q_SLOTS:
         QCOMPARE(Totals().AsInteger(QStringLiteral("catid")), unused);
 
         // The quick add offers the category looked at, when it is of the kind chosen there.
-        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Unused"));
+        QCOMPARE(f.ui.cbCategory->currentText(), QStringLiteral("Unused"));
         f.Select(QStringLiteral("Salary"));
-        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Unused"));
+        QCOMPARE(f.ui.cbCategory->currentText(), QStringLiteral("Unused"));
         f.Select(QStringLiteral("Food"));
-        QCOMPARE(f.window->cbCategory->currentText(), QStringLiteral("Food"));
+        QCOMPARE(f.ui.cbCategory->currentText(), QStringLiteral("Food"));
     }
 
     void amountColumnsFitTheLargestAmount()
@@ -220,9 +220,9 @@ private Q_SLOTS:
             return grid.columnWidth(grid.ColumnOfField(field)) > QFontMetrics(grid.font()).horizontalAdvance(text) + 4;
         };
         for (const QString& field : {QStringLiteral("inflow"), QStringLiteral("inflowYTD"), QStringLiteral("YTDNet")})
-            QVERIFY2(fits(*f.window->grCategories, field, QStringLiteral("2,502,000.00")), qPrintable(field));
-        QVERIFY(fits(*f.window->grCategories, QStringLiteral("outflowYTD"), QStringLiteral("1,234,719.39")));
-        QVERIFY(fits(*f.window->grTransCat, QStringLiteral("outflow"), QStringLiteral("1,234,567.89")));
+            QVERIFY2(fits(*f.ui.grCategories, field, QStringLiteral("2,502,000.00")), qPrintable(field));
+        QVERIFY(fits(*f.ui.grCategories, QStringLiteral("outflowYTD"), QStringLiteral("1,234,719.39")));
+        QVERIFY(fits(*f.ui.grTransCat, QStringLiteral("outflow"), QStringLiteral("1,234,567.89")));
     }
 
     void newCategoryChecksTheName_data()
@@ -277,8 +277,8 @@ private Q_SLOTS:
         // The new category's row is current, and every list knows it.
         QCOMPARE(Totals().AsString(QStringLiteral("name")), QStringLiteral("Gifts"));
         QVERIFY(Module().Categories().IndexOfCategory(2, Totals().AsInteger(QStringLiteral("catid"))) > 0);
-        f.window->rbInFlow->click();
-        QVERIFY(f.window->cbCategory->findText(QStringLiteral("Gifts")) > 0);
+        f.ui.rbInFlow->click();
+        QVERIFY(f.ui.cbCategory->findText(QStringLiteral("Gifts")) > 0);
     }
 
     void editorStoresKindAndColour()
@@ -305,16 +305,16 @@ private Q_SLOTS:
                  ColorText::ColorToText(square));
         QCOMPARE(ColorText::ColorToText(square), QStringLiteral("$04CCCC99"));
         // Shown: the row's kind, the swatch in the grids, the colour of the chart's line.
-        TDataGrid& grid = *f.window->grCategories;
+        TDataGrid& grid = *f.ui.grCategories;
         const int row = RowNames().indexOf(QStringLiteral("Food"));
         QCOMPARE(Totals().AsString(QStringLiteral("name")), QStringLiteral("Food"));
         QCOMPARE(grid.model()->index(row, grid.ColumnOfField(QStringLiteral("ctypeid"))).data().toString(),
                  QStringLiteral("Income"));
         QVERIFY(grid.SwatchCategory(grid.model()->index(row, grid.ColumnOfField(QStringLiteral("name")))));
-        QVERIFY(f.window->grTransactions->SwatchCategory(f.window->grTransactions->model()->index(0, 1)));
+        QVERIFY(f.ui.grTransactions->SwatchCategory(f.ui.grTransactions->model()->index(0, 1)));
         // The pale colour as a line: a stronger shade of it, standing out on the chart's ground.
-        const QColor ground = f.window->Chart1->chart()->plotAreaBackgroundBrush().color();
-        QCOMPARE(f.window->Chart1->Series()->color(),
+        const QColor ground = f.ui.chCategory->chart()->plotAreaBackgroundBrush().color();
+        QCOMPARE(f.ui.chCategory->Series()->color(),
                  Contrast::ReadableOn(ground, QColor(0x99, 0xCC, 0xCC), Contrast::GraphicRatio));
         QVERIFY(Module().Categories().IndexOfCategory(2, f.food) > 0);
         QCOMPARE(Module().Categories().IndexOfCategory(1, f.food), -1);
@@ -332,7 +332,7 @@ private Q_SLOTS:
                      .toString(),
                  ColorText::ColorToText(Colors::clWindow));
         QVERIFY(!grid.SwatchCategory(grid.model()->index(row, grid.ColumnOfField(QStringLiteral("name")))));
-        QCOMPARE(f.window->Chart1->Series()->color(), QColor(0, 0, 255));
+        QCOMPARE(f.ui.chCategory->Series()->color(), QColor(0, 0, 255));
     }
 
     void theRowOfUncategorisedTransactionsIsNoCategory()
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(TPrompt::Shown(), QStringList({message}));
         // A double click on its name asks for the editor too, and gets the message.
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        TDataGrid& grid = *f.window->grCategories;
+        TDataGrid& grid = *f.ui.grCategories;
         DoubleClick(grid.viewport(), CellOf(grid, QString(), QStringLiteral("name")));
         QCOMPARE(TPrompt::Shown(), QStringList({message, message}));
         // Nothing to delete or merge: the commands are off, and asked anyway they do nothing.
@@ -445,7 +445,7 @@ private Q_SLOTS:
         f.Reload();
         f.Select(QStringLiteral("Food"));
         QCOMPARE(TransCatNotes(), QStringList({"bakery", "deli", "market"}));
-        TDataGrid& grid = *f.window->grTransCat;
+        TDataGrid& grid = *f.ui.grTransCat;
         grid.selectAll();
         TPrompt::setNextAnswer(TPrompt::TAnswer::No);
         f.window->findChild<QAction*>(QStringLiteral("sbDeleteTransCat"))->trigger();
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(TransCatNotes(), QStringList({"bakery", "deli", "cafe", "market"}));
 
         // Three rows chosen as the user does it: a click, then Ctrl+clicks.
-        TDataGrid& grid = *f.window->grTransCat;
+        TDataGrid& grid = *f.ui.grTransCat;
         QVERIFY(grid.MultiSelect());
         const auto rowCentre = [&grid](int row) { return grid.visualRect(grid.model()->index(row, 0)).center(); };
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowCentre(0));
@@ -488,8 +488,8 @@ private Q_SLOTS:
         QCOMPARE(CountOf(QStringLiteral("SELECT count(*) FROM transactions WHERE catid=%1").arg(groceries)), 0);
         QVERIFY(Module().Connection().Modified());
         // The other views follow: the month list names the new category.
-        QCOMPARE(f.window->pcMain->currentIndex(), 2);
-        f.window->pcMain->setCurrentIndex(0);
+        QCOMPARE(f.ui.pcMain->currentIndex(), 2);
+        f.ui.pcMain->setCurrentIndex(0);
         TDataSet& month = Module().Transactions().tmTransactions;
         QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market")));
         QCOMPARE(month.AsString(QStringLiteral("name")), QStringLiteral("Travel"));
@@ -520,22 +520,22 @@ private Q_SLOTS:
         f.Reload();
         f.Select(category);
 
-        const QLineSeries* series = f.window->Chart1->Series();
+        const QLineSeries* series = f.ui.chCategory->Series();
         QVERIFY(series);
         QList<double> shown;
         for (const QPointF& point : series->points())
             shown.append(point.y());
         QCOMPARE(shown, values);
-        QCOMPARE(f.window->Chart1->Labels(),
+        QCOMPARE(f.ui.chCategory->Labels(),
                  QStringList({"Oct 2025", "Nov 2025", "Dec 2025", "Jan 2026", "Feb 2026", "Mar 2026"}));
         QCOMPARE(series->pen().width(), 4);
         QVERIFY(series->pointsVisible());
         QCOMPARE(series->color(), QColor(0, 0, 255)); // a category without colour
 
         // Another month shown: the six months end with it.
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 15));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 1, 15));
         f.Select(category);
-        QCOMPARE(f.window->Chart1->Labels().constLast(), QStringLiteral("Jan 2026"));
+        QCOMPARE(f.ui.chCategory->Labels().constLast(), QStringLiteral("Jan 2026"));
     }
 
     void doubleClickOpensTheViewOrTheEditor_data()
@@ -584,7 +584,7 @@ private Q_SLOTS:
                 view->findChild<QPushButton*>(QStringLiteral("btClose"))->click();
             });
         }
-        TDataGrid& grid = *f.window->grCategories;
+        TDataGrid& grid = *f.ui.grCategories;
         DoubleClick(grid.viewport(), CellOf(grid, QStringLiteral("Food"), field));
         QCOMPARE(shownTitle, title);
         QCOMPARE(shownNotes, notes);
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(RowNames(), QStringList({"Food", "Salary"}));
         QCOMPARE(Totals().AsString(QStringLiteral("name")), QStringLiteral("Food"));
         QCOMPARE(TransCatNotes(), QStringList({"bakery", "crisps", "nuts", "market"}));
-        QCOMPARE(f.window->cbCategory->findText(QStringLiteral("Snacks")), -1);
+        QCOMPARE(f.ui.cbCategory->findText(QStringLiteral("Snacks")), -1);
     }
 
     void mergeThatFailsChangesNothing()
@@ -673,7 +673,7 @@ private Q_SLOTS:
     void searchFiltersTheTotals()
     {
         TPageFixture f;
-        TSearchEdit* search = f.window->edSearchCategories;
+        TSearchEdit* search = f.ui.edSearchCategories;
         QVERIFY(search->ShowsPlaceholder());
         search->setFocus();
         QFocusEvent focusIn(QEvent::FocusIn);
@@ -701,14 +701,14 @@ private Q_SLOTS:
         // The totals move to the category the transaction went to.
         QCOMPARE(Totals().AsString(QStringLiteral("name")), QStringLiteral("Salary"));
         QCOMPARE(TransCatNotes(), QStringList({"March pay", "market"}));
-        QCOMPARE(f.window->laIncome->text(), QStringLiteral("2,040.00"));
+        QCOMPARE(f.ui.laIncome->text(), QStringLiteral("2,040.00"));
     }
 
     void wheelOverTheLowerGridMovesItsRow()
     {
         TPageFixture f;
         f.Select(QStringLiteral("Food"));
-        TDataGrid& lower = *f.window->grTransCat;
+        TDataGrid& lower = *f.ui.grTransCat;
         const QPoint centre = lower.viewport()->mapToGlobal(lower.viewport()->rect().center());
         QCursor::setPos(centre);
         if (QCursor::pos() != centre)
@@ -735,8 +735,8 @@ private Q_SLOTS:
     void layoutKeptInTheSettings()
     {
         TPageFixture f;
-        f.window->grTransCat->SetAlternateRowColor(Colors::clSkyBlue);
-        f.window->grCategories->SetSort({{QStringLiteral("name"), true}});
+        f.ui.grTransCat->SetAlternateRowColor(Colors::clSkyBlue);
+        f.ui.grCategories->SetSort({{QStringLiteral("name"), true}});
         QCOMPARE(RowNames(), QStringList({"Salary", "Food"}));
         f.CloseWindow();
         TIniStorage& storage = Module().Storage();
@@ -751,10 +751,10 @@ private Q_SLOTS:
 
         Totals().Sort(QString(), false);
         f.OpenWindow();
-        f.window->pcMain->setCurrentIndex(2);
-        QCOMPARE(f.window->grTransCat->AlternateRowColor(), Colors::clSkyBlue);
+        f.ui.pcMain->setCurrentIndex(2);
+        QCOMPARE(f.ui.grTransCat->AlternateRowColor(), Colors::clSkyBlue);
         QCOMPARE(RowNames(), QStringList({"Salary", "Food"}));
-        QTRY_COMPARE(f.window->Chart1->width(), 150);
+        QTRY_COMPARE(f.ui.chCategory->width(), 150);
         QTRY_COMPARE(f.window->findChild<QWidget*>(QStringLiteral("paCategoriesBottom"))->height(), 180);
     }
 };

@@ -224,9 +224,9 @@ private Q_SLOTS:
         // Drawn again while its page is hidden, then shown.
         f.window->MarkStale(TfmMain::StaleAll, true, true);
         QCoreApplication::processEvents();
-        f.window->pcMain->setCurrentIndex(2);
+        f.ui.pcMain->setCurrentIndex(2);
         QCoreApplication::processEvents();
-        TCategoryChart& chart = *f.window->Chart1;
+        TCategoryChart& chart = *f.ui.chCategory;
         QStringList shown;
         for (QGraphicsItem* item : chart.scene()->items()) {
             const auto* text = dynamic_cast<QGraphicsTextItem*>(item);

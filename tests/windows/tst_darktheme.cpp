@@ -48,9 +48,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
-        const QList<std::pair<int, TDataGrid*>> grids = {
-            {0, window.grTransactions}, {1, window.grSchedule}, {2, window.grCategories}, {2, window.grTransCat}};
+        const QList<std::pair<int, TDataGrid*>> grids = {{0, scene.f.ui.grTransactions},
+                                                         {1, scene.f.ui.grSchedule},
+                                                         {2, scene.f.ui.grCategories},
+                                                         {2, scene.f.ui.grTransCat}};
         int tinted = 0;
         for (const auto& [page, grid] : grids) {
             scene.ShowPage(page);
@@ -85,8 +86,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
-        for (TDataGrid* grid : {window.grTransactions, window.grSchedule, window.grCategories, window.grTransCat}) {
+        for (TDataGrid* grid :
+             {scene.f.ui.grTransactions, scene.f.ui.grSchedule, scene.f.ui.grCategories, scene.f.ui.grTransCat}) {
             const QPalette& palette = grid->palette();
             const QColor base = palette.color(QPalette::Base);
             const QColor alternate = palette.color(QPalette::AlternateBase);
@@ -134,19 +135,18 @@ private Q_SLOTS:
         QFETCH(QColor, design);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        TfmMain& window = *scene.f.window;
         QColor color;
         QColor ground;
         if (overview) {
             scene.ShowPage(3);
-            color = window.Chart2->SeriesColor(series);
-            ground = window.Chart2->chart()->plotAreaBackgroundBrush().color();
+            color = scene.f.ui.chOverview->SeriesColor(series);
+            ground = scene.f.ui.chOverview->chart()->plotAreaBackgroundBrush().color();
         } else {
             scene.ShowPage(2);
-            QVERIFY(window.grCategories->DataSet()->Locate(QStringLiteral("name"), series));
-            QVERIFY(window.Chart1->Series());
-            color = window.Chart1->Series()->color();
-            ground = window.Chart1->chart()->plotAreaBackgroundBrush().color();
+            QVERIFY(scene.f.ui.grCategories->DataSet()->Locate(QStringLiteral("name"), series));
+            QVERIFY(scene.f.ui.chCategory->Series());
+            color = scene.f.ui.chCategory->Series()->color();
+            ground = scene.f.ui.chCategory->chart()->plotAreaBackgroundBrush().color();
         }
         QVERIFY(color.isValid());
         const double ratio = Contrast::Ratio(color, ground);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DesktopThemes::Use(dark);
         TThemeScene scene;
-        for (int page = 0; page < scene.f.window->pcMain->count(); ++page)
+        for (int page = 0; page < scene.f.ui.pcMain->count(); ++page)
             scene.ShowPage(page);
         QList<QWidget*> widgets = scene.f.window->findChildren<QWidget*>();
         widgets.append(scene.f.window.get());
@@ -217,7 +217,7 @@ private Q_SLOTS:
             QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
         }
         const QColor base = QApplication::palette().color(QPalette::Base);
-        for (QChart* chart : {scene.f.window->Chart1->chart(), scene.f.window->Chart2->chart()}) {
+        for (QChart* chart : {scene.f.ui.chCategory->chart(), scene.f.ui.chOverview->chart()}) {
             QCOMPARE(chart->backgroundBrush().color(), base);
             QCOMPARE(chart->plotAreaBackgroundBrush().color(), base);
         }

@@ -315,7 +315,7 @@ void TestErrorReport::fileProblemsAreToldPlainly()
 void TestErrorReport::helpMenuSubmitsASuggestion()
 {
     TWindowFixture fixture;
-    auto* submit = fixture.window->findChild<QAction*>(QStringLiteral("SubmitBugReport1"));
+    auto* submit = fixture.window->findChild<QAction*>(QStringLiteral("mnSubmitBugReport"));
     QVERIFY(submit && submit->isEnabled());
     QCOMPARE(submit->text(), QStringLiteral("Submit Bug/Suggestion..."));
     QString caption;
@@ -336,8 +336,8 @@ void TestErrorReport::helpMenuOpensTheMakersPages_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("online help") << QStringLiteral("OnlineHelp1") << QStringLiteral("https://maker.test/qp/support");
-    QTest::newRow("updates") << QStringLiteral("Checkforupdates1") << QStringLiteral("https://maker.test/qp/download");
+    QTest::newRow("online help") << QStringLiteral("mnOnlineHelp") << QStringLiteral("https://maker.test/qp/support");
+    QTest::newRow("updates") << QStringLiteral("mnCheckForUpdates") << QStringLiteral("https://maker.test/qp/download");
 }
 
 void TestErrorReport::helpMenuOpensTheMakersPages()
@@ -404,7 +404,7 @@ void TestErrorReport::aboutShowsTheVersion()
     TWindowFixture fixture;
     fixture.budget.module->Storage().WriteString(QStringLiteral("Support\\Site"),
                                                  QStringLiteral("https://maker.test/"));
-    auto* about = fixture.window->findChild<QAction*>(QStringLiteral("About1"));
+    auto* about = fixture.window->findChild<QAction*>(QStringLiteral("mnAbout"));
     QVERIFY(about && about->isEnabled());
     QCOMPARE(about->text(), QStringLiteral("About Quillpurse"));
     m_browser.opened.clear();

@@ -128,12 +128,12 @@ private Q_SLOTS:
 
         f.window->ReloadAfterDatabaseChange();
 
-        const QString first = f.window->ShapeRunningTotal->text();
+        const QString first = f.ui.ShapeRunningTotal->text();
         QVERIFY2(first == QStringLiteral("\u2026") || first == QStringLiteral("2,348.50"), qPrintable(first));
         QTRY_COMPARE(f.budget.dialogs.messages.size(), 1);
         QVERIFY2(f.budget.dialogs.messages.first().contains(QStringLiteral("was rebuilt")),
                  qPrintable(f.budget.dialogs.messages.first()));
-        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("2,348.50"));
+        QCOMPARE(f.ui.ShapeRunningTotal->text(), QStringLiteral("2,348.50"));
         QCOMPARE(f.budget.dialogs.damagedFileOffers.size(), 0);
         QVERIFY(module.Connection().IsConnected());
     }

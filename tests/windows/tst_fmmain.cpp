@@ -84,17 +84,17 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Quillpurse - Test"));
-        QCOMPARE(f.window->mcActivityCalendar->selectedDate(), Today);
+        QCOMPARE(f.ui.mcActivityCalendar->selectedDate(), Today);
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
-        QCOMPARE(f.window->laIncome->text(), QStringLiteral("2,000.00"));
-        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("52.50"));
-        QCOMPARE(f.window->ShapeNetIncome->text(), QStringLiteral("1,947.50"));
-        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("1,848.50"));
+        QCOMPARE(f.ui.laIncome->text(), QStringLiteral("2,000.00"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.ShapeNetIncome->text(), QStringLiteral("1,947.50"));
+        QCOMPARE(f.ui.ShapeRunningTotal->text(), QStringLiteral("1,848.50"));
         // The day bar names the day of the current transaction, the month's first.
-        QCOMPARE(f.window->laDay->text(), QStringLiteral(" 3/2/2026: "));
+        QCOMPARE(f.ui.laDay->text(), QStringLiteral(" 3/2/2026: "));
         QVERIFY(
             f.budget.module->Transactions().tmTransactions.Locate(QStringLiteral("notes"), QStringLiteral("market")));
-        QCOMPARE(f.window->laDay->text(), QStringLiteral(" Today: "));
+        QCOMPARE(f.ui.laDay->text(), QStringLiteral(" Today: "));
     }
 
     // Another program's change to the open file shows on the user's next
@@ -131,55 +131,54 @@ private Q_SLOTS:
             QTRY_VERIFY(elsewhere.isActiveWindow());
             f.window->activateWindow();
         } else {
-            f.window->rbInFlow->click();
+            f.ui.rbInFlow->click();
         }
 
         QTRY_COMPARE(f.Notes(), QStringList({"bakery", "March pay", "elsewhere", "market"}));
-        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("77.50"));
-        QCOMPARE(f.window->ShapeRunningTotal->text(), QStringLiteral("1,823.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("77.50"));
+        QCOMPARE(f.ui.ShapeRunningTotal->text(), QStringLiteral("1,823.50"));
     }
 
     void quickAddOfEachKind_data()
     {
-        QTest::addColumn<QRadioButton * TfmMain::*>("kind");
+        QTest::addColumn<QRadioButton * TMainWidgets::*>("kind");
         QTest::addColumn<int>("typeId");
         QTest::addColumn<QString>("income");
         QTest::addColumn<QString>("expenses");
-        QTest::newRow("expense") << &TfmMain::rbOutFlow << 1 << "2,000.00"
+        QTest::newRow("expense") << &TMainWidgets::rbOutFlow << 1 << "2,000.00"
                                  << "77.50";
-        QTest::newRow("income") << &TfmMain::rbInFlow << 2 << "2,025.00"
+        QTest::newRow("income") << &TMainWidgets::rbInFlow << 2 << "2,025.00"
                                 << "52.50";
-        QTest::newRow("refund") << &TfmMain::rbRefund << 3 << "2,025.00"
+        QTest::newRow("refund") << &TMainWidgets::rbRefund << 3 << "2,025.00"
                                 << "52.50";
     }
 
     void quickAddOfEachKind()
     {
-        QFETCH(QRadioButton * TfmMain::*, kind);
+        QFETCH(QRadioButton * TMainWidgets::*, kind);
         QFETCH(int, typeId);
         QFETCH(QString, income);
         QFETCH(QString, expenses);
         TWindowFixture f;
-        TfmMain& w = *f.window;
-        (w.*kind)->click();
-        QCOMPARE(w.cbCategory->currentIndex(), 0); // switching kinds selects "(no category)"
-        w.cbCategory->setCurrentIndex(1);
-        w.edDate->setDate(QDate(2026, 3, 10));
-        w.meNotes->setPlainText(QStringLiteral("quick"));
-        w.edAmount->SetValue(25);
-        w.btAddTransaction->click();
+        (f.ui.*kind)->click();
+        QCOMPARE(f.ui.cbCategory->currentIndex(), 0); // switching kinds selects "(no category)"
+        f.ui.cbCategory->setCurrentIndex(1);
+        f.ui.edDate->setDate(QDate(2026, 3, 10));
+        f.ui.meNotes->setPlainText(QStringLiteral("quick"));
+        f.ui.edAmount->SetValue(25);
+        f.ui.btAddTransaction->click();
 
         // Emptied, not 0: a second Enter adds nothing nobody typed.
-        QCOMPARE(w.edAmount->Value(), std::nullopt);
-        QVERIFY(w.edAmount->text().isEmpty());
-        QVERIFY(w.meNotes->toPlainText().isEmpty());
-        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
+        QCOMPARE(f.ui.edAmount->Value(), std::nullopt);
+        QVERIFY(f.ui.edAmount->text().isEmpty());
+        QVERIFY(f.ui.meNotes->toPlainText().isEmpty());
+        QCOMPARE(f.ui.edDate->date(), QDate(2026, 3, 10)); // kept for the next entry
         QCOMPARE(f.budget.module->Connection()
                      .QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE notes='quick'"), {})
                      .toInt(),
                  typeId);
-        QCOMPARE(w.laIncome->text(), income);
-        QCOMPARE(w.laExpenses->text(), expenses);
+        QCOMPARE(f.ui.laIncome->text(), income);
+        QCOMPARE(f.ui.laExpenses->text(), expenses);
         QVERIFY(f.Notes().contains(QStringLiteral("quick")));
     }
 
@@ -195,7 +194,7 @@ private Q_SLOTS:
         };
         QVERIFY(f.window->EditTransaction(month));
         QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("farmers market"));
-        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("53.75"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("53.75"));
 
         f.budget.dialogs.editTransaction = [](TTransaction&) { return false; };
         QVERIFY(!f.window->EditTransaction(month));
@@ -208,11 +207,11 @@ private Q_SLOTS:
         QVERIFY(month.Locate(QStringLiteral("notes"), QStringLiteral("market"))); // the last row
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::No);
-        QVERIFY(!f.window->DeleteSelectedTransactions(*f.window->grTransactions));
+        QVERIFY(!f.window->DeleteSelectedTransactions(*f.ui.grTransactions));
         QCOMPARE(month.RecordCount(), 3);
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Yes);
-        QVERIFY(f.window->DeleteSelectedTransactions(*f.window->grTransactions));
+        QVERIFY(f.window->DeleteSelectedTransactions(*f.ui.grTransactions));
         QCOMPARE(TPrompt::Shown().last(), QStringLiteral("Delete 1 transaction?"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay"}));
         QCOMPARE(month.AsString(QStringLiteral("notes")), QStringLiteral("March pay"));
@@ -221,7 +220,7 @@ private Q_SLOTS:
     void searchFiltersTheList()
     {
         TWindowFixture f;
-        TSearchEdit* search = f.window->edSearch;
+        TSearchEdit* search = f.ui.edSearch;
         QVERIFY(search->ShowsPlaceholder());
         QCOMPARE(search->text(), QStringLiteral("Search..."));
         QCOMPARE(f.Notes().size(), 3);
@@ -239,12 +238,12 @@ private Q_SLOTS:
     void sortSurvivesMonthChangeAndRestart()
     {
         TWindowFixture f;
-        f.window->grTransactions->SetSort({{QStringLiteral("notes"), true}});
+        f.ui.grTransactions->SetSort({{QStringLiteral("notes"), true}});
         QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
 
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
         QCOMPARE(f.Notes(), QStringList({"february"}));
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
         QCOMPARE(f.Notes(), QStringList({"market", "March pay", "bakery"}));
 
         f.CloseWindow();
@@ -260,23 +259,23 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         // A click on another day of the month in month mode reloads nothing.
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
         QCOMPARE(f.Notes().size(), 3);
-        QCOMPARE(w.edDate->date(), QDate(2026, 3, 5));
+        QCOMPARE(f.ui.edDate->date(), QDate(2026, 3, 5));
 
         w.mcActivityCalendarDblClick();
         QVERIFY(w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"March pay"}));
-        QCOMPARE(w.laDay->text(), QStringLiteral(" 3/5/2026: "));
-        QCOMPARE(w.laDayTotals->text(), QStringLiteral("Income: 2,000.00, Expenses: 0.00, Refunds: 0.00"));
-        QCOMPARE(w.laIncome->text(), QStringLiteral("2,000.00")); // the side bar keeps the whole month
+        QCOMPARE(f.ui.laDay->text(), QStringLiteral(" 3/5/2026: "));
+        QCOMPARE(f.ui.laDayTotals->text(), QStringLiteral("Income: 2,000.00, Expenses: 0.00, Refunds: 0.00"));
+        QCOMPARE(f.ui.laIncome->text(), QStringLiteral("2,000.00")); // the side bar keeps the whole month
 
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // a click on another day in day mode
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // a click on another day in day mode
         QCOMPARE(f.Notes(), QStringList({"market"}));
         w.mcActivityCalendarDblClick(); // on the day shown: the whole month again
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes().size(), 3);
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 2));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 2));
         w.mcActivityCalendarDblClick(); // in month mode on another day: straight to that day
         QVERIFY(w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"bakery"}));
@@ -284,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(!w.DayMode());
 
         // A double click whose click changed the month only selects that month.
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 27));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 27));
         w.mcActivityCalendarDblClick();
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"february"}));
@@ -293,27 +292,25 @@ private Q_SLOTS:
     void quickAddKeepsTheCategoryWhenTheKindIsClickedAgain()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
-        w.cbCategory->setCurrentIndex(1);
-        w.rbOutFlow->click(); // the kind already checked
-        QCOMPARE(w.cbCategory->currentIndex(), 1);
-        w.rbInFlow->click(); // another kind: its list, from "(no category)"
-        QCOMPARE(w.cbCategory->currentIndex(), 0);
+        f.ui.cbCategory->setCurrentIndex(1);
+        f.ui.rbOutFlow->click(); // the kind already checked
+        QCOMPARE(f.ui.cbCategory->currentIndex(), 1);
+        f.ui.rbInFlow->click(); // another kind: its list, from "(no category)"
+        QCOMPARE(f.ui.cbCategory->currentIndex(), 0);
     }
 
     void quickAddByKeyboard()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
-        w.cbCategory->setCurrentIndex(1);
-        w.edAmount->setFocus();
-        QTest::keyClicks(w.edAmount, QStringLiteral("20+5.5"));
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        f.ui.cbCategory->setCurrentIndex(1);
+        f.ui.edAmount->setFocus();
+        QTest::keyClicks(f.ui.edAmount, QStringLiteral("20+5.5"));
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(f.budget.module->Connection()
                      .QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=255000"), {})
                      .toInt(),
                  1);
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("78.00"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("78.00"));
         QCOMPARE(f.Notes().size(), 4);
     }
 
@@ -338,42 +335,41 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         TWindowFixture f;
-        TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
         const auto count = [&module] {
             return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
         };
-        w.cbCategory->setCurrentIndex(1);
-        w.edDate->setDate(QDate(2026, 3, 10));
-        w.meNotes->setPlainText(QStringLiteral("typed"));
-        w.edAmount->SetValue(25); // an earlier amount, no longer shown once the text is replaced
-        w.edAmount->selectAll();
-        QTest::keyClick(w.edAmount, Qt::Key_Delete);
-        QTest::keyClicks(w.edAmount, typed);
+        f.ui.cbCategory->setCurrentIndex(1);
+        f.ui.edDate->setDate(QDate(2026, 3, 10));
+        f.ui.meNotes->setPlainText(QStringLiteral("typed"));
+        f.ui.edAmount->SetValue(25); // an earlier amount, no longer shown once the text is replaced
+        f.ui.edAmount->selectAll();
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Delete);
+        QTest::keyClicks(f.ui.edAmount, typed);
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(TPrompt::Shown().size(), 1);
         QVERIFY2(TPrompt::Shown().constLast().contains(message), qPrintable(TPrompt::Shown().constLast()));
         QCOMPARE(count(), 4);
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
         // Every input stays as typed, the amount marked.
-        QCOMPARE(w.edAmount->text(), typed);
-        QVERIFY(w.edAmount->IsMarkedInvalid());
-        QCOMPARE(w.meNotes->toPlainText(), QStringLiteral("typed"));
-        QCOMPARE(w.cbCategory->currentIndex(), 1);
-        QCOMPARE(w.edDate->date(), QDate(2026, 3, 10));
+        QCOMPARE(f.ui.edAmount->text(), typed);
+        QVERIFY(f.ui.edAmount->IsMarkedInvalid());
+        QCOMPARE(f.ui.meNotes->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(f.ui.cbCategory->currentIndex(), 1);
+        QCOMPARE(f.ui.edDate->date(), QDate(2026, 3, 10));
 
         // Put right, the next Enter adds what the field shows.
-        w.edAmount->selectAll();
-        QTest::keyClicks(w.edAmount, QStringLiteral("15.30"));
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        f.ui.edAmount->selectAll();
+        QTest::keyClicks(f.ui.edAmount, QStringLiteral("15.30"));
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 5);
         QCOMPARE(module.Connection()
                      .QueryValue(QStringLiteral("SELECT outflow FROM transactions WHERE notes='typed'"), {})
                      .toDouble(),
                  15.3);
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("67.80"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("67.80"));
         QCOMPARE(TPrompt::Shown().size(), 1);
     }
 
@@ -382,28 +378,27 @@ private Q_SLOTS:
     void quickAddEnterOnAnEmptyAmountAddsNothing()
     {
         TWindowFixture f;
-        TfmMain& w = *f.window;
         Tdm& module = *f.budget.module;
         const auto count = [&module] {
             return module.Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt();
         };
-        QVERIFY(w.edAmount->text().isEmpty());
-        w.edAmount->setFocus();
+        QVERIFY(f.ui.edAmount->text().isEmpty());
+        f.ui.edAmount->setFocus();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 4);
-        QTest::keyClicks(w.edAmount, QStringLiteral("20"));
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QTest::keyClicks(f.ui.edAmount, QStringLiteral("20"));
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 5);
-        w.edAmount->setFocus();
+        f.ui.edAmount->setFocus();
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 5);
         QCOMPARE(TPrompt::Shown().size(), 2);
         for (const QString& shown : TPrompt::Shown())
             QVERIFY2(shown.contains(QStringLiteral("The amount is empty")), qPrintable(shown));
-        QTest::keyClicks(w.edAmount, QStringLiteral("0"));
-        QTest::keyClick(w.edAmount, Qt::Key_Return);
+        QTest::keyClicks(f.ui.edAmount, QStringLiteral("0"));
+        QTest::keyClick(f.ui.edAmount, Qt::Key_Return);
         QCOMPARE(count(), 6);
         QCOMPARE(module.Connection()
                      .QueryValue(QStringLiteral("SELECT count(*) FROM transactions WHERE outflow=0 AND inflow=0"), {})
@@ -471,25 +466,25 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         if (dayShown.isValid()) {
-            w.mcActivityCalendar->setSelectedDate(dayShown);
+            f.ui.mcActivityCalendar->setSelectedDate(dayShown);
             w.mcActivityCalendarDblClick();
             QVERIFY(w.DayMode());
         }
-        w.edDate->setDate(date);
-        w.meNotes->setPlainText(QStringLiteral("quick"));
-        w.edAmount->SetValue(25);
-        w.btAddTransaction->click();
+        f.ui.edDate->setDate(date);
+        f.ui.meNotes->setPlainText(QStringLiteral("quick"));
+        f.ui.edAmount->SetValue(25);
+        f.ui.btAddTransaction->click();
 
-        QCOMPARE(w.mcActivityCalendar->selectedDate(), calendar);
-        QCOMPARE(w.mcActivityCalendar->yearShown(), calendar.year());
-        QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
+        QCOMPARE(f.ui.mcActivityCalendar->selectedDate(), calendar);
+        QCOMPARE(f.ui.mcActivityCalendar->yearShown(), calendar.year());
+        QCOMPARE(f.ui.mcActivityCalendar->monthShown(), calendar.month());
         QCOMPARE(w.DayMode(), dayMode);
         QCOMPARE(f.Notes(), notes);
         QCOMPARE(f.budget.module->Transactions().tmTransactions.AsString(QStringLiteral("notes")),
                  QStringLiteral("quick"));
-        QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("quick")));
-        QCOMPARE(w.laExpenses->text(), expenses);
-        QCOMPARE(w.edDate->date(), date);
+        QCOMPARE(f.ui.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("quick")));
+        QCOMPARE(f.ui.laExpenses->text(), expenses);
+        QCOMPARE(f.ui.edDate->date(), date);
     }
 
     void editorFollowsTheTransactionToItsDate_data()
@@ -530,19 +525,19 @@ private Q_SLOTS:
         QVERIFY(action);
         action->trigger();
 
-        QCOMPARE(w.mcActivityCalendar->selectedDate(), calendar);
-        QCOMPARE(w.mcActivityCalendar->monthShown(), calendar.month());
+        QCOMPARE(f.ui.mcActivityCalendar->selectedDate(), calendar);
+        QCOMPARE(f.ui.mcActivityCalendar->monthShown(), calendar.month());
         QCOMPARE(f.Notes(), notes);
         QCOMPARE(f.budget.module->Transactions().tmTransactions.AsString(QStringLiteral("notes")),
                  QStringLiteral("saved"));
-        QCOMPARE(w.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("saved")));
+        QCOMPARE(f.ui.grTransactions->currentIndex().row(), notes.indexOf(QStringLiteral("saved")));
     }
 
     void calendarByMouse()
     {
         TWindowFixture f;
         TfmMain& w = *f.window;
-        auto* days = w.mcActivityCalendar->findChild<QAbstractItemView*>();
+        auto* days = f.ui.mcActivityCalendar->findChild<QAbstractItemView*>();
         QVERIFY(days);
         // The cell of a day of the shown month: day numbers above 14 appear once in the grid.
         const auto cellOf = [days](int day) {
@@ -555,8 +550,8 @@ private Q_SLOTS:
         };
 
         QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cellOf(15)); // month mode: nothing reloads
-        QCOMPARE(w.mcActivityCalendar->selectedDate(), QDate(2026, 3, 15));
-        QCOMPARE(w.edDate->date(), QDate(2026, 3, 15));
+        QCOMPARE(f.ui.mcActivityCalendar->selectedDate(), QDate(2026, 3, 15));
+        QCOMPARE(f.ui.edDate->date(), QDate(2026, 3, 15));
         QCOMPARE(f.Notes().size(), 3);
 
         // A double click as the mouse makes it: a click, then the double click and its release.
@@ -568,7 +563,7 @@ private Q_SLOTS:
         doubleClick(cellOf(18)); // the day alone
         QVERIFY(w.DayMode());
         QCOMPARE(f.Notes(), QStringList({"market"}));
-        QCOMPARE(w.laDay->text(), QStringLiteral(" Today: "));
+        QCOMPARE(f.ui.laDay->text(), QStringLiteral(" Today: "));
         doubleClick(cellOf(18)); // the month again
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes().size(), 3);
@@ -578,9 +573,9 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TfmMain& w = *f.window;
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 10));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 10));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("0.00"));
 
         // Changed behind the window's back: only working the totals out again shows it.
         f.budget.AddTransactionRow(QDate(2026, 4, 2), 1, 1, f.food, QStringLiteral("behind"));
@@ -588,34 +583,34 @@ private Q_SLOTS:
                                 QStringLiteral("rent"));
         f.budget.module->Schedules().ReloadSchedules(0);
         for (const int page : {1, 2, 3, 0})
-            w.pcMain->setCurrentIndex(page);
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 12));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+            f.ui.pcMain->setCurrentIndex(page);
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 4, 12));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("0.00"));
 
         // A change marks them again; saved schedules bring the expected totals along.
         w.MarkStale(TfmMain::StaleSchedules, true);
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("7.00"));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("7.00"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("0.00"));
         w.MarkStale(TfmMain::StaleActualTotals, true);
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("1.00"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("1.00"));
         // And another month works both out for that month.
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 1));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 1));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("0.00"));
     }
 
     void reopeningTheFileShowsItsWholeMonth()
     {
         TWindowFixture f;
         TfmMain& w = *f.window;
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
         w.mcActivityCalendarDblClick();
         QVERIFY(w.DayMode());
         w.ReloadAfterDatabaseChange();
         QVERIFY(!w.DayMode());
         QCOMPARE(f.Notes().size(), 3);
-        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
+        QCOMPARE(f.ui.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
     }
 
     void opensCentredWithinTheScreen()
@@ -635,9 +630,8 @@ private Q_SLOTS:
         Tdm& module = *f.budget.module;
         module.Connection().dbConnection.Execute(QStringLiteral("UPDATE transactions SET atid=7 WHERE notes='bakery'"));
         f.window->ReloadAfterDatabaseChange();
-        TfmMain& w = *f.window;
-        w.cbCategory->setCurrentIndex(module.Categories().IndexOfCategory(1, f.food));
-        TDataGrid& grid = *w.grTransactions;
+        f.ui.cbCategory->setCurrentIndex(module.Categories().IndexOfCategory(1, f.food));
+        TDataGrid& grid = *f.ui.grTransactions;
         const int nameColumn = 1;
         QHash<QString, TDataGrid::TCellParams> byNotes;
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
@@ -710,7 +704,7 @@ private Q_SLOTS:
     void deleteActsOnEverySelectedRow()
     {
         TWindowFixture f;
-        TDataGrid& grid = *f.window->grTransactions;
+        TDataGrid& grid = *f.ui.grTransactions;
         QVERIFY(grid.MultiSelect());
         // Ctrl+click adds a row to the selection, as the user does it.
         grid.selectRow(0);
@@ -727,7 +721,7 @@ private Q_SLOTS:
     void enterOnARowOpensTheEditor()
     {
         TWindowFixture f;
-        TDataGrid& grid = *f.window->grTransactions;
+        TDataGrid& grid = *f.ui.grTransactions;
         int edited = 0;
         f.budget.dialogs.editTransaction = [&edited](TTransaction& transaction) {
             ++edited;
@@ -747,14 +741,14 @@ private Q_SLOTS:
         auto* edit = f.window->findChild<QAction*>(QStringLiteral("sbEditTransaction"));
         auto* remove = f.window->findChild<QAction*>(QStringLiteral("sbDeleteTransaction"));
         QVERIFY(edit->isEnabled() && remove->isEnabled());
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 1, 10)); // a month without transactions
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 1, 10)); // a month without transactions
         QVERIFY(!edit->isEnabled() && !remove->isEnabled());
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 10));
         QVERIFY(edit->isEnabled() && remove->isEnabled());
-        f.window->edSearch->setFocus();
+        f.ui.edSearch->setFocus();
         QFocusEvent focusIn(QEvent::FocusIn);
-        QApplication::sendEvent(f.window->edSearch, &focusIn);
-        f.window->edSearch->setText(QStringLiteral("no such notes"));
+        QApplication::sendEvent(f.ui.edSearch, &focusIn);
+        f.ui.edSearch->setText(QStringLiteral("no such notes"));
         QVERIFY(!edit->isEnabled() && !remove->isEnabled());
     }
 
@@ -764,7 +758,7 @@ private Q_SLOTS:
         f.budget.AddTransactionRow(QDate(2026, 3, 20), 2, 2500000, f.salary, QStringLiteral("bonus"));
         f.budget.AddTransactionRow(QDate(2026, 3, 21), 1, 1234567.89, f.food, QStringLiteral("feast"));
         f.window->ReloadAfterDatabaseChange();
-        TDataGrid& grid = *f.window->grTransactions;
+        TDataGrid& grid = *f.ui.grTransactions;
         const QFontMetrics metrics(grid.font());
         const auto fits = [&](const QString& field, const QString& text) {
             return grid.columnWidth(grid.ColumnOfField(field)) > metrics.horizontalAdvance(text) + 4;
@@ -791,10 +785,10 @@ private Q_SLOTS:
         auto* today = f.window->findChild<QAction*>(QStringLiteral("mnToday"));
         QVERIFY(today);
         QCOMPARE(today->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-        f.window->mcActivityCalendar->setSelectedDate(QDate(2025, 7, 1));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2025, 7, 1));
         QCOMPARE(f.Notes(), QStringList());
         today->trigger();
-        QCOMPARE(f.window->mcActivityCalendar->selectedDate(), Today);
+        QCOMPARE(f.ui.mcActivityCalendar->selectedDate(), Today);
         QCOMPARE(f.Notes().size(), 3);
     }
 
@@ -802,12 +796,12 @@ private Q_SLOTS:
     {
         TWindowFixture f;
         TfmMain& w = *f.window;
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 5));
         w.mcActivityCalendarDblClick();
-        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Bold);
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // another day, still in day mode
-        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 18)).fontWeight(), QFont::Bold);
-        QCOMPARE(w.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
+        QCOMPARE(f.ui.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Bold);
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 3, 18)); // another day, still in day mode
+        QCOMPARE(f.ui.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 18)).fontWeight(), QFont::Bold);
+        QCOMPARE(f.ui.mcActivityCalendar->dateTextFormat(QDate(2026, 3, 5)).fontWeight(), QFont::Normal);
     }
 
     void balanceColor_data()
@@ -842,10 +836,10 @@ private Q_SLOTS:
         TWindowFixture f;
         QApplication::setActiveWindow(f.window.get());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
-        f.window->pcMain->setCurrentIndex(3);
+        f.ui.pcMain->setCurrentIndex(3);
         QObject* filter = f.window.get();                      // the window filters the application's key events
         QVERIFY(!filter->eventFilter(f.window.get(), &press)); // passed on, unhandled
-        f.window->pcMain->setCurrentIndex(0);
+        f.ui.pcMain->setCurrentIndex(0);
         if (!f.window->isActiveWindow())
             QSKIP("the offscreen platform did not activate the window");
         QVERIFY(filter->eventFilter(f.window.get(), &press));
@@ -854,8 +848,8 @@ private Q_SLOTS:
     void layoutRestoredFromTheSettings()
     {
         TWindowFixture f;
-        f.window->grTransactions->setColumnWidth(1, 222);
-        f.window->grTransactions->SetAlternateRowColor(Colors::clSkyBlue);
+        f.ui.grTransactions->setColumnWidth(1, 222);
+        f.ui.grTransactions->SetAlternateRowColor(Colors::clSkyBlue);
         f.CloseWindow();
         TIniStorage& storage = f.budget.module->Storage();
         QCOMPARE(storage.ReadString(QStringLiteral("fmMain\\TfmMaingrTransactions\\grTransactions.name"), {}),
@@ -866,8 +860,8 @@ private Q_SLOTS:
         QCOMPARE(storage.ReadInteger(QStringLiteral("fmMain\\Chart1_Width"), 0), 178);
 
         f.OpenWindow();
-        QCOMPARE(f.window->grTransactions->columnWidth(1), 222);
-        QCOMPARE(f.window->grTransactions->AlternateRowColor(), Colors::clSkyBlue);
+        QCOMPARE(f.ui.grTransactions->columnWidth(1), 222);
+        QCOMPARE(f.ui.grTransactions->AlternateRowColor(), Colors::clSkyBlue);
     }
 
     void fileMenuItems_data()
@@ -975,10 +969,11 @@ private Q_SLOTS:
         TfmMain window;
         budget.dialogs.RegisterWith(*budget.module);
         window.show();
+        const TMainWidgets ui(window);
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
-        QCOMPARE(window.laIncome->text(), QStringLiteral("0.00"));
+        QCOMPARE(ui.laIncome->text(), QStringLiteral("0.00"));
         QCOMPARE(budget.module->Transactions().tmTransactions.RecordCount(), 0);
-        window.btAddTransaction->click(); // offers the file manager; closed, nothing is added
+        ui.btAddTransaction->click(); // offers the file manager; closed, nothing is added
         QCOMPARE(budget.dialogs.fileManagerSelections.size(), 1);
     }
 };

@@ -66,7 +66,7 @@ QStringList ScheduleNotes(TWindowFixture& f)
 /// The text the Recurring grid shows for `field` on the row with `notes`.
 QString ScheduleText(TWindowFixture& f, const QString& notes, const QString& field)
 {
-    TDataGrid& grid = *f.window->grSchedule;
+    TDataGrid& grid = *f.ui.grSchedule;
     const int row = ScheduleNotes(f).indexOf(notes);
     return row < 0 ? QStringLiteral("<no row>") : grid.model()->index(row, grid.ColumnOfField(field)).data().toString();
 }
@@ -178,7 +178,7 @@ private Q_SLOTS:
                 inMonth.append(date);
         QCOMPARE(month.count(QStringLiteral("gym")), inMonth.size());
         QCOMPARE(ScheduleText(f, QStringLiteral("gym"), QStringLiteral("tnext")), nextShown);
-        QCOMPARE(f.window->laExpectedExpenses->text(), expectedExpenses);
+        QCOMPARE(f.ui.laExpectedExpenses->text(), expectedExpenses);
 
         // Once per run: a later activation, or another file opened, offers nothing.
         AddSchedule(f, 1, D(2026, 3, 1), QStringLiteral("later"));
@@ -230,8 +230,7 @@ private Q_SLOTS:
         QFETCH(bool, approvalWindow);
         TWindowFixture f;
         LetFirstActivationPass(f);
-        TfmMain& w = *f.window;
-        w.pcMain->setCurrentIndex(1);
+        f.ui.pcMain->setCurrentIndex(1);
         DateList listed;
         std::optional<TNoModal> noApproval;
         if (!approvalWindow)
@@ -264,9 +263,9 @@ private Q_SLOTS:
         QCOMPARE(ScheduleText(f, QStringLiteral("rent"), QStringLiteral("tnext")), QStringLiteral("4/1/2026"));
         QCOMPARE(ScheduleText(f, QStringLiteral("rent"), QStringLiteral("hold")),
                  hold ? QStringLiteral("\u2713") : QString());
-        w.pcMain->setCurrentIndex(0);
+        f.ui.pcMain->setCurrentIndex(0);
         QVERIFY(f.Notes().contains(QStringLiteral("rent")));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("82.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("82.50"));
         if (!hold)
             QTest::qWait(50); // the approval window has gone
         QVERIFY(!QApplication::activeModalWidget());
@@ -279,7 +278,7 @@ private Q_SLOTS:
         TfmMain& w = *f.window;
         const int atid = AddSchedule(f, 6, D(2026, 1, 5), QStringLiteral("taxi"), 1, 18, f.food);
         w.ReloadAfterDatabaseChange();
-        w.pcMain->setCurrentIndex(1);
+        f.ui.pcMain->setCurrentIndex(1);
         QVERIFY(f.budget.module->Schedules().quSchedule.Locate(QStringLiteral("atid"), atid));
         QDate opened;
         const TNoModal noApproval(QStringLiteral("fmSchedule"));
@@ -289,13 +288,13 @@ private Q_SLOTS:
             start->setDate(D(2026, 3, 10));
             Child<QPushButton>(dialog, "btProcess")->click();
         });
-        TriggerAction(f, "ToolButton1");
+        TriggerAction(f, "sbEditSchedule");
         QCOMPARE(opened, Today);
         QCOMPARE(TransactionDates(f, atid), DateList{D(2026, 3, 10)});
         QCOMPARE(StoredNext(f, atid), D(2026, 3, 10));
         // Its next date is not shown, and it expects nothing.
         QCOMPARE(ScheduleText(f, QStringLiteral("taxi"), QStringLiteral("tnext")), QString());
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("0.00"));
     }
 
     void saveStoresAndShowsTheSchedule_data()
@@ -311,7 +310,7 @@ private Q_SLOTS:
         TWindowFixture f;
         LetFirstActivationPass(f);
         TfmMain& w = *f.window;
-        w.pcMain->setCurrentIndex(1);
+        f.ui.pcMain->setCurrentIndex(1);
         WhenModalNamed(QStringLiteral("fmSchedule"), [&](QDialog* dialog) {
             Child<TDateEdit>(dialog, "edDate")->setDate(D(2026, 3, 20));
             auto* kind = Child<QComboBox>(dialog, "cbScheduleType");
@@ -331,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(ScheduleText(f, QStringLiteral("box"), QStringLiteral("name")), QStringLiteral("Food"));
         QCOMPARE(ScheduleText(f, QStringLiteral("box"), QStringLiteral("stype")), QStringLiteral("Weekly"));
         // 20 and 27 March.
-        QCOMPARE(w.laExpectedExpenses->text(), QStringLiteral("24.00"));
+        QCOMPARE(f.ui.laExpectedExpenses->text(), QStringLiteral("24.00"));
         QCOMPARE(
             f.budget.module->Connection().QueryValue(QStringLiteral("SELECT count(*) FROM transactions"), {}).toInt(),
             4);
@@ -532,10 +531,10 @@ private Q_SLOTS:
         const int other = AddSchedule(f, 6, D(2026, 6, 1), QStringLiteral("other"));
         const TNoModal noApproval; // reopening the file offers nothing
         w.ReloadAfterDatabaseChange();
-        w.pcMain->setCurrentIndex(1);
+        f.ui.pcMain->setCurrentIndex(1);
         TDataSet& schedules = f.budget.module->Schedules().quSchedule;
         QVERIFY(schedules.Locate(QStringLiteral("atid"), selected ? atid : other));
-        TDataGrid& grid = *w.grSchedule;
+        TDataGrid& grid = *f.ui.grSchedule;
         const TDataGrid::TCellParams cell = grid.CellParams(
             grid.model()->index(ScheduleNotes(f).indexOf(QStringLiteral("tested")), grid.ColumnOfField(field)));
         QCOMPARE(cell.Highlighted, selected);
@@ -583,8 +582,8 @@ private Q_SLOTS:
         for (const QString& notes : rows)
             AddSchedule(f, 4, D(2026, 3, 25), notes, 1, 10);
         w.ReloadAfterDatabaseChange();
-        w.pcMain->setCurrentIndex(1);
-        TDataGrid& grid = *w.grSchedule;
+        f.ui.pcMain->setCurrentIndex(1);
+        TDataGrid& grid = *f.ui.grSchedule;
         QItemSelectionModel* selection = grid.selectionModel();
         selection->clearSelection();
         for (const QString& notes : selected) {
@@ -593,7 +592,7 @@ private Q_SLOTS:
         }
 
         TPrompt::setNextAnswer(yes ? TPrompt::TAnswer::Yes : TPrompt::TAnswer::No);
-        TriggerAction(f, "ToolButton4");
+        TriggerAction(f, "sbDeleteSchedule");
         const QString question = selected.size() == 1
                                      ? QStringLiteral("Delete 1 recurring transaction?")
                                      : QStringLiteral("Delete %1 recurring transactions?").arg(selected.size());
@@ -601,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(ScheduleNotes(f), left);
         QCOMPARE(f.budget.module->Schedules().quSchedule.AsString(QStringLiteral("notes")), current);
         QCOMPARE(grid.SelectedRecords().size(), left.isEmpty() ? 0 : 1);
-        QCOMPARE(w.laExpectedExpenses->text(), expectedExpenses);
+        QCOMPARE(f.ui.laExpectedExpenses->text(), expectedExpenses);
         // The transactions made from them stay.
         QCOMPARE(f.Notes().size(), 3);
 
@@ -610,7 +609,7 @@ private Q_SLOTS:
             QVERIFY(!w.DeleteSelectedSchedules(grid));
             QTest::keyClick(&grid, Qt::Key_Delete);
             QCOMPARE(TPrompt::Shown().size(), 1);
-            QVERIFY(!w.findChild<QAction*>(QStringLiteral("ToolButton4"))->isEnabled());
+            QVERIFY(!w.findChild<QAction*>(QStringLiteral("sbDeleteSchedule"))->isEnabled());
         }
     }
 
@@ -641,8 +640,8 @@ private Q_SLOTS:
         AddSchedule(f, 4, D(2026, 4, 1), QStringLiteral("club_@_fee"), 1, 120);
         AddSchedule(f, 4, D(2026, 4, 1), QStringLiteral("market"), 1, 30, f.food);
         w.ReloadAfterDatabaseChange();
-        w.pcMain->setCurrentIndex(1);
-        TSearchEdit* box = w.edSearchSchedule;
+        f.ui.pcMain->setCurrentIndex(1);
+        TSearchEdit* box = f.ui.edSearchSchedule;
         QVERIFY(box->ShowsPlaceholder());
         box->setFocus();
         QFocusEvent focusIn(QEvent::FocusIn);
@@ -660,9 +659,9 @@ private Q_SLOTS:
         AddSchedule(f, 4, D(2026, 4, 2), QStringLiteral("b"));
         AddSchedule(f, 4, D(2026, 4, 1), QStringLiteral("a"));
         f.window->ReloadAfterDatabaseChange();
-        f.window->grSchedule->SetSort({{QStringLiteral("tnext"), false}});
-        f.window->grSchedule->SetAlternateRowColor(Colors::clSkyBlue);
-        f.window->grSchedule->setColumnWidth(f.window->grSchedule->ColumnOfField(QStringLiteral("stype")), 140);
+        f.ui.grSchedule->SetSort({{QStringLiteral("tnext"), false}});
+        f.ui.grSchedule->SetAlternateRowColor(Colors::clSkyBlue);
+        f.ui.grSchedule->setColumnWidth(f.ui.grSchedule->ColumnOfField(QStringLiteral("stype")), 140);
         QCOMPARE(ScheduleNotes(f), QStringList({"a", "b"}));
         f.CloseWindow();
         TIniStorage& storage = f.budget.module->Storage();
@@ -671,9 +670,9 @@ private Q_SLOTS:
                  QStringLiteral("3,140"));
         f.budget.module->Schedules().quSchedule.Sort(QString(), false);
         f.OpenWindow();
-        QCOMPARE(f.window->grSchedule->AlternateRowColor(), Colors::clSkyBlue);
+        QCOMPARE(f.ui.grSchedule->AlternateRowColor(), Colors::clSkyBlue);
         QCOMPARE(ScheduleNotes(f), QStringList({"a", "b"}));
-        QCOMPARE(f.window->grSchedule->columnWidth(f.window->grSchedule->ColumnOfField(QStringLiteral("stype"))), 140);
+        QCOMPARE(f.ui.grSchedule->columnWidth(f.ui.grSchedule->ColumnOfField(QStringLiteral("stype"))), 140);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "TfmWelcome.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -176,7 +178,7 @@ void TestHelpViewer::f1OpensThePageOfTheMainWindowsPage()
     QTRY_VERIFY(Viewers(window).isEmpty());
     pages->setCurrentIndex((page + 1) % 4);
     pages->setFocus();
-    window->findChild<QAction*>(QStringLiteral("Documentation1"))->trigger();
+    window->findChild<QAction*>(QStringLiteral("mnDocumentation"))->trigger();
     QCOMPARE(Viewers(window).size(), 1);
     QVERIFY(Viewers(window).constFirst()->CurrentPage() != expected);
 }
@@ -194,7 +196,7 @@ void TestHelpViewer::f1InAModalWindowOpensItsPage()
             page = viewers.constFirst()->CurrentPage();
         dialog->reject();
     });
-    fixture.window->findChild<QAction*>(QStringLiteral("SubmitBugReport1"))->trigger();
+    fixture.window->findChild<QAction*>(QStringLiteral("mnSubmitBugReport"))->trigger();
     QCOMPARE(page, QStringLiteral("error-report.html"));
     QVERIFY(Viewers(fixture.window.get()).isEmpty());
 }
@@ -252,7 +254,7 @@ void TestHelpViewer::f1InAWindowOfTheMainWindowOpensItsTopic_data()
     QTest::newRow("backup settings") << "mnBackupSettings"
                                      << "fmBackupSetup"
                                      << "backups.html#settings";
-    QTest::newRow("set password") << "SetPassword1"
+    QTest::newRow("set password") << "mnSetPassword"
                                   << "fmSetDBPassword"
                                   << "password.html#set";
 }
@@ -299,7 +301,9 @@ void TestHelpViewer::f1BeforeTheMainWindowExists()
     QFETCH(QString, window);
     QFETCH(QString, expected);
     TBudgetFixture budget;
-    QVERIFY(fmMain == nullptr);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](const QWidget* widget) { return qobject_cast<const TfmMain*>(widget) != nullptr; }));
     // A start has no key watcher but the one it installs before it asks for a file.
     delete qApp->findChild<THelpKey*>(QString(), Qt::FindDirectChildrenOnly);
     THelpKey::Install();

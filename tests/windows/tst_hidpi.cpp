@@ -89,9 +89,9 @@ private Q_SLOTS:
         TWindowFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QCOMPARE(f.window->devicePixelRatio(), 2.0);
-        const QPixmap grid = f.window->grTransactions->grab();
+        const QPixmap grid = f.ui.grTransactions->grab();
         QCOMPARE(grid.devicePixelRatio(), 2.0);
-        QCOMPARE(grid.size(), f.window->grTransactions->size() * 2);
+        QCOMPARE(grid.size(), f.ui.grTransactions->size() * 2);
     }
 
     void noCaptionIsClipped()

@@ -107,7 +107,7 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& window = *f.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.pcMain->setCurrentIndex(page);
+        f.ui.pcMain->setCurrentIndex(page);
 
         bool ran = false;
         if (command == QStringLiteral("transaction editor")) {
@@ -141,7 +141,7 @@ private Q_SLOTS:
             ran = TPrompt::FileRequests().size() == 1 &&
                   TPrompt::FileRequests().constFirst().kind == TPrompt::TFileDialogKind::Save;
         } else if (command == QStringLiteral("edSearchSchedule")) {
-            ran = QApplication::focusWidget() == window.edSearchSchedule;
+            ran = QApplication::focusWidget() == f.ui.edSearchSchedule;
         } else if (command == QStringLiteral("fmHelp")) {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (top->objectName() == command && top->isVisible()) {
@@ -182,11 +182,10 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& window = *f.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.pcMain->setCurrentIndex(page);
+        f.ui.pcMain->setCurrentIndex(page);
         QCoreApplication::processEvents();
-        const QList<QWidget*> walk =
-            TabOrder::Walk(window, window.pcMain->currentWidget()->findChild<TDataGrid*>(), 200);
-        for (QToolBar* toolbar : window.pcMain->currentWidget()->findChildren<QToolBar*>()) {
+        const QList<QWidget*> walk = TabOrder::Walk(window, f.ui.pcMain->currentWidget()->findChild<TDataGrid*>(), 200);
+        for (QToolBar* toolbar : f.ui.pcMain->currentWidget()->findChildren<QToolBar*>()) {
             for (QToolButton* button : toolbar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
                 if (!button->isVisible() || !button->isEnabled() ||
                     (button->defaultAction() == nullptr && button->menu() == nullptr))

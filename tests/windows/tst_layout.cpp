@@ -95,7 +95,7 @@ private Q_SLOTS:
         TfmMain& w = *f.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();
-        QCOMPARE(w.ShapeNetIncome->text(), QStringLiteral("-1,000,001,010.99"));
+        QCOMPARE(f.ui.ShapeNetIncome->text(), QStringLiteral("-1,000,001,010.99"));
 
         // The window with its frame inside the screen's free area.
         const QRect available = w.screen()->availableGeometry();
@@ -117,8 +117,8 @@ private Q_SLOTS:
             if (button->isVisible() && !button->text().isEmpty())
                 QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         }
-        VerifyWhole(*w.mcActivityCalendar, *sideBar, QStringLiteral("calendar"));
-        const auto* days = w.mcActivityCalendar->findChild<QTableView*>();
+        VerifyWhole(*f.ui.mcActivityCalendar, *sideBar, QStringLiteral("calendar"));
+        const auto* days = f.ui.mcActivityCalendar->findChild<QTableView*>();
         QVERIFY(days);
         QCOMPARE(days->model()->columnCount(), 7);
         const QFontMetrics dayMetrics(days->font());
@@ -131,10 +131,10 @@ private Q_SLOTS:
         }
 
         // Each page: its tool bars whole (nothing in the overflow), the search box readable, its columns.
-        for (int page = 0; page < w.pcMain->count(); ++page) {
-            w.pcMain->setCurrentIndex(page);
+        for (int page = 0; page < f.ui.pcMain->count(); ++page) {
+            f.ui.pcMain->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            const QWidget* shown = w.pcMain->currentWidget();
+            const QWidget* shown = f.ui.pcMain->currentWidget();
             for (const QToolBar* toolbar : shown->findChildren<QToolBar*>()) {
                 for (QAction* action : toolbar->actions()) {
                     const QWidget* item = toolbar->widgetForAction(action);

@@ -63,17 +63,17 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         OpenFileMenu(w);
-        for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1", "Restore1"})
+        for (const char* name : {"mnBackup", "mnCompact", "mnSaveAs", "mnSetPassword", "mnRestore"})
             QVERIFY2(Command(w, name)->isEnabled(), name);
         QVERIFY(Command(w, "mnBackupSettings")->isEnabled());
 
         f.budget.module->Connection().CloseDatabase();
         OpenFileMenu(w);
-        for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1"})
+        for (const char* name : {"mnBackup", "mnCompact", "mnSaveAs", "mnSetPassword"})
             QVERIFY2(!Command(w, name)->isEnabled(), name);
         // A backup can be put back with no database open.
-        QVERIFY(Command(w, "Restore1")->isEnabled());
-        QVERIFY(Command(w, "Connect1")->isVisible());
+        QVERIFY(Command(w, "mnRestore")->isEnabled());
+        QVERIFY(Command(w, "mnOpenCurrent")->isVisible());
     }
 
     void backupAsksForTheSettingsFirst_data()
@@ -109,20 +109,20 @@ private Q_SLOTS:
         });
         if (save)
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "Backup1")->trigger();
+        Command(w, "mnBackup")->trigger();
 
         QCOMPARE(TPrompt::Shown(), save ? QStringList{Complete} : QStringList());
         QCOMPARE(QDir(copies).entryList({QStringLiteral("budget_copy_*.qpdt")}).size(), save ? 1 : 0);
         QCOMPARE(f.budget.module->Backups().BackupConfigured(), save);
         // The window is back on the open file.
         QVERIFY(f.budget.module->Connection().IsConnected());
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
         if (!save)
             return;
         // Configured now: the next backup asks nothing.
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "Backup1")->trigger();
+        Command(w, "mnBackup")->trigger();
         QCOMPARE(QDir(copies).entryList({QStringLiteral("budget_copy_*.qpdt")}).size(), 2);
     }
 
@@ -258,7 +258,7 @@ private Q_SLOTS:
             QVERIFY(!dialog->isVisible());
             QVERIFY(edit1->text().isEmpty() && edit2->text().isEmpty());
         });
-        Command(w, "SetPassword1")->trigger();
+        Command(w, "mnSetPassword")->trigger();
 
         QVERIFY(stayedOpen);
         QCOMPARE(TPrompt::Shown(), shown);
@@ -284,20 +284,20 @@ private Q_SLOTS:
         TWindowFixture f;
         TfmMain& w = *f.window;
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "Compact1")->trigger();
+        Command(w, "mnCompact")->trigger();
         QCOMPARE(TPrompt::Shown(), QStringList{"The budget file is compacted."});
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
 
         // Cancelled in the file dialog: nothing happens.
         TPrompt::setNextFileName(std::nullopt);
-        Command(w, "SaveAs1")->trigger();
+        Command(w, "mnSaveAs")->trigger();
         QCOMPARE(TPrompt::Shown().size(), 1);
         QCOMPARE(f.budget.module->Connection().CurrentFileName(), f.budget.fileName);
 
         const QString copy = f.budget.dir.filePath(QStringLiteral("copy.qpdt"));
         TPrompt::setNextFileName(copy);
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "SaveAs1")->trigger();
+        Command(w, "mnSaveAs")->trigger();
         const TPrompt::TFileRequest request = TPrompt::FileRequests().constLast();
         QCOMPARE(request.kind, TPrompt::TFileDialogKind::Save);
         QCOMPARE(request.start, f.budget.fileName);
@@ -351,7 +351,7 @@ private Q_SLOTS:
         });
         f.budget.dialogs.yesNo.enqueue(true); // replace the open file
         TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "Restore1")->trigger();
+        Command(w, "mnRestore")->trigger();
 
         QCOMPARE(TPrompt::Shown(),
                  QStringList{"The budget file was restored from selected source. Previous budget file is moved to the "
@@ -435,8 +435,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("kind");
-        QTest::newRow("Save As...") << "SaveAs1" << int(TPrompt::TFileDialogKind::Save);
-        QTest::newRow("Restore from backup..., no copies listed") << "Restore1" << int(TPrompt::TFileDialogKind::Open);
+        QTest::newRow("Save As...") << "mnSaveAs" << int(TPrompt::TFileDialogKind::Save);
+        QTest::newRow("Restore from backup..., no copies listed") << "mnRestore" << int(TPrompt::TFileDialogKind::Open);
     }
 
     void fileDialogsOfferBudgetFiles()
@@ -488,7 +488,7 @@ private Q_SLOTS:
         TPrompt::setNextFileName(chosen == "-" ? std::nullopt : std::optional<QString>(f.budget.dir.filePath(chosen)));
         if (!shown.isEmpty())
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-        Command(w, "Restore1")->trigger();
+        Command(w, "mnRestore")->trigger();
 
         QCOMPARE(TPrompt::FileRequests().size(), 1);
         QCOMPARE(TPrompt::FileRequests().constFirst().start, f.budget.dir.path());

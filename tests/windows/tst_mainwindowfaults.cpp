@@ -79,9 +79,9 @@ private Q_SLOTS:
         };
         switch (action) {
         case TAction::QuickAdd:
-            w.edAmount->SetValue(25);
+            f.ui.edAmount->SetValue(25);
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-            w.btAddTransaction->click();
+            f.ui.btAddTransaction->click();
             break;
         case TAction::Edit:
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
@@ -94,7 +94,7 @@ private Q_SLOTS:
             break;
         case TAction::AddCategory:
             TPrompt::setNextAnswer(TPrompt::TAnswer::Ok);
-            Q_EMIT w.cbCategory->activated(w.cbCategory->count() - 1); // "Add new..."
+            Q_EMIT f.ui.cbCategory->activated(f.ui.cbCategory->count() - 1); // "Add new..."
             break;
         }
 
@@ -108,12 +108,12 @@ private Q_SLOTS:
         // Nothing half done: the views show what the file holds.
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
         QCOMPARE(module.Categories().AllCategories.Count(), categories);
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
-        QCOMPARE(w.cbCategory->currentIndex(), 0);
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.cbCategory->currentIndex(), 0);
         // And the window goes on working.
-        w.pcMain->setCurrentIndex(2);
-        w.pcMain->setCurrentIndex(0);
-        w.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
+        f.ui.pcMain->setCurrentIndex(2);
+        f.ui.pcMain->setCurrentIndex(0);
+        f.ui.mcActivityCalendar->setSelectedDate(QDate(2026, 2, 10));
         QCOMPARE(f.Notes(), QStringList({"february"}));
         // Closing the changed file at the end cannot back it up, and says so.
         f.budget.dialogs.expectMessage(QStringLiteral("No backup copy"));

@@ -100,7 +100,7 @@ private Q_SLOTS:
             QVERIFY(dialogs.messages.isEmpty());
             QCOMPARE(module.Connection().CurrentFileName(), path);
             QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Other"));
-            QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
+            QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("0.00"));
             QVERIFY(f.Notes().isEmpty());
             QVERIFY(FileItem(w, QStringLiteral("Open Other"))->isChecked());
             return;
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(module.Connection().CurrentFileName(), f.budget.fileName);
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse - Test"));
         QCOMPARE(f.Notes(), QStringList({"bakery", "March pay", "market"}));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
         QVERIFY(FileItem(w, QStringLiteral("Open Test"))->isChecked());
         QVERIFY(!FileItem(w, QStringLiteral("Open Other"))->isChecked());
     }
@@ -175,20 +175,20 @@ private Q_SLOTS:
         module.FileRegistry().BudgetFiles.Add(
             QStringLiteral("Other"),
             std::make_unique<TBudgetFile>(TBudgetFile{f.budget.dir.filePath(QStringLiteral("x.qpdt")), "Other"}));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("52.50"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("52.50"));
         module.Connection().CloseDatabase();
         QVERIFY(QFile::remove(f.budget.fileName));
 
         // "Open current" tells why it cannot, and the views show no file's totals.
         f.budget.dialogs.expectMessage(QStringLiteral("does not exist"));
-        auto* openCurrent = w.findChild<QAction*>(QStringLiteral("Connect1"));
+        auto* openCurrent = w.findChild<QAction*>(QStringLiteral("mnOpenCurrent"));
         QVERIFY(openCurrent);
         openCurrent->trigger();
         QCOMPARE(f.budget.dialogs.messages.size(), 1);
         QVERIFY(!module.Connection().IsConnected());
         QCOMPARE(w.windowTitle(), QStringLiteral("Quillpurse"));
-        QCOMPARE(w.laExpenses->text(), QStringLiteral("0.00"));
-        QCOMPARE(w.laIncome->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("0.00"));
+        QCOMPARE(f.ui.laIncome->text(), QStringLiteral("0.00"));
         QVERIFY(f.Notes().isEmpty());
         // No file is ticked as open.
         QVERIFY(!FileItem(w, QStringLiteral("Open Test"))->isChecked());

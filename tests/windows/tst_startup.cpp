@@ -137,11 +137,9 @@ private Q_SLOTS:
         // The main window then opens without a database, not on a half-open file.
         {
             TfmMain window;
-            fmMain = &window;
             window.show();
             QCOMPARE(window.windowTitle(), QStringLiteral("Quillpurse"));
         }
-        fmMain = nullptr;
         dm = nullptr;
     }
 

@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(view->List().RecNo(), 0);
         // The main window's views follow.
         QVERIFY(!f.Notes().contains(QStringLiteral("market")));
-        QCOMPARE(f.window->laExpenses->text(), QStringLiteral("34.50")); // 74.50 less the 40.00 deleted
+        QCOMPARE(f.ui.laExpenses->text(), QStringLiteral("34.50")); // 74.50 less the 40.00 deleted
 
         TPrompt::setNextAnswer(TPrompt::TAnswer::No);
         view->findChild<QAction*>(QStringLiteral("sbDelete"))->trigger();

@@ -6,14 +6,18 @@
 #include "FormPlacement.h"
 #include "ReportError.h"
 #include "TCalcEdit.h"
+#include "TCategoriesPage.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TFirstError.h"
+#include "TOverviewPage.h"
 #include "TPrompt.h"
+#include "TRecurringPage.h"
+#include "TReport.h"
 #include "TRoundedShape.h"
-#include "TSearchEdit.h"
+#include "TTransactionsPage.h"
 #include "TWindowDialogs.h"
 #include "Tdm.h"
-#include "ToolIcons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,11 +35,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCharFormat>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-TfmMain* fmMain = nullptr;
 
 namespace {
 
@@ -88,16 +89,21 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), m_dialogs(std::make_uni
     layout->addWidget(ScrollingSideBar(CreateSideBar()));
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->addTab(CreateTransactionsPage(), tr("&Transactions"));
-    pcMain->addTab(CreateRecurringPage(), tr("Rec&urring"));
-    pcMain->addTab(CreateCategoriesPage(), tr("Cate&gories"));
-    pcMain->addTab(CreateOverviewPage(), tr("&Overview"));
+    // In the order of TPage.
+    m_transactionsPage = new TTransactionsPage(*this, pcMain);
+    pcMain->addTab(m_transactionsPage, tr("&Transactions"));
+    m_recurringPage = new TRecurringPage(*this, pcMain);
+    pcMain->addTab(m_recurringPage, tr("Rec&urring"));
+    m_categoriesPage = new TCategoriesPage(*this, pcMain);
+    pcMain->addTab(m_categoriesPage, tr("Cate&gories"));
+    m_overviewPage = new TOverviewPage(*this, pcMain);
+    pcMain->addTab(m_overviewPage, tr("&Overview"));
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
     CreateMenus();
     CreateStandardKeys();
 
-    connect(pcMain, &QTabWidget::currentChanged, this, Action([this](int index) { pcMainChange(index); }));
+    connect(pcMain, &QTabWidget::currentChanged, this, Action([this] { PageChanged(); }));
     // A large file is checked, and its month sums read, after it shows. The
     // sums may come in the middle of a change (its first write waits for
     // them): the side bar catches up once that action is done.
@@ -122,8 +128,6 @@ TfmMain::~TfmMain()
         } catch (const std::exception&) {
         }
     }
-    if (fmMain == this)
-        fmMain = nullptr;
 }
 
 // Building the window ---------------------------------------------------------
@@ -131,32 +135,34 @@ TfmMain::~TfmMain()
 void TfmMain::CreateMenus()
 {
     m_fileMenu = menuBar()->addMenu(tr("&File"));
-    m_fileMenu->setObjectName(QStringLiteral("File1"));
+    m_fileMenu->setObjectName(QStringLiteral("mnFile"));
     QAction* openManager = m_fileMenu->addAction(tr("Open Manager..."));
     openManager->setObjectName(QStringLiteral("mnOpenManager"));
     connect(openManager, &QAction::triggered, this, Action(&TfmMain::mnOpenManagerClick));
     m_fileMenu->addSeparator();
     m_openCurrent = m_fileMenu->addAction(tr("Open current"));
-    m_openCurrent->setObjectName(QStringLiteral("Connect1"));
+    m_openCurrent->setObjectName(QStringLiteral("mnOpenCurrent"));
     connect(m_openCurrent, &QAction::triggered, this, Action(&TfmMain::ReloadAfterDatabaseChange));
-    AddFileCommand(tr("Backup"), "Backup1", &TfmMain::Backup1Click);
-    AddFileCommand(tr("Compact"), "Compact1", &TfmMain::Compact1Click);
+    AddFileCommand(tr("Backup"), "mnBackup", &TfmMain::mnBackupClick);
+    AddFileCommand(tr("Compact"), "mnCompact", &TfmMain::mnCompactClick);
     m_fileMenu->addSeparator();
-    AddFileCommand(tr("Set Password..."), "SetPassword1", &TfmMain::SetPassword1Click);
+    AddFileCommand(tr("Set Password..."), "mnSetPassword", &TfmMain::mnSetPasswordClick);
     m_fileMenu->addSeparator();
-    AddFileCommand(tr("Restore from backup..."), "Restore1", &TfmMain::Restore1Click);
-    AddFileCommand(tr("Save As..."), "SaveAs1", &TfmMain::SaveAs1Click);
+    AddFileCommand(tr("Restore from backup..."), "mnRestore", &TfmMain::mnRestoreClick);
+    AddFileCommand(tr("Save As..."), "mnSaveAs", &TfmMain::mnSaveAsClick);
     m_fileMenu->addSeparator();
     QAction* exit = m_fileMenu->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::File1Click));
+    connect(m_fileMenu, &QMenu::aboutToShow, this, Action(&TfmMain::FileMenuAboutToShow));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    const QStringList pages = {tr("&Transactions"), tr("Rec&urring"), tr("Cate&gories"), tr("&Overview")};
-    for (int page = 0; page < pages.size(); ++page)
-        connect(view->addAction(pages.at(page)), &QAction::triggered, this,
-                Action([this, page] { pcMain->setCurrentIndex(page); }));
+    const QList<std::pair<TPage, QString>> pages = {{TPage::Transactions, tr("&Transactions")},
+                                                    {TPage::Recurring, tr("Rec&urring")},
+                                                    {TPage::Categories, tr("Cate&gories")},
+                                                    {TPage::Overview, tr("&Overview")}};
+    for (const auto& [page, caption] : pages)
+        connect(view->addAction(caption), &QAction::triggered, this, Action([this, page = page] { ShowPage(page); }));
     view->addSeparator();
     QAction* today = view->addAction(tr("To&day"));
     today->setObjectName(QStringLiteral("mnToday"));
@@ -230,7 +236,7 @@ QWidget* TfmMain::CreateSideBar()
     auto* scheduleLayout = new QVBoxLayout(addSchedule);
     auto* addRecurring = new QPushButton(tr("&Add Recurring"), addSchedule);
     addRecurring->setObjectName(QStringLiteral("btAddRecurring"));
-    connect(addRecurring, &QPushButton::clicked, this, Action(&TfmMain::sbAddNewScheduleClick));
+    connect(addRecurring, &QPushButton::clicked, this, Action([this] { m_recurringPage->NewSchedule(); }));
     scheduleLayout->addWidget(addRecurring);
     auto* note = new QLabel(tr("If you have a transaction that occurs on regular basis (i.e. weekly, monthly "
                                "or even randomly), use recurring transactions.\n\nRecurring transactions "
@@ -278,7 +284,6 @@ QWidget* TfmMain::CreateTotals()
     ShapeNetIncome = new TRoundedShape(panel);
     ShapeNetIncome->setObjectName(QStringLiteral("ShapeNetIncome"));
     ShapeNetIncome->setText(QStringLiteral("0.00"));
-    laNetIncome = ShapeNetIncome;
     addAmount(tr("net income:"), ShapeNetIncome);
 
     grid->addWidget(Separator(panel), row++, 0, 1, 2);
@@ -292,14 +297,12 @@ QWidget* TfmMain::CreateTotals()
     ShapeExpectedTotal = new TRoundedShape(panel);
     ShapeExpectedTotal->setObjectName(QStringLiteral("ShapeExpectedTotal"));
     ShapeExpectedTotal->setText(QStringLiteral("0.00"));
-    laExpectedNet = ShapeExpectedTotal;
     addAmount(tr("net income:"), ShapeExpectedTotal);
 
     grid->addWidget(Separator(panel), row++, 0, 1, 2);
     ShapeRunningTotal = new TRoundedShape(panel);
     ShapeRunningTotal->setObjectName(QStringLiteral("ShapeRunningTotal"));
     ShapeRunningTotal->setText(QStringLiteral("0.00"));
-    laRunningTotal = ShapeRunningTotal;
     addAmount(tr("Running Total:"), ShapeRunningTotal);
     grid->setColumnStretch(1, 1);
     ReserveAmountWidths({laIncome, laExpenses, ShapeNetIncome, laExpectedIncome, laExpectedExpenses, ShapeExpectedTotal,
@@ -307,34 +310,8 @@ QWidget* TfmMain::CreateTotals()
     return panel;
 }
 
-QAction* TfmMain::AddPageAction(QToolBar* toolbar, const QString& icon, const QString& text, const QString& name,
-                                const std::function<void()>& handler)
-{
-    QAction* action = toolbar->addAction(ToolIcons::Icon(icon), text);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, Action(handler));
-    return action;
-}
-
-TSearchEdit* TfmMain::AddPageSearch(QToolBar* toolbar, const QString& name,
-                                    const std::function<void(const QString&)>& apply)
-{
-    auto* search = new TSearchEdit(toolbar);
-    search->setObjectName(name);
-    // Never narrower than its placeholder, however full the tool bar.
-    search->setMaximumWidth(std::max(180, search->minimumSizeHint().width()));
-    search->SetEnabledCheck([] { return dm->Connection().IsConnected(); });
-    connect(search, &TSearchEdit::SearchChanged, this, Action(apply));
-    toolbar->addWidget(search);
-    return search;
-}
-
 void TfmMain::FormCreate()
 {
-    edSearch->ShowPlaceholderIfEmpty();
-    edSearchSchedule->ShowPlaceholderIfEmpty();
-    edSearchCategories->ShowPlaceholderIfEmpty();
-
     const QSignalBlocker blocker(mcActivityCalendar);
     mcActivityCalendar->setSelectedDate(dm->Period().Today());
     m_periodKey = PeriodKey(ShownDate());
@@ -349,7 +326,7 @@ void TfmMain::FormCreate()
     edDate->setDate(ShownDate());
     rbOutFlow->setChecked(true);
     rbOutFlowClick();
-    pcMain->setCurrentIndex(0);
+    ShowPage(TPage::Transactions);
     try {
         MarkStale(StaleAll, true, true);
     } catch (const TDbError&) {
@@ -363,7 +340,7 @@ void TfmMain::FormCreate()
 
 // Refresh cycle ---------------------------------------------------------------
 
-void TfmMain::MarkStale(int marks, bool apply, bool force)
+void TfmMain::MarkStale(TStaleMarks marks, bool apply, bool force)
 {
     m_stale |= marks;
     if (apply)
@@ -372,37 +349,35 @@ void TfmMain::MarkStale(int marks, bool apply, bool force)
 
 void TfmMain::ApplyStale(bool force)
 {
-    const int page = pcMain->currentIndex();
-    if (m_stale & StaleActualTotals) {
+    const TPage page = CurrentPage();
+    if (m_stale.testFlag(StaleActualTotals)) {
         UpdateActualTotals();
-        m_stale &= ~StaleActualTotals;
+        m_stale.setFlag(StaleActualTotals, false);
     }
-    if ((m_stale & StaleTransactions) && (force || page == 0)) {
-        dm->Transactions().LoadMonthTransactions(dm->Transactions().LastChangedTid());
-        m_stale &= ~StaleTransactions;
-        FitAmountColumns();
+    if (m_stale.testFlag(StaleTransactions) && (force || page == TPage::Transactions)) {
+        m_transactionsPage->Refresh();
+        m_stale.setFlag(StaleTransactions, false);
     }
-    if (m_stale & StaleSchedules) {
-        dm->Schedules().ReloadSchedules(0);
-        m_stale &= ~StaleSchedules;
+    if (m_stale.testFlag(StaleSchedules)) {
+        m_recurringPage->Refresh();
+        m_stale.setFlag(StaleSchedules, false);
         // The expected totals are worked out from the schedules.
         m_stale |= StaleExpectedTotals;
     }
-    if (m_stale & StaleExpectedTotals) {
+    if (m_stale.testFlag(StaleExpectedTotals)) {
         UpdateExpectedTotals();
-        m_stale &= ~StaleExpectedTotals;
+        m_stale.setFlag(StaleExpectedTotals, false);
     }
-    if ((m_stale & StaleCategories) && (force || page == 2)) {
-        grTransCat->ClearSelection();
-        dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());
-        m_stale &= ~StaleCategories;
+    if (m_stale.testFlag(StaleCategories) && (force || page == TPage::Categories)) {
+        m_categoriesPage->Refresh();
+        m_stale.setFlag(StaleCategories, false);
     }
-    if ((m_stale & StaleOverview) && page == 3) {
-        DrawOverviewChart();
-        m_stale &= ~StaleOverview;
+    if (m_stale.testFlag(StaleOverview) && page == TPage::Overview) {
+        m_overviewPage->Refresh();
+        m_stale.setFlag(StaleOverview, false);
     }
-    UpdateTransactionCommands();
-    UpdateScheduleCommands();
+    m_transactionsPage->UpdateCommands();
+    m_recurringPage->UpdateCommands();
 }
 
 void TfmMain::RunAction(const std::function<void()>& action)
@@ -445,8 +420,8 @@ void TfmMain::RebindViews(bool reopen)
     const bool frozen = dm->Transactions().tmTransactions.ControlsDisabled();
     // Whatever fails here, the views are rebound and their updates resumed
     // before the error goes on to the error handler.
-    std::exception_ptr error;
-    try {
+    TFirstError first;
+    first.Run([this, reopen] {
         if (reopen)
             dm->Connection().OpenBudgetDatabase();
         // The reopened file is shown by the whole month of the calendar's
@@ -459,15 +434,8 @@ void TfmMain::RebindViews(bool reopen)
             dm->Categories().LoadCategoryTotals(-1);
             dm->Schedules().ReloadSchedules(0);
         }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    try {
-        RefreshCategoryCombo(nullptr, 0);
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
-    }
+    });
+    first.Run([this] { RefreshCategoryCombo(nullptr, 0); });
     if (frozen) {
         dm->Transactions().tmTransactions.EnableControls();
         dm->Categories().quCategories.EnableControls();
@@ -475,14 +443,8 @@ void TfmMain::RebindViews(bool reopen)
         dm->Schedules().quSchedule.EnableControls();
     }
     UpdateCaption();
-    try {
-        MarkStale(StaleAll, true, false);
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
-    }
-    if (error)
-        std::rethrow_exception(error);
+    first.Run([this] { MarkStale(StaleAll, true, false); });
+    first.Rethrow();
 }
 
 TColor TfmMain::BalanceColor(double income, double expenses)
@@ -522,6 +484,33 @@ QDate TfmMain::ShownDate() const
     return mcActivityCalendar->selectedDate();
 }
 
+TfmMain::TPage TfmMain::CurrentPage() const
+{
+    return static_cast<TPage>(pcMain->currentIndex());
+}
+
+void TfmMain::ShowPage(TPage page)
+{
+    pcMain->setCurrentIndex(static_cast<int>(page));
+}
+
+void TfmMain::PageChanged()
+{
+    // The side bar adds schedules on the Recurring page, transactions on the others.
+    pcAdd->setCurrentIndex(CurrentPage() == TPage::Recurring ? 1 : 0);
+    ApplyStale(false);
+}
+
+TReport TfmMain::TransactionsReport() const
+{
+    return m_transactionsPage->Report();
+}
+
+TReport TfmMain::CategorySummaryReport() const
+{
+    return m_categoriesPage->Report();
+}
+
 // Period and calendar ---------------------------------------------------------
 
 int TfmMain::PeriodKey(const QDate& date)
@@ -533,7 +522,6 @@ void TfmMain::UpdateMonthBounds()
 {
     const QDate shown = ShownDate();
     m_monthFirst = QDate(shown.year(), shown.month(), 1);
-    m_monthLast = m_monthFirst.addMonths(1).addDays(-1);
 }
 
 void TfmMain::mcActivityCalendarClick()
@@ -549,7 +537,7 @@ void TfmMain::mcActivityCalendarClick()
         m_dayMode = false;
         UpdateCalendarCursor();
         MarkStale(StaleAll, true);
-        grTransactions->ClearSelection();
+        m_transactionsPage->ClearSelection();
         dm->Transactions().LocateTransactionDate(date);
     } else if (m_dayMode) {
         m_selectedDay = date;
@@ -572,11 +560,11 @@ void TfmMain::mcActivityCalendarDblClick()
         if (m_dayMode) {
             dm->Period().SetPeriod(date, QDate());
             MarkStale(StaleTransactions, true);
-            UpdateDayTotals();
+            m_transactionsPage->UpdateDayTotals();
         } else {
             dm->Period().SetMonth(date);
             MarkStale(StaleTransactions, true);
-            grTransactions->ClearSelection();
+            m_transactionsPage->ClearSelection();
             dm->Transactions().LocateTransactionDate(date);
         }
     }
@@ -625,12 +613,6 @@ void TfmMain::UpdateCalendarCursor()
     }
 }
 
-void TfmMain::pcMainChange(int index)
-{
-    pcAdd->setCurrentIndex(index == 1 ? 1 : 0);
-    ApplyStale(false);
-}
-
 // Side-bar totals and the day bar ------------------------------------------------
 
 void TfmMain::UpdateActualTotals()
@@ -638,19 +620,19 @@ void TfmMain::UpdateActualTotals()
     dm->Totals().ComputeMonthTotals();
     laExpenses->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualExpense()));
     laIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualIncome()));
-    laNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualNet()));
+    ShapeNetIncome->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().ActualNet()));
     SetShapeColor(ShapeNetIncome, BalanceColor(dm->Totals().ActualIncome(), dm->Totals().ActualExpense()));
     UpdateExpectedNet();
     if (dm->Totals().RunningTotalKnown()) {
-        laRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().RunningTotal()));
+        ShapeRunningTotal->setText(DisplayFormat::FormatFloat(AmountFormat, dm->Totals().RunningTotal()));
         SetShapeColor(ShapeRunningTotal, BalanceColor(dm->Totals().RunningTotal(), 0));
     } else {
         // A large file's earlier months are still being added up: no number
         // rather than a wrong one, until the sums are ready.
-        laRunningTotal->setText(QStringLiteral("\u2026"));
+        ShapeRunningTotal->setText(QStringLiteral("\u2026"));
         SetShapeColor(ShapeRunningTotal, BalanceColor(0, 0));
     }
-    UpdateDayTotals();
+    m_transactionsPage->UpdateDayTotals();
 }
 
 void TfmMain::UpdateExpectedTotals()
@@ -663,39 +645,10 @@ void TfmMain::UpdateExpectedTotals()
 
 void TfmMain::UpdateExpectedNet()
 {
-    laExpectedNet->setText(DisplayFormat::FormatFloat(
+    ShapeExpectedTotal->setText(DisplayFormat::FormatFloat(
         AmountFormat, dm->Totals().ActualNet() + dm->Schedules().ExpectedIncome() - dm->Schedules().ExpectedExpense()));
     SetShapeColor(ShapeExpectedTotal, BalanceColor(dm->Totals().ActualIncome() + dm->Schedules().ExpectedIncome(),
                                                    dm->Totals().ActualExpense() + dm->Schedules().ExpectedExpense()));
-}
-
-void TfmMain::UpdateDayTotals()
-{
-    QDate day;
-    if (m_dayMode && m_selectedDay.isValid())
-        day = m_selectedDay;
-    else if (!dm->Transactions().tmTransactions.IsEmpty() &&
-             dm->Transactions().tmTransactions.AsDate(TransactionColumns::tdate).isValid())
-        day = dm->Transactions().tmTransactions.AsDate(TransactionColumns::tdate);
-    else
-        day = ShownDate();
-
-    const TDailyTotal* totals = nullptr;
-    if (day.year() == m_monthFirst.year() && day.month() == m_monthFirst.month())
-        totals = dm->Totals().DailyTotals.FindDay(day.day());
-    const QString format = QStringLiteral(",0.00;-,0.00");
-    QString name;
-    if (day == dm->Period().Today())
-        name = tr("Today");
-    else if (day == dm->Period().Today().addDays(-1))
-        name = tr("Yesterday");
-    else
-        name = DisplayFormat::ShortDate(day);
-    laDay->setText(QStringLiteral(" ") + name + QStringLiteral(": "));
-    laDayTotals->setText(tr("Income: %1, Expenses: %2, Refunds: %3")
-                             .arg(DisplayFormat::FormatFloat(format, totals ? totals->income : 0),
-                                  DisplayFormat::FormatFloat(format, totals ? totals->expenses : 0),
-                                  DisplayFormat::FormatFloat(format, totals ? totals->refunds : 0)));
 }
 
 // Keyboard, wheel and colours ------------------------------------------------------
@@ -720,7 +673,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Find) && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
             if (event->type() == QEvent::ShortcutOverride)
-                return pcMain->currentIndex() >= 0 && pcMain->currentIndex() <= 2;
+                return CurrentPage() != TPage::Overview;
             if (HandleCtrlF())
                 return true;
         }
@@ -747,44 +700,43 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TfmMain::HandleCtrlF()
 {
-    switch (pcMain->currentIndex()) {
-    case 0:
-        edSearch->setFocus(Qt::ShortcutFocusReason);
+    switch (CurrentPage()) {
+    case TPage::Transactions:
+        m_transactionsPage->FocusSearch();
         return true;
-    case 1:
-        edSearchSchedule->setFocus(Qt::ShortcutFocusReason);
+    case TPage::Recurring:
+        m_recurringPage->FocusSearch();
         return true;
-    case 2:
-        edSearchCategories->setFocus(Qt::ShortcutFocusReason);
+    case TPage::Categories:
+        m_categoriesPage->FocusSearch();
         return true;
-    default:
-        return false;
+    case TPage::Overview:
+        break;
     }
+    return false;
 }
 
 TDataGrid* TfmMain::FindGridUnderPointer() const
 {
-    const auto underPointer = [](TDataGrid* grid) {
-        const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
-        return grid->viewport()->rect().contains(local) ? grid : nullptr;
-    };
-    switch (pcMain->currentIndex()) {
-    case 0:
-        return underPointer(grTransactions);
-    case 1:
-        return underPointer(grSchedule);
-    case 2:
-        return underPointer(grCategories) ? grCategories : underPointer(grTransCat);
-    default:
-        return nullptr;
+    switch (CurrentPage()) {
+    case TPage::Transactions:
+        return m_transactionsPage->GridUnderPointer();
+    case TPage::Recurring:
+        return m_recurringPage->GridUnderPointer();
+    case TPage::Categories:
+        return m_categoriesPage->GridUnderPointer();
+    case TPage::Overview:
+        break;
     }
+    return nullptr;
 }
 
 void TfmMain::ChangeGridColor()
 {
-    TColor color = grTransactions->AlternateRowColor();
+    TDataGrid& grid = m_transactionsPage->Grid();
+    TColor color = grid.AlternateRowColor();
     if (TPrompt::ChooseColor(this, color, color))
-        grTransactions->SetAlternateRowColor(color);
+        grid.SetAlternateRowColor(color);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TColor.h"
-#include "TDataGrid.h"
 
 #include <QDate>
+#include <QFlags>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,66 +16,94 @@ class QCalendarWidget;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
-class QSplitter;
 class QStackedWidget;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
-class QPushButton;
 class TCalcEdit;
-class TCategoryChart;
+class TCategoriesPage;
 class TCategoryCombo;
+class TDataGrid;
 class TDataSet;
 class TDateEdit;
-class TOverviewChart;
+class TOverviewPage;
+class TRecurringPage;
 class TRoundedShape;
-class TSearchEdit;
+class TTransactionsPage;
 class TWindowDialogs;
 struct TBudgetFile;
 struct TReport;
 struct TTransaction;
 
-/// The program's main window: the month calendar, the quick add and the
-/// month's totals in the side bar, and the four pages. It never refreshes a
-/// view directly after a change: it marks the views that may be stale and
-/// applies the marks, reloading only what is visible (MarkStale, ApplyStale).
+/// The program's main window: the shell around the four pages (menus, page
+/// switching, and the side bar with the month calendar, the quick add and
+/// the month's totals). It never refreshes a view directly after a change:
+/// it marks the views that may be stale and applies the marks, reloading
+/// only what is visible (MarkStale, ApplyStale); each page reloads its own.
 ///
-/// Its implementation is split by concern: TfmMain.cpp (frame, menus,
-/// calendar, refresh cycle, side-bar totals, keyboard and wheel),
-/// TfmMainTransactions.cpp (the Transactions page), TfmMainRecurring.cpp (the
-/// Recurring page, the schedule editor's commands and the approval of due
-/// schedules once the window shows), TfmMainCategories.cpp (the Categories
-/// page), TfmMainQuickAdd.cpp (the quick add and the category combos),
-/// TfmMainState.cpp (what the window keeps in the settings file),
-/// TfmMainFiles.cpp (opening budget files), TfmMainOverview.cpp (the Overview
-/// page), TfmMainReports.cpp (printed reports, PDF and CSV export), TfmMainMaintenance.cpp (backup,
-/// restore, compaction, save-as, password), TfmMainOutsideChanges.cpp (another
-/// program's changes to the open file) and TfmMainHelp.cpp (the Help menu).
+/// The pages are their own widgets: TTransactionsPage, TRecurringPage,
+/// TCategoriesPage and TOverviewPage, their tool bars built with
+/// PageCommands. The window's implementation is split by concern:
+/// TfmMain.cpp (frame, menus, calendar, refresh cycle, side-bar totals,
+/// keyboard and wheel), TfmMainTransactions.cpp (editing and deleting
+/// transactions, for every page and window that lists them),
+/// TfmMainRecurring.cpp (the schedule editor's commands and the approval of
+/// due schedules once the window shows), TfmMainQuickAdd.cpp (the quick add
+/// and the category combos), TfmMainState.cpp (what the window keeps in the
+/// settings file), TfmMainFiles.cpp (opening budget files),
+/// TfmMainMaintenance.cpp (backup, restore, compaction, save-as, password),
+/// TfmMainOutsideChanges.cpp (another program's changes to the open file),
+/// TfmMainLayout.cpp (the window's size) and TfmMainHelp.cpp (the Help menu).
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    /// The pages, in the order of their tabs.
+    enum class TPage { Transactions, Recurring, Categories, Overview };
+
     /// The stale marks of MarkStale.
-    enum TStale {
-        StaleTransactions = 1,
-        StaleSchedules = 2,
-        StaleCategories = 4,
-        StaleOverview = 8,
-        StaleActualTotals = 16,
-        StaleExpectedTotals = 32,
-        StaleAll = 63,
+    enum TStaleMark {
+        StaleTransactions = 0x01,
+        StaleSchedules = 0x02,
+        StaleCategories = 0x04,
+        StaleOverview = 0x08,
+        StaleActualTotals = 0x10,
+        StaleExpectedTotals = 0x20,
+        StaleAll = 0x3f,
     };
+    Q_DECLARE_FLAGS(TStaleMarks, TStaleMark)
 
     /// Creates the window on the data module `dm`, which must exist.
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
 
+    // User actions ---------------------------------------------------------------
+
+    /// Runs one user action. An error it throws is reported through the
+    /// program's one error path and the views are brought back in step with
+    /// the database; nothing reaches the event loop.
+    void RunAction(const std::function<void()>& action);
+    /// A slot that runs `handler` (a member function or a functor taking the
+    /// signal's arguments or none) as one user action with RunAction.
+    template <class F> auto Action(F handler)
+    {
+        return [this, handler = std::move(handler)](auto&&... args) {
+            RunAction([&] {
+                if constexpr (std::is_member_function_pointer_v<F>)
+                    std::invoke(handler, this);
+                else if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                    handler(std::forward<decltype(args)>(args)...);
+                else
+                    handler();
+            });
+        };
+    }
+
     // Refresh cycle ------------------------------------------------------------
 
     /// Sets the stale marks `marks`; applies them when `apply`.
-    void MarkStale(int marks, bool apply, bool force = false);
+    void MarkStale(TStaleMarks marks, bool apply, bool force = false);
 
     /// The desktop's keys for a standard command, or the usual ones where the
     /// desktop binds none.
@@ -96,20 +124,29 @@ public:
     /// 1 Expense, 2 Income, 3 Refund, as checked in the quick add.
     int SelectedKind() const;
 
-    QDate MonthFirst() const { return m_monthFirst; }
-    QDate MonthLast() const { return m_monthLast; }
+    /// The page showing.
+    TPage CurrentPage() const;
+    /// Whether the list shows one day of the month, SelectedDay, alone.
     bool DayMode() const { return m_dayMode; }
     QDate SelectedDay() const { return m_selectedDay; }
+    /// The date selected in the calendar.
     QDate ShownDate() const;
+    /// The first day of the month the views show.
+    QDate ShownMonth() const { return m_monthFirst; }
+    /// Moves the view to `date`, as a click on that day of the calendar would,
+    /// when the list does not show it: a transaction just stored with that
+    /// date is then found where the user looks for it. Marks the views stale
+    /// and leaves the transaction last changed to be selected; the caller applies.
+    void ShowTransactionDate(const QDate& date);
 
-    // Transactions page ---------------------------------------------------------
+    // Transactions -----------------------------------------------------------------
 
     /// Edits the current row of `dataSet` in the transaction editor; true when saved.
     bool EditTransaction(TDataSet& dataSet);
     /// Deletes the selected transactions of `grid` after a question; true when any was deleted.
     bool DeleteSelectedTransactions(TDataGrid& grid);
 
-    // Recurring page ------------------------------------------------------------
+    // Schedules ------------------------------------------------------------------
 
     /// Runs the schedule editor on the current row of `dataSet`, or on a new
     /// schedule (made from `source` when given), and stores and processes
@@ -117,20 +154,6 @@ public:
     void EditSchedule(TDataSet& dataSet, bool isNew, const TTransaction* source = nullptr);
     /// Deletes the selected schedules of `grid` after a question; true when any was deleted.
     bool DeleteSelectedSchedules(TDataGrid& grid);
-
-    // Categories page -----------------------------------------------------------
-
-    /// Draws the six months up to the shown one of category `catid` in the chart.
-    void DrawCategoryChart(int catid);
-    /// Moves the selected transactions of `grid` (or its current one) to category `catid`.
-    void SetCategoryOfSelected(TDataGrid& grid, int catid);
-    /// Merges the category of the current totals row into `intoCatid`, after a question.
-    void MergeCategoryInto(int intoCatid);
-
-    // Overview page -------------------------------------------------------------
-
-    /// Draws the twelve months up to the shown one in the overview chart.
-    void DrawOverviewChart();
 
     // Printed reports -----------------------------------------------------------
 
@@ -163,37 +186,10 @@ public:
     /// its category (or selecting `catid`). `combo` other than the side
     /// bar's (or nullptr) keeps the side bar's current category.
     void RefreshCategoryCombo(TCategoryCombo* combo, int catid);
-
-    // Widgets the tests and the other windows reach ---------------------------
-
-    QCalendarWidget* mcActivityCalendar = nullptr;
-    QTabWidget* pcMain = nullptr;
-    TDataGrid* grTransactions = nullptr;
-    TSearchEdit* edSearch = nullptr;
-    TDataGrid* grSchedule = nullptr;
-    TSearchEdit* edSearchSchedule = nullptr;
-    QRadioButton* rbOutFlow = nullptr;
-    QRadioButton* rbInFlow = nullptr;
-    QRadioButton* rbRefund = nullptr;
-    TDateEdit* edDate = nullptr;
-    TCategoryCombo* cbCategory = nullptr;
-    QPlainTextEdit* meNotes = nullptr;
-    TCalcEdit* edAmount = nullptr;
-    QPushButton* btAddTransaction = nullptr;
-    QLabel* laIncome = nullptr;
-    QLabel* laExpenses = nullptr;
-    TRoundedShape* ShapeNetIncome = nullptr;
-    QLabel* laExpectedIncome = nullptr;
-    QLabel* laExpectedExpenses = nullptr;
-    TRoundedShape* ShapeExpectedTotal = nullptr;
-    TRoundedShape* ShapeRunningTotal = nullptr;
-    QLabel* laDay = nullptr;
-    QLabel* laDayTotals = nullptr;
-    TDataGrid* grCategories = nullptr;
-    TDataGrid* grTransCat = nullptr;
-    TSearchEdit* edSearchCategories = nullptr;
-    TCategoryChart* Chart1 = nullptr;
-    TOverviewChart* Chart2 = nullptr;
+    /// The name of the category chosen in the quick add; the Transactions page marks its cells.
+    QString QuickAddCategoryName() const;
+    /// The quick add offers category `catid` of kind `kind` when that is the kind it adds.
+    void OfferQuickAddCategory(int kind, int catid);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -201,35 +197,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Runs one user action. An error it throws is reported through the
-    /// program's one error path and the views are brought back in step with
-    /// the database; nothing reaches the event loop.
-    void RunAction(const std::function<void()>& action);
-    /// A slot that runs `handler` (a member function or a functor taking the
-    /// signal's arguments or none) as one user action with RunAction.
-    template <class F> auto Action(F handler)
-    {
-        return [this, handler = std::move(handler)](auto&&... args) {
-            RunAction([&] {
-                if constexpr (std::is_member_function_pointer_v<F>)
-                    std::invoke(handler, this);
-                else if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                    handler(std::forward<decltype(args)>(args)...);
-                else
-                    handler();
-            });
-        };
-    }
-
     // Building the window.
-    /// A tool bar command with a theme icon, named `name` (tests and the
-    /// settings find it by that), that runs `handler` as one user action.
-    QAction* AddPageAction(QToolBar* toolbar, const QString& icon, const QString& text, const QString& name,
-                           const std::function<void()>& handler);
-    /// The search box of a page's tool bar, enabled while a file is open;
-    /// `apply` filters the page's list by the text.
-    TSearchEdit* AddPageSearch(QToolBar* toolbar, const QString& name,
-                               const std::function<void(const QString&)>& apply);
     void CreateMenus();
     void CreateHelpMenu();     // TfmMainHelp.cpp
     void CreateStandardKeys(); // TfmMainKeys.cpp
@@ -246,11 +214,13 @@ private:
     QWidget* ScrollingSideBar(QWidget* bar);
     /// Keeps room in each amount label for the widest total it can show.
     static void ReserveAmountWidths(std::initializer_list<QLabel*> labels);
-    QWidget* CreateTransactionsPage();
-    QWidget* CreateRecurringPage();
     void FormCreate();
     /// Once the window is first shown, offers the due schedules for approval, once per run.
     void FormActivate();
+
+    // Pages.
+    void ShowPage(TPage page);
+    void PageChanged();
 
     // Period and calendar.
     static int PeriodKey(const QDate& date);
@@ -258,75 +228,11 @@ private:
     void UpdateCalendarCursor();
     /// Shows the month of today with today selected.
     void ShowToday();
-    /// Moves the view to `date`, as a click on that day of the calendar would,
-    /// when the list does not show it: a transaction just stored with that
-    /// date is then found where the user looks for it. Marks the views stale
-    /// and leaves the transaction last changed to be selected; the caller applies.
-    void ShowTransactionDate(const QDate& date);
-    void pcMainChange(int index);
 
-    // Side-bar totals and the day bar.
+    // Side-bar totals.
     void UpdateActualTotals();
     void UpdateExpectedTotals();
     void UpdateExpectedNet();
-    void UpdateDayTotals();
-
-    // Transactions page.
-    void SetupTransactionsGrid();
-    void sbNewTransactionClick();
-    void sbEditTransactionClick();
-    void sbDeleteTransactionClick();
-    void grTransactionsGetCellParams(TDataGrid::TCellParams& params);
-    /// Edit and Delete are enabled only while there is a row to act on.
-    void UpdateTransactionCommands();
-    /// The In and Out columns are widened to the month's largest amount.
-    void FitAmountColumns();
-    /// "Recur": a new schedule from the current transaction.
-    void sbMakeRecurringClick();
-    /// "Import": the statement import window; the written lines then show in every view.
-    void sbImportTransactionsClick();
-
-    // Recurring page.
-    void SetupScheduleGrid();
-    void sbAddNewScheduleClick();
-    void ToolButton1Click();
-    void ToolButton4Click();
-    void grScheduleGetCellParams(TDataGrid::TCellParams& params);
-    /// Edit and Delete are enabled only while there is a schedule to act on.
-    void UpdateScheduleCommands();
-
-    // Categories page.
-    QWidget* CreateCategoriesPage();
-    QToolBar* CreateCategoriesToolBar(QWidget* page);
-    QWidget* CreateCategoriesBottom(QWidget* parent);
-    void SetupCategoriesGrids();
-    void sbNewCategoryClick(int kind);
-    void btCategoryEditClick();
-    void btCategoryDeleteClick();
-    void grCategoriesDblClick(const QModelIndex& index);
-    void CategoriesCurrentChanged();
-    void grCategoriesGetCellParams(TDataGrid::TCellParams& params);
-    void sbEditTransCatClick();
-    /// Fills `menu` with the categories of the current totals row's kind other
-    /// than that row's own; choosing one runs `chosen` with its catid.
-    void FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen);
-    void UpdateCategoryCommands();
-    /// The splitters of the page take the sizes kept in the settings.
-    void ApplyCategoriesLayout();
-    /// The current totals row's catid; 0 for none (or the row of uncategorised transactions).
-    int CurrentCategoryRow() const;
-
-    // Overview page.
-    QWidget* CreateOverviewPage();
-
-    // Printed reports and export (TfmMainReports.cpp).
-    /// "Print", "Export PDF..." and "Export CSV..." on a page's tool bar, their
-    /// names ending in `page`: the report `build` makes, and what `grid` shows.
-    void AddReportActions(QToolBar* toolbar, const QString& page, TReport (TfmMain::*build)() const,
-                          TDataGrid* TfmMain::*grid);
-    void PrintReport(const TReport& report);
-    void ExportPdf(const TReport& report);
-    void ExportCsv(TDataGrid& grid, const QString& name);
 
     // Quick add.
     void rbOutFlowClick();
@@ -339,7 +245,7 @@ private:
     void ChangeGridColor();
 
     // File menu.
-    void File1Click();
+    void FileMenuAboutToShow();
     void OpenFileMenuItemClick(int index);
     void mnOpenManagerClick();
     /// Closes the open file, which its check found damaged after it showed,
@@ -356,12 +262,12 @@ private:
 
     // Backup and maintenance commands (TfmMainMaintenance.cpp).
     void AddFileCommand(const QString& caption, const char* name, void (TfmMain::*handler)());
-    void Backup1Click();
+    void mnBackupClick();
     void mnBackupSettingsClick();
-    void Restore1Click();
-    void Compact1Click();
-    void SaveAs1Click();
-    void SetPassword1Click();
+    void mnRestoreClick();
+    void mnCompactClick();
+    void mnSaveAsClick();
+    void mnSetPasswordClick();
     /// Runs `operation`, which closes the database, with the views frozen and
     /// the wait cursor shown; then reopens the database and rebinds the
     /// views, also when it failed.
@@ -377,43 +283,45 @@ private:
     std::unique_ptr<TWindowDialogs> m_dialogs;
     QMenu* m_fileMenu = nullptr;
     QAction* m_openCurrent = nullptr;
-    QStackedWidget* pcAdd = nullptr;
+
+    // The pages.
+    QTabWidget* pcMain = nullptr;
+    TTransactionsPage* m_transactionsPage = nullptr;
+    TRecurringPage* m_recurringPage = nullptr;
+    TCategoriesPage* m_categoriesPage = nullptr;
+    TOverviewPage* m_overviewPage = nullptr;
+
+    // The side bar: calendar, quick add, totals.
     QWidget* m_sideBar = nullptr;
-    QLabel* laNetIncome = nullptr;
-    QLabel* laExpectedNet = nullptr;
-    QLabel* laRunningTotal = nullptr;
-    QAction* sbEditTransaction = nullptr;
-    QAction* sbDeleteTransaction = nullptr;
-    QAction* sbMakeRecurring = nullptr;
-    QAction* ToolButton1 = nullptr; // the Recurring page's Edit
-    QAction* ToolButton4 = nullptr; // and Delete
+    QCalendarWidget* mcActivityCalendar = nullptr;
+    QStackedWidget* pcAdd = nullptr;
+    QRadioButton* rbOutFlow = nullptr;
+    QRadioButton* rbInFlow = nullptr;
+    QRadioButton* rbRefund = nullptr;
+    TDateEdit* edDate = nullptr;
+    TCategoryCombo* cbCategory = nullptr;
+    QPlainTextEdit* meNotes = nullptr;
+    TCalcEdit* edAmount = nullptr;
+    QPushButton* btAddTransaction = nullptr;
+    QLabel* laIncome = nullptr;
+    QLabel* laExpenses = nullptr;
+    TRoundedShape* ShapeNetIncome = nullptr;
+    QLabel* laExpectedIncome = nullptr;
+    QLabel* laExpectedExpenses = nullptr;
+    TRoundedShape* ShapeExpectedTotal = nullptr;
+    TRoundedShape* ShapeRunningTotal = nullptr;
 
     bool m_firstActivation = true;
-    QAction* sbEditCategory = nullptr;
-    QAction* sbDeleteCategory = nullptr;
-    QToolButton* sbMergeCategory = nullptr;
-    QAction* sbEditTransCat = nullptr;
-    QToolButton* sbSetCategory = nullptr;
-    QAction* sbDeleteTransCat = nullptr;
-    QSplitter* spCategories = nullptr;
-    QSplitter* spCategoriesBottom = nullptr;
-    QWidget* paCategoriesBottom = nullptr;
-
     bool m_stateRestored = false;
     bool m_stateSaved = false;
     int m_periodKey = 0;
     QDate m_monthFirst;
-    QDate m_monthLast;
     bool m_dayMode = false;
     QDate m_selectedDay;
     bool m_clickChangedMonth = false;
     bool m_calendarMouseDown = false;
     QPointer<QWidget> m_calendarDays; // the calendar's grid of days, whose mouse presses are watched
-    int m_stale = 0;
-    // Kept for the Categories page, which stores them with the window.
-    int m_chart1Width = 178;
-    int m_categoriesBottomHeight = 201;
+    TStaleMarks m_stale;
 };
 
-/// The program's one main window, created after the data module.
-extern TfmMain* fmMain;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TfmMain::TStaleMarks)

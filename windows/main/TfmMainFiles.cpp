@@ -27,11 +27,11 @@ int Tag(const QAction* action)
 
 } // namespace
 
-void TfmMain::File1Click()
+void TfmMain::FileMenuAboutToShow()
 {
     const bool connected = dm->Connection().IsConnected();
     m_openCurrent->setVisible(!connected);
-    for (const char* name : {"Backup1", "Compact1", "SaveAs1", "SetPassword1"}) {
+    for (const char* name : {"mnBackup", "mnCompact", "mnSaveAs", "mnSetPassword"}) {
         if (auto* command = m_fileMenu->findChild<QAction*>(QLatin1String(name)))
             command->setEnabled(connected);
     }

@@ -26,15 +26,15 @@ TSupportSettings SupportSettings()
 void TfmMain::CreateHelpMenu()
 {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
+    help->setObjectName(QStringLiteral("mnHelp"));
     QAction* onlineHelp = help->addAction(tr("Online Help..."));
-    onlineHelp->setObjectName(QStringLiteral("OnlineHelp1"));
+    onlineHelp->setObjectName(QStringLiteral("mnOnlineHelp"));
     help->setDefaultAction(onlineHelp);
     connect(onlineHelp, &QAction::triggered, this,
             Action([this] { OpenAddress(this, SupportAddresses::Support(SupportSettings().site, ProgramVersion())); }));
 
     QAction* documentation = help->addAction(tr("Documentation"));
-    documentation->setObjectName(QStringLiteral("Documentation1"));
+    documentation->setObjectName(QStringLiteral("mnDocumentation"));
     documentation->setShortcut(QKeySequence::HelpContents);
     connect(documentation, &QAction::triggered, this, Action([this] {
                 QWidget* focus = QApplication::focusWidget();
@@ -45,18 +45,18 @@ void TfmMain::CreateHelpMenu()
     THelpKey::Install();
 
     QAction* submit = help->addAction(tr("Submit Bug/Suggestion..."));
-    submit->setObjectName(QStringLiteral("SubmitBugReport1"));
+    submit->setObjectName(QStringLiteral("mnSubmitBugReport"));
     connect(submit, &QAction::triggered, this,
             Action([this] { ShowErrorReport(this, TReportKind::Suggestion, QString(), SystemVersionText()); }));
 
     QAction* updates = help->addAction(tr("Check for updates..."));
-    updates->setObjectName(QStringLiteral("Checkforupdates1"));
+    updates->setObjectName(QStringLiteral("mnCheckForUpdates"));
     connect(updates, &QAction::triggered, this, Action([this] {
                 OpenAddress(this, SupportAddresses::Download(SupportSettings().site, ProgramVersion()));
             }));
 
     help->addSeparator();
     QAction* about = help->addAction(tr("About Quillpurse"));
-    about->setObjectName(QStringLiteral("About1"));
+    about->setObjectName(QStringLiteral("mnAbout"));
     connect(about, &QAction::triggered, this, Action([this] { TfmAbout::Execute(this); }));
 }

@@ -56,7 +56,7 @@ void TfmMain::CreateStandardKeys()
     };
     if (QAction* open = menuCommand("mnOpenManager"))
         open->setShortcuts(StandardKeys(QKeySequence::Open));
-    if (QAction* saveAs = menuCommand("SaveAs1"))
+    if (QAction* saveAs = menuCommand("mnSaveAs"))
         saveAs->setShortcuts(StandardKeys(QKeySequence::SaveAs));
     if (QAction* exit = menuCommand("mnExit"))
         exit->setShortcuts(StandardKeys(QKeySequence::Quit));

@@ -5,8 +5,11 @@
 #include "Amounts.h"
 #include "DisplayFormat.h"
 #include "FormPlacement.h"
-#include "TCategoryChart.h"
-#include "TSearchEdit.h"
+#include "PageCommands.h"
+#include "TCategoriesPage.h"
+#include "TOverviewPage.h"
+#include "TRecurringPage.h"
+#include "TTransactionsPage.h"
 #include "TfmMain.h"
 
 #include <QEvent>
@@ -61,16 +64,6 @@ private:
     }
 };
 
-/// The widest of `widgets`' size hints.
-int WidestHint(std::initializer_list<const QWidget*> widgets)
-{
-    int widest = 0;
-    for (const QWidget* widget : widgets)
-        if (widget != nullptr)
-            widest = std::max(widest, widget->sizeHint().width());
-    return widest;
-}
-
 } // namespace
 
 QWidget* TfmMain::ScrollingSideBar(QWidget* bar)
@@ -94,18 +87,8 @@ void TfmMain::ReserveAmountWidths(std::initializer_list<QLabel*> labels)
 QSize TfmMain::ContentSize() const
 {
     // A page needs its tool bars at full length and every column of its grids whole.
-    const auto gridWidth = [](const TDataGrid* grid) { return grid->ContentWidth(); };
-    int pages = 0;
-    for (int index = 0; index < pcMain->count(); ++index) {
-        const QWidget* page = pcMain->widget(index);
-        for (const QToolBar* toolbar : page->findChildren<QToolBar*>())
-            pages = std::max(pages, toolbar->sizeHint().width());
-    }
-    pages = std::max({pages, gridWidth(grTransactions), gridWidth(grSchedule), gridWidth(grCategories)});
-    // The Categories page has the month's transactions of a category beside its chart.
-    const QWidget* transCatToolbar = grTransCat->parentWidget()->findChild<QToolBar*>();
-    pages = std::max(pages, std::max(gridWidth(grTransCat), WidestHint({transCatToolbar})) +
-                                std::max(m_chart1Width, Chart1->minimumSizeHint().width()) + 3);
+    const int pages = std::max({m_transactionsPage->ContentWidth(), m_recurringPage->ContentWidth(),
+                                m_categoriesPage->ContentWidth(), PageCommands::ToolBarsWidth(*m_overviewPage)});
     // What the tab control draws around a page.
     const QWidget* current = pcMain->currentWidget();
     const int tabFrame = std::max(0, pcMain->sizeHint().width() - current->sizeHint().width());

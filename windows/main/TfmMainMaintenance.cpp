@@ -4,6 +4,7 @@
 // it failed.
 
 #include "BudgetFileType.h"
+#include "TFirstError.h"
 #include "TPrompt.h"
 #include "TWaitCursor.h"
 #include "Tdm.h"
@@ -59,26 +60,16 @@ void TfmMain::AddFileCommand(const QString& caption, const char* name, void (Tfm
 void TfmMain::RunFileOperation(const std::function<void()>& operation)
 {
     FreezeViews();
-    std::exception_ptr error;
+    TFirstError first;
     {
         const TWaitCursor wait;
-        try {
-            operation();
-        } catch (...) {
-            error = std::current_exception();
-        }
+        first.Run(operation);
     }
-    try {
-        ReloadAfterDatabaseChange();
-    } catch (...) {
-        if (!error)
-            error = std::current_exception();
-    }
-    if (error)
-        std::rethrow_exception(error);
+    first.Run([this] { ReloadAfterDatabaseChange(); });
+    first.Rethrow();
 }
 
-void TfmMain::Backup1Click()
+void TfmMain::mnBackupClick()
 {
     if (!dm->Connection().IsConnected())
         return;
@@ -106,7 +97,7 @@ void TfmMain::mnBackupSettingsClick()
     backups.SaveBackupSettings();
 }
 
-void TfmMain::Restore1Click()
+void TfmMain::mnRestoreClick()
 {
     TBackups& backups = dm->Backups();
     backups.LoadBackupSettings(false);
@@ -138,7 +129,7 @@ void TfmMain::Restore1Click()
         TPrompt::Error(this, NotRestored + QLatin1Char(' ') + reason);
 }
 
-void TfmMain::Compact1Click()
+void TfmMain::mnCompactClick()
 {
     if (!dm->Connection().IsConnected())
         return;
@@ -148,7 +139,7 @@ void TfmMain::Compact1Click()
         TPrompt::Message(this, tr("The budget file is compacted."));
 }
 
-void TfmMain::SaveAs1Click()
+void TfmMain::mnSaveAsClick()
 {
     if (!dm->Connection().IsConnected())
         return;
@@ -162,7 +153,7 @@ void TfmMain::SaveAs1Click()
         TPrompt::Message(this, SavedAsMessage(previous));
 }
 
-void TfmMain::SetPassword1Click()
+void TfmMain::mnSetPasswordClick()
 {
     if (!dm->Connection().IsConnected())
         return;

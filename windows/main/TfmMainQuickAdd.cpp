@@ -4,6 +4,7 @@
 #include "TCalcEdit.h"
 #include "TCategoryCombo.h"
 #include "TDateEdit.h"
+#include "TTransactionsPage.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
@@ -49,7 +50,7 @@ QWidget* TfmMain::CreateQuickAdd()
     edDate = new TDateEdit(sheet);
     edDate->SetTodaySource([] { return dm->Period().Today(); });
     edDate->setObjectName(QStringLiteral("edDate"));
-    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Date:"), edDate, sheet), edDate);
+    form->addRow(FormLabels::FieldLabel(tr("&Date:"), edDate, sheet), edDate);
     cbCategory = new TCategoryCombo(sheet);
     cbCategory->SetCategories(&dm->Categories());
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
@@ -59,10 +60,10 @@ QWidget* TfmMain::CreateQuickAdd()
     cbCategory->SetAddNewHandler([this](int list) { return AddNewCategory(list); });
     connect(cbCategory, &QComboBox::currentIndexChanged, this, [this] {
         // The grid marks the cells of the chosen category.
-        if (pcMain && pcMain->currentIndex() == 0)
-            grTransactions->viewport()->update();
+        if (m_transactionsPage && CurrentPage() == TPage::Transactions)
+            m_transactionsPage->ShowQuickAddCategory();
     });
-    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Category:"), cbCategory, sheet), cbCategory);
+    form->addRow(FormLabels::FieldLabel(tr("&Category:"), cbCategory, sheet), cbCategory);
     meNotes = new QPlainTextEdit(sheet);
     meNotes->setObjectName(QStringLiteral("meNotes"));
     meNotes->setTabChangesFocus(true);
@@ -70,7 +71,7 @@ QWidget* TfmMain::CreateQuickAdd()
     meNotes->setFixedHeight(meNotes->fontMetrics().lineSpacing() * 3 + 10);
     // The notes wrap in the width the other fields give the side bar; they ask for none of their own.
     meNotes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    form->addRow(FormLabels::FieldLabel(QStringLiteral("&Notes:"), meNotes, sheet), meNotes);
+    form->addRow(FormLabels::FieldLabel(tr("&Notes:"), meNotes, sheet), meNotes);
     edAmount = new TCalcEdit(sheet);
     edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->SetDecimalsAlwaysShown(false);
@@ -81,7 +82,7 @@ QWidget* TfmMain::CreateQuickAdd()
         if (!edAmount->IsMarkedInvalid())
             cbCategory->setFocus();
     });
-    form->addRow(FormLabels::FieldLabel(QStringLiteral("A&mount:"), edAmount, sheet), edAmount);
+    form->addRow(FormLabels::FieldLabel(tr("A&mount:"), edAmount, sheet), edAmount);
     layout->addLayout(form);
 
     btAddTransaction = new QPushButton(tr("&Add Transaction"), sheet);
@@ -118,7 +119,7 @@ void TfmMain::btAddTransactionClick()
     if (!amount)
         return;
     TTransaction transaction;
-    grTransactions->ClearSelection();
+    m_transactionsPage->ClearSelection();
     dm->Transactions().FillTransaction(transaction, SelectedKind(), meNotes->toPlainText(), *amount,
                                        cbCategory->currentIndex(), edDate->date());
     if (dm->Transactions().AddTransaction(transaction)) {
@@ -145,6 +146,20 @@ int TfmMain::AddNewCategory(int list)
         }
     });
     return catid;
+}
+
+QString TfmMain::QuickAddCategoryName() const
+{
+    return cbCategory->currentText();
+}
+
+void TfmMain::OfferQuickAddCategory(int kind, int catid)
+{
+    if (CurrentPage() != TPage::Categories || kind != SelectedKind())
+        return;
+    const int index = dm->Categories().IndexOfCategory(kind, catid);
+    if (index >= 0 && index < cbCategory->count() && index != cbCategory->currentIndex())
+        cbCategory->setCurrentIndex(index);
 }
 
 void TfmMain::RefreshCategoryCombo(TCategoryCombo* combo, int catid)

@@ -1,22 +1,17 @@
-// The Recurring page of the main window: the schedules' grid with its
-// colours, search and commands; the schedule editor's Save and Save &
-// Process, also for "Recur" on a transaction; and the approval of the due
-// schedules once the window is first shown.
+// The main window's commands on schedules: the schedule editor's Save and
+// Save & Process (for the Recurring page, the side bar and "Recur" on a
+// transaction), deleting schedules, and the approval of the due schedules
+// once the window is first shown.
 
 #include "BudgetColumns.h"
-#include "DisplayFormat.h"
 #include "ScheduleRules.h"
+#include "TFirstError.h"
 #include "TPrompt.h"
-#include "TSearchEdit.h"
+#include "TRecurringPage.h"
 #include "Tdm.h"
 #include "TfmApproveTransactions.h"
 #include "TfmMain.h"
 #include "TfmSchedule.h"
-#include "ToolIcons.h"
-
-#include <QHeaderView>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,100 +46,6 @@ int Collect(int atid, const TScheduleStore::TOccurrenceSink& sink)
 }
 
 } // namespace
-
-QWidget* TfmMain::CreateRecurringPage()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsSchedule"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* toolbar = new QToolBar(page);
-    ToolIcons::FollowDesktop(*toolbar);
-    AddPageAction(toolbar, QStringLiteral("document-new"), tr("New"), QStringLiteral("sbAddNewSchedule"),
-                  [this] { sbAddNewScheduleClick(); });
-    ToolButton1 = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"), QStringLiteral("ToolButton1"),
-                                [this] { ToolButton1Click(); });
-    ToolButton4 = AddPageAction(toolbar, QStringLiteral("edit-delete"), tr("Delete"), QStringLiteral("ToolButton4"),
-                                [this] { ToolButton4Click(); });
-    edSearchSchedule = AddPageSearch(toolbar, QStringLiteral("edSearchSchedule"),
-                                     [](const QString& text) { dm->Schedules().SetSearchText(text); });
-    layout->addWidget(toolbar);
-
-    grSchedule = new TDataGrid(page);
-    grSchedule->setObjectName(QStringLiteral("grSchedule"));
-    grSchedule->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
-    SetupScheduleGrid();
-    layout->addWidget(grSchedule, 1);
-    return page;
-}
-
-void TfmMain::SetupScheduleGrid()
-{
-    grSchedule->SetDataSet(&dm->Schedules().quSchedule);
-    // The design widths fit a numeric date; a longer local form gets the room it needs.
-    const int dateWidth =
-        grSchedule->fontMetrics().horizontalAdvance(DisplayFormat::ShortDate(QDate(2026, 12, 28))) + 12;
-    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    grSchedule->AddColumn(ScheduleColumns::hold, tr("Hold"), 33, centred, centred);
-    grSchedule->AddColumn(ScheduleColumns::typeId, tr("Type"), 55, left);
-    grSchedule->AddColumn(CategoryColumns::name, tr("Category"), 105);
-    grSchedule->AddColumn(ScheduleColumns::stype, tr("Schedule"), 79, left);
-    grSchedule->AddColumn(ScheduleColumns::tnext, tr("Next Date"), std::max(58, dateWidth));
-    grSchedule->AddColumn(ScheduleColumns::tend, tr("End Date"), std::max(60, dateWidth));
-    grSchedule->AddColumn(ScheduleColumns::inflow, tr("In"), 56);
-    grSchedule->AddColumn(ScheduleColumns::outflow, tr("Out"), 48);
-    grSchedule->AddColumn(ScheduleColumns::notes, tr("Notes"), 87);
-    grSchedule->SetSortMode(TDataGrid::TSortMode::ByGridMultiColumn);
-    grSchedule->SetMultiSelect(true);
-    grSchedule->horizontalHeader()->setStretchLastSection(true);
-    grSchedule->SetFitColumnsToContents(true);
-    grSchedule->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grScheduleGetCellParams(params); });
-    connect(grSchedule, &TDataGrid::RowDoubleClicked, this, Action(&TfmMain::ToolButton1Click));
-    connect(grSchedule, &TDataGrid::EnterPressed, this, Action(&TfmMain::ToolButton1Click));
-    connect(grSchedule, &TDataGrid::DeleteKeyReleased, this, Action(&TfmMain::ToolButton4Click));
-    connect(&dm->Schedules().quSchedule, &TDataSet::CurrentChanged, this, Action(&TfmMain::UpdateScheduleCommands));
-    connect(&dm->Schedules().quSchedule, &TDataSet::DataReset, this, Action(&TfmMain::UpdateScheduleCommands));
-}
-
-void TfmMain::UpdateScheduleCommands()
-{
-    const bool rows = dm->Connection().IsConnected() && !dm->Schedules().quSchedule.IsEmpty();
-    ToolButton1->setEnabled(rows);
-    ToolButton4->setEnabled(rows);
-}
-
-void TfmMain::grScheduleGetCellParams(TDataGrid::TCellParams& params)
-{
-    const TDataSet& schedules = dm->Schedules().quSchedule;
-    const int record = schedules.RecordOfRow(params.Row);
-    if (record < 0)
-        return;
-    const auto value = [&schedules, record](const QString& field) { return schedules.RecordValue(record, field); };
-    const QDate next = value(ScheduleColumns::tnext).toDate();
-    const bool random = value(ScheduleColumns::stype).toLongLong() == Random;
-    const bool ended = ScheduleRules::HasEnded(next, value(ScheduleColumns::tend).toDate());
-
-    // A held schedule whose day has come waits for the user: the whole row,
-    // or the Hold cell of the selected row, is magenta.
-    if (value(ScheduleColumns::hold).toLongLong() > 0 && next.isValid() && dm->Period().Today() >= next && !ended &&
-        !random && (!params.Highlighted || params.FieldName == ScheduleColumns::hold)) {
-        params.Background = Colors::clFuchsia;
-        params.FontColor = Colors::clWindowText;
-    }
-    if (ended && !random && !params.Highlighted)
-        params.FontColor = Colors::clGrayText;
-    // The amounts that fall due in the month shown.
-    const bool amount = params.FieldName == ScheduleColumns::inflow || params.FieldName == ScheduleColumns::outflow;
-    if (amount && !random && !ended && value(params.FieldName).toDouble() != 0 && next.isValid() &&
-        next >= m_monthFirst && next <= m_monthLast) {
-        params.Background =
-            value(ScheduleColumns::typeId).toLongLong() == TransactionType::Expense ? Colors::clYellow : Colors::clLime;
-        params.FontColor = Colors::clWindowText;
-    }
-}
 
 void TfmMain::EditSchedule(TDataSet& dataSet, bool isNew, const TTransaction* source)
 {
@@ -210,61 +111,21 @@ bool TfmMain::DeleteSelectedSchedules(TDataGrid& grid)
     if (!TPrompt::YesNo(this, question))
         return false;
 
-    std::exception_ptr error;
+    TFirstError first;
     {
         const TDataSet::TControlsDisabled disabled(*dataSet);
         // The row to show afterwards is noted before anything is deleted.
         const int neighbour = NeighbourKey(*dataSet, atids);
         // All of them or none.
-        try {
-            dm->Schedules().DeleteSchedules(atids);
-        } catch (...) {
-            error = std::current_exception();
-        }
+        first.Run([&atids] { dm->Schedules().DeleteSchedules(atids); });
         // Also after a failure the list shows the schedules as they are stored.
-        try {
-            dm->Schedules().ReloadSchedules(neighbour > 0 ? neighbour : -1);
-        } catch (...) {
-            if (!error)
-                error = std::current_exception();
-        }
+        first.Run([neighbour] { dm->Schedules().ReloadSchedules(neighbour > 0 ? neighbour : -1); });
     }
     grid.ClearSelection();
     UpdateExpectedTotals();
-    UpdateScheduleCommands();
-    if (error)
-        std::rethrow_exception(error);
+    m_recurringPage->UpdateCommands();
+    first.Rethrow();
     return true;
-}
-
-void TfmMain::sbAddNewScheduleClick()
-{
-    EnsureDatabaseOpen();
-    if (!dm->Connection().IsConnected())
-        return;
-    EditSchedule(dm->Schedules().quSchedule, true);
-}
-
-void TfmMain::ToolButton1Click()
-{
-    if (dm->Connection().IsConnected() && !dm->Schedules().quSchedule.IsEmpty())
-        EditSchedule(dm->Schedules().quSchedule, false);
-}
-
-void TfmMain::ToolButton4Click()
-{
-    if (dm->Connection().IsConnected())
-        DeleteSelectedSchedules(*grSchedule);
-}
-
-void TfmMain::sbMakeRecurringClick()
-{
-    if (!dm->Connection().IsConnected() || dm->Transactions().tmTransactions.IsEmpty())
-        return;
-    TTransaction transaction;
-    if (!dm->Transactions().ReadTransaction(transaction))
-        return;
-    EditSchedule(dm->Schedules().quSchedule, true, &transaction);
 }
 
 void TfmMain::FormActivate()

@@ -4,7 +4,10 @@
 #include "ColorText.h"
 #include "FormPlacement.h"
 #include "Settings.h"
+#include "TCategoriesPage.h"
 #include "TPrompt.h"
+#include "TRecurringPage.h"
+#include "TTransactionsPage.h"
 #include "Tdm.h"
 #include "TfmMain.h"
 
@@ -23,12 +26,14 @@ Settings::TGridNames GridNames(const QString& grid)
 }
 
 // The grids of the window and the names their settings are kept under.
-std::array<std::pair<TDataGrid*, QString>, 4> Grids(const TfmMain& window)
+using TStoredGrids = std::array<std::pair<TDataGrid*, QString>, 4>;
+
+TStoredGrids StoredGrids(TDataGrid& transactions, TDataGrid& schedules, TDataGrid& categories, TDataGrid& transCat)
 {
-    return {{{window.grTransactions, QStringLiteral("grTransactions")},
-             {window.grSchedule, QStringLiteral("grSchedule")},
-             {window.grCategories, QStringLiteral("grCategories")},
-             {window.grTransCat, QStringLiteral("grTransCat")}}};
+    return {{{&transactions, QStringLiteral("grTransactions")},
+             {&schedules, QStringLiteral("grSchedule")},
+             {&categories, QStringLiteral("grCategories")},
+             {&transCat, QStringLiteral("grTransCat")}}};
 }
 
 TColor ReadColor(const TIniStorage& storage, TKey key, TColor current)
@@ -40,6 +45,11 @@ TColor ReadColor(const TIniStorage& storage, TKey key, TColor current)
 
 void TfmMain::RestoreWindowState()
 {
+    TDataGrid* const grTransactions = &m_transactionsPage->Grid();
+    TDataGrid* const grSchedule = &m_recurringPage->Grid();
+    TDataGrid* const grTransCat = &m_categoriesPage->TransactionsGrid();
+    const TStoredGrids grids = StoredGrids(*grTransactions, *grSchedule, m_categoriesPage->TotalsGrid(), *grTransCat);
+    TCategoriesPage::TLayout categories = m_categoriesPage->Layout();
     TIniStorage& storage = dm->Storage();
     // A value that cannot be used keeps the designed one: a number out of
     // range without a word, text where a number belongs named once the rest
@@ -70,10 +80,10 @@ void TfmMain::RestoreWindowState()
         ReadColor(storage, TKey::MainTransactionsRowColor, grTransactions->AlternateRowColor()));
     grSchedule->SetAlternateRowColor(ReadColor(storage, TKey::MainScheduleRowColor, grSchedule->AlternateRowColor()));
     grTransCat->SetAlternateRowColor(ReadColor(storage, TKey::MainTransCatRowColor, grTransCat->AlternateRowColor()));
-    m_chart1Width = readInteger(TKey::MainChartWidth, m_chart1Width);
-    m_categoriesBottomHeight = readInteger(TKey::MainCategoriesBottomHeight, m_categoriesBottomHeight);
-    ApplyCategoriesLayout();
-    for (const auto& [grid, name] : Grids(*this)) {
+    categories.chartWidth = readInteger(TKey::MainChartWidth, categories.chartWidth);
+    categories.bottomHeight = readInteger(TKey::MainCategoriesBottomHeight, categories.bottomHeight);
+    m_categoriesPage->SetLayout(categories);
+    for (const auto& [grid, name] : grids) {
         grid->RestoreColumnLayout(storage, GridNames(name));
         grid->RestoreGridSort(storage, GridNames(name));
     }
@@ -83,6 +93,10 @@ void TfmMain::RestoreWindowState()
 
 void TfmMain::SaveWindowState()
 {
+    TDataGrid* const grTransactions = &m_transactionsPage->Grid();
+    TDataGrid* const grSchedule = &m_recurringPage->Grid();
+    TDataGrid* const grTransCat = &m_categoriesPage->TransactionsGrid();
+    const TStoredGrids grids = StoredGrids(*grTransactions, *grSchedule, m_categoriesPage->TotalsGrid(), *grTransCat);
     TIniStorage& storage = dm->Storage();
     FormPlacement::Save(*this, storage, Section);
     int showCmd = 1;
@@ -98,9 +112,9 @@ void TfmMain::SaveWindowState()
                           ColorText::ColorToSettingText(grTransactions->AlternateRowColor()));
     Settings::WriteString(storage, TKey::MainTransCatRowColor,
                           ColorText::ColorToSettingText(grTransCat->AlternateRowColor()));
-    Settings::WriteInteger(storage, TKey::MainChartWidth, m_chart1Width);
-    Settings::WriteInteger(storage, TKey::MainCategoriesBottomHeight, m_categoriesBottomHeight);
-    for (const auto& [grid, name] : Grids(*this)) {
+    Settings::WriteInteger(storage, TKey::MainChartWidth, m_categoriesPage->Layout().chartWidth);
+    Settings::WriteInteger(storage, TKey::MainCategoriesBottomHeight, m_categoriesPage->Layout().bottomHeight);
+    for (const auto& [grid, name] : grids) {
         grid->SaveColumnLayout(storage, GridNames(name));
         grid->SaveGridSort(storage, GridNames(name));
     }

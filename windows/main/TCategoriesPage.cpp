@@ -1,10 +1,10 @@
-// The Categories page of the main window: the month's and the year's totals
-// of every category, the commands on categories, the selected category's
-// transactions of the month with their commands, and its six-month chart.
+#include "TCategoriesPage.h"
 
 #include "BudgetColumns.h"
+#include "BudgetReports.h"
 #include "ColorConvert.h"
 #include "DisplayFormat.h"
+#include "PageCommands.h"
 #include "ReportError.h"
 #include "Swatch.h"
 #include "TCategoryChart.h"
@@ -16,6 +16,7 @@
 #include "TfmTransactionView.h"
 #include "ToolIcons.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QMenu>
@@ -77,16 +78,15 @@ QToolButton* MenuButton(const QString& caption, const QString& name, QMenu* menu
 
 } // namespace
 
-QWidget* TfmMain::CreateCategoriesPage()
+TCategoriesPage::TCategoriesPage(TfmMain& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsCategories"));
-    auto* layout = new QVBoxLayout(page);
+    setObjectName(QStringLiteral("tsCategories"));
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(CreateCategoriesToolBar(page));
+    layout->addWidget(CreateCategoriesToolBar());
 
-    spCategories = new QSplitter(Qt::Vertical, page);
+    spCategories = new QSplitter(Qt::Vertical, this);
     spCategories->setObjectName(QStringLiteral("spCategories"));
     spCategories->setHandleWidth(3);
     spCategories->setChildrenCollapsible(false);
@@ -98,40 +98,41 @@ QWidget* TfmMain::CreateCategoriesPage()
     spCategories->setStretchFactor(0, 1);
     spCategories->setStretchFactor(1, 0);
     connect(spCategories, &QSplitter::splitterMoved, this,
-            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
+            [this] { m_layout.bottomHeight = paCategoriesBottom->height(); });
     layout->addWidget(spCategories, 1);
     SetupCategoriesGrids();
-    ApplyCategoriesLayout();
-    return page;
+    ApplyLayout();
 }
 
-QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
+QToolBar* TCategoriesPage::CreateCategoriesToolBar()
 {
-    auto* toolbar = new QToolBar(page);
+    auto* toolbar = new QToolBar(this);
     ToolIcons::FollowDesktop(*toolbar);
 
     auto* newMenu = new QMenu(toolbar);
     newMenu->setObjectName(QStringLiteral("pmNewCategory"));
     QAction* newExpense = newMenu->addAction(tr("Expense"));
     newExpense->setObjectName(QStringLiteral("mnNewExpenseCategory"));
-    connect(newExpense, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Expense); }));
+    connect(newExpense, &QAction::triggered, this,
+            m_main.Action([this] { sbNewCategoryClick(TransactionType::Expense); }));
     QAction* newIncome = newMenu->addAction(tr("Income"));
     newIncome->setObjectName(QStringLiteral("mnNewIncomeCategory"));
-    connect(newIncome, &QAction::triggered, this, Action([this] { sbNewCategoryClick(TransactionType::Income); }));
+    connect(newIncome, &QAction::triggered, this,
+            m_main.Action([this] { sbNewCategoryClick(TransactionType::Income); }));
     QToolButton* newButton = MenuButton(tr("New"), QStringLiteral("sbNewCategory"), newMenu, toolbar);
     newButton->setIcon(ToolIcons::Icon(QStringLiteral("document-new")));
     toolbar->addWidget(newButton);
 
-    sbEditCategory = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
-                                   QStringLiteral("sbEditCategory"), [this] { btCategoryEditClick(); });
-    sbDeleteCategory = AddPageAction(toolbar, QStringLiteral("edit-delete"), tr("Delete"),
-                                     QStringLiteral("sbDeleteCategory"), [this] { btCategoryDeleteClick(); });
+    sbEditCategory = PageCommands::AddAction(m_main, toolbar, QStringLiteral("document-edit"), tr("Edit"),
+                                             QStringLiteral("sbEditCategory"), [this] { btCategoryEditClick(); });
+    sbDeleteCategory = PageCommands::AddAction(m_main, toolbar, QStringLiteral("edit-delete"), tr("Delete"),
+                                               QStringLiteral("sbDeleteCategory"), [this] { btCategoryDeleteClick(); });
 
     auto* mergeMenu = new QMenu(toolbar);
     mergeMenu->setObjectName(QStringLiteral("pmMergeCategory"));
-    connect(mergeMenu, &QMenu::aboutToShow, this, Action([this, mergeMenu] {
-                FillCategoryMenu(mergeMenu, [this](int catid) { MergeCategoryInto(catid); });
-            }));
+    connect(mergeMenu, &QMenu::aboutToShow, this, m_main.Action([this, mergeMenu] {
+        FillCategoryMenu(mergeMenu, [this](int catid) { MergeCategoryInto(catid); });
+    }));
     sbMergeCategory = MenuButton(tr("Merge Into"), QStringLiteral("sbMergeCategory"), mergeMenu, toolbar);
     sbMergeCategory->setIcon(ToolIcons::Icon(QStringLiteral("merge")));
     sbMergeCategory->setToolTip(
@@ -139,13 +140,15 @@ QToolBar* TfmMain::CreateCategoriesToolBar(QWidget* page)
            "to another one, and delete the selected category"));
     toolbar->addWidget(sbMergeCategory);
 
-    edSearchCategories = AddPageSearch(toolbar, QStringLiteral("edSearchCategories"),
-                                       [](const QString& text) { dm->Categories().SetSearchText(text); });
-    AddReportActions(toolbar, tr("Categories"), &TfmMain::CategorySummaryReport, &TfmMain::grCategories);
+    edSearchCategories = PageCommands::AddSearch(m_main, toolbar, QStringLiteral("edSearchCategories"),
+                                                 [](const QString& text) { dm->Categories().SetSearchText(text); });
+    PageCommands::AddReportActions(
+        m_main, toolbar, tr("Categories"), [this] { return Report(); },
+        [this]() -> const TDataGrid& { return *grCategories; });
     return toolbar;
 }
 
-QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
+QWidget* TCategoriesPage::CreateCategoriesBottom(QWidget* parent)
 {
     paCategoriesBottom = new QWidget(parent);
     paCategoriesBottom->setObjectName(QStringLiteral("paCategoriesBottom"));
@@ -163,41 +166,41 @@ QWidget* TfmMain::CreateCategoriesBottom(QWidget* parent)
     transactionsLayout->setSpacing(0);
     auto* toolbar = new QToolBar(transactions);
     ToolIcons::FollowDesktop(*toolbar);
-    sbEditTransCat = AddPageAction(toolbar, QStringLiteral("document-edit"), tr("Edit"),
-                                   QStringLiteral("sbEditTransCat"), [this] { sbEditTransCatClick(); });
+    sbEditTransCat = PageCommands::AddAction(m_main, toolbar, QStringLiteral("document-edit"), tr("Edit"),
+                                             QStringLiteral("sbEditTransCat"), [this] { sbEditTransCatClick(); });
     auto* setMenu = new QMenu(toolbar);
     setMenu->setObjectName(QStringLiteral("pmSetCategory"));
-    connect(setMenu, &QMenu::aboutToShow, this, Action([this, setMenu] {
-                FillCategoryMenu(setMenu, [this](int catid) { SetCategoryOfSelected(*grTransCat, catid); });
-            }));
+    connect(setMenu, &QMenu::aboutToShow, this, m_main.Action([this, setMenu] {
+        FillCategoryMenu(setMenu, [this](int catid) { SetCategoryOfSelected(*grTransCat, catid); });
+    }));
     sbSetCategory = MenuButton(tr("Set Category"), QStringLiteral("sbSetCategory"), setMenu, toolbar);
     sbSetCategory->setIcon(ToolIcons::Icon(QStringLiteral("go-jump")));
     toolbar->addWidget(sbSetCategory);
     sbDeleteTransCat = toolbar->addAction(ToolIcons::Icon(QStringLiteral("edit-delete")), tr("Delete"));
     sbDeleteTransCat->setObjectName(QStringLiteral("sbDeleteTransCat"));
-    connect(sbDeleteTransCat, &QAction::triggered, this, Action([this] {
-                if (dm->Connection().IsConnected())
-                    DeleteSelectedTransactions(*grTransCat);
-            }));
+    connect(sbDeleteTransCat, &QAction::triggered, this, m_main.Action([this] {
+        if (dm->Connection().IsConnected())
+            m_main.DeleteSelectedTransactions(*grTransCat);
+    }));
     transactionsLayout->addWidget(toolbar);
     grTransCat = new TDataGrid(transactions);
     grTransCat->setObjectName(QStringLiteral("grTransCat"));
     transactionsLayout->addWidget(grTransCat, 1);
     spCategoriesBottom->addWidget(transactions);
 
-    Chart1 = new TCategoryChart(spCategoriesBottom);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setMinimumWidth(ChartMinimumWidth);
-    spCategoriesBottom->addWidget(Chart1);
+    chCategory = new TCategoryChart(spCategoriesBottom);
+    chCategory->setObjectName(QStringLiteral("chCategory"));
+    chCategory->setMinimumWidth(ChartMinimumWidth);
+    spCategoriesBottom->addWidget(chCategory);
     // A wider window gives its room to the transactions; the chart keeps its width.
     spCategoriesBottom->setStretchFactor(0, 1);
     spCategoriesBottom->setStretchFactor(1, 0);
     // What the user sets is kept with the window.
-    connect(spCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
+    connect(spCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_layout.chartWidth = chCategory->width(); });
     return paCategoriesBottom;
 }
 
-void TfmMain::SetupCategoriesGrids()
+void TCategoriesPage::SetupCategoriesGrids()
 {
     TCategoryStore& categories = dm->Categories();
     grCategories->SetCategoryLookup([](int catid) { return dm->Categories().FindCategory(0, catid); });
@@ -215,8 +218,8 @@ void TfmMain::SetupCategoriesGrids()
     grCategories->SetFitColumnsToContents(true);
     grCategories->SetOnGetCellParams([this](TDataGrid::TCellParams& params) { grCategoriesGetCellParams(params); });
     connect(grCategories, &QAbstractItemView::doubleClicked, this,
-            Action([this](const QModelIndex& index) { grCategoriesDblClick(index); }));
-    connect(grCategories, &TDataGrid::EnterPressed, this, Action(&TfmMain::btCategoryEditClick));
+            m_main.Action([this](const QModelIndex& index) { grCategoriesDblClick(index); }));
+    connect(grCategories, &TDataGrid::EnterPressed, this, m_main.Action([this] { btCategoryEditClick(); }));
 
     grTransCat->SetDataSet(&categories.quTransCat);
     const int dateWidth =
@@ -229,21 +232,21 @@ void TfmMain::SetupCategoriesGrids()
     grTransCat->SetMultiSelect(true);
     grTransCat->horizontalHeader()->setStretchLastSection(true);
     grTransCat->SetFitColumnsToContents(true);
-    connect(grTransCat, &TDataGrid::RowDoubleClicked, this, Action(&TfmMain::sbEditTransCatClick));
-    connect(grTransCat, &TDataGrid::EnterPressed, this, Action(&TfmMain::sbEditTransCatClick));
-    connect(grTransCat, &TDataGrid::DeleteKeyReleased, this, Action([this] {
-                if (dm->Connection().IsConnected())
-                    DeleteSelectedTransactions(*grTransCat);
-            }));
+    connect(grTransCat, &TDataGrid::RowDoubleClicked, this, m_main.Action([this] { sbEditTransCatClick(); }));
+    connect(grTransCat, &TDataGrid::EnterPressed, this, m_main.Action([this] { sbEditTransCatClick(); }));
+    connect(grTransCat, &TDataGrid::DeleteKeyReleased, this, m_main.Action([this] {
+        if (dm->Connection().IsConnected())
+            m_main.DeleteSelectedTransactions(*grTransCat);
+    }));
 
     // The chart follows the current category. It only reads: a failure is
     // reported, and the views are not reloaded, which would draw it again.
     connect(&categories.quCategories, &TDataSet::CurrentChanged, this,
-            Guarded(this, [this] { CategoriesCurrentChanged(); }));
+            Guarded(&m_main, [this] { CategoriesCurrentChanged(); }));
     for (TDataSet* dataSet :
          {static_cast<TDataSet*>(&categories.quCategories), static_cast<TDataSet*>(&categories.quTransCat)}) {
-        connect(dataSet, &TDataSet::CurrentChanged, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
-        connect(dataSet, &TDataSet::DataReset, this, Guarded(this, [this] { UpdateCategoryCommands(); }));
+        connect(dataSet, &TDataSet::CurrentChanged, this, Guarded(&m_main, [this] { UpdateCategoryCommands(); }));
+        connect(dataSet, &TDataSet::DataReset, this, Guarded(&m_main, [this] { UpdateCategoryCommands(); }));
     }
     // An amount column is widened to the largest amount it shows: none is ever cut.
     connect(&categories.quCategories, &TDataSet::DataReset, this, [this] {
@@ -258,15 +261,15 @@ void TfmMain::SetupCategoriesGrids()
     UpdateCategoryCommands();
 }
 
-void TfmMain::ApplyCategoriesLayout()
+void TCategoriesPage::ApplyLayout()
 {
-    const int bottom = std::max(m_categoriesBottomHeight, paCategoriesBottom->minimumSizeHint().height());
+    const int bottom = std::max(m_layout.bottomHeight, paCategoriesBottom->minimumSizeHint().height());
     spCategories->setSizes({std::max(spCategories->height() - bottom, 1), bottom});
-    const int chart = std::max(m_chart1Width, ChartMinimumWidth);
+    const int chart = std::max(m_layout.chartWidth, ChartMinimumWidth);
     spCategoriesBottom->setSizes({std::max(spCategoriesBottom->width() - chart, 1), chart});
 }
 
-int TfmMain::CurrentCategoryRow() const
+int TCategoriesPage::CurrentCategoryRow() const
 {
     const TQuery& totals = dm->Categories().quCategories;
     if (!totals.Active() || totals.IsEmpty())
@@ -274,7 +277,7 @@ int TfmMain::CurrentCategoryRow() const
     return static_cast<int>(totals.AsInteger(CategoryColumns::catid));
 }
 
-void TfmMain::UpdateCategoryCommands()
+void TCategoriesPage::UpdateCategoryCommands()
 {
     const bool connected = dm->Connection().IsConnected();
     const bool categoryRow = connected && CurrentCategoryRow() != 0;
@@ -287,42 +290,35 @@ void TfmMain::UpdateCategoryCommands()
     sbDeleteTransCat->setEnabled(transactionRow);
 }
 
-void TfmMain::grCategoriesGetCellParams(TDataGrid::TCellParams& params)
+void TCategoriesPage::grCategoriesGetCellParams(TDataGrid::TCellParams& params)
 {
     const TField* field = dm->Categories().quCategories.FindField(params.FieldName);
     if (field && field->Tag == YearToDateTag && !params.Highlighted)
         params.Background = Colors::clBtnFace;
 }
 
-void TfmMain::CategoriesCurrentChanged()
+void TCategoriesPage::CategoriesCurrentChanged()
 {
     TQuery& totals = dm->Categories().quCategories;
     if (!dm->Connection().IsConnected() || !totals.Active() || totals.IsEmpty()) {
-        Chart1->Clear();
+        chCategory->Clear();
         return;
     }
     const int catid = CurrentCategoryRow();
     DrawCategoryChart(catid);
 
     // The quick add offers the category the user looks at.
-    if (pcMain->currentIndex() != 2)
-        return;
-    const int kind = SelectedKind();
-    if (kind != totals.AsInteger(QueryColumns::ctypeid))
-        return;
-    const int index = dm->Categories().IndexOfCategory(kind, catid);
-    if (index >= 0 && index < cbCategory->count() && index != cbCategory->currentIndex())
-        cbCategory->setCurrentIndex(index);
+    m_main.OfferQuickAddCategory(static_cast<int>(totals.AsInteger(QueryColumns::ctypeid)), catid);
 }
 
-void TfmMain::DrawCategoryChart(int catid)
+void TCategoriesPage::DrawCategoryChart(int catid)
 {
-    Chart1->Clear();
+    chCategory->Clear();
     if (!dm->Connection().IsConnected())
         return;
     // Money spent shows above the line: an expense category's amounts turn round.
     const bool expense = dm->Categories().CategoryType(0, catid) == TransactionType::Expense;
-    const QDate shownMonth(ShownDate().year(), ShownDate().month(), 1);
+    const QDate shownMonth(m_main.ShownDate().year(), m_main.ShownDate().month(), 1);
     const QDate firstMonth = shownMonth.addMonths(1 - ChartMonths);
     TTotals& totals = dm->Totals();
     totals.OpenCategoriesReport(catid, firstMonth, shownMonth.addMonths(1));
@@ -345,33 +341,33 @@ void TfmMain::DrawCategoryChart(int catid)
     }
     const TCategory* category = dm->Categories().FindCategory(0, catid);
     const QColor color = category != nullptr
-                             ? TCategoryChart::LineColor(category->color, category->backcolor, palette())
-                             : TCategoryChart::LineColor(Colors::clWindowText, Colors::clWindow, palette());
-    Chart1->ShowMonths(months, values, color);
+                             ? TCategoryChart::LineColor(category->color, category->backcolor, m_main.palette())
+                             : TCategoryChart::LineColor(Colors::clWindowText, Colors::clWindow, m_main.palette());
+    chCategory->ShowMonths(months, values, color);
 }
 
 // Commands on categories ------------------------------------------------------
 
-void TfmMain::sbNewCategoryClick(int kind)
+void TCategoriesPage::sbNewCategoryClick(int kind)
 {
-    EnsureDatabaseOpen();
+    m_main.EnsureDatabaseOpen();
     if (!dm->Connection().IsConnected())
         return;
     const int catid = dm->Categories().AddCategory(kind);
     if (catid <= 0)
         return;
-    RefreshCategoryCombo(nullptr, 0);
-    MarkStale(StaleCategories, true);
+    m_main.RefreshCategoryCombo(nullptr, 0);
+    m_main.MarkStale(TfmMain::StaleCategories, true);
     dm->Categories().LocateCategory(catid);
 }
 
-void TfmMain::btCategoryEditClick()
+void TCategoriesPage::btCategoryEditClick()
 {
     if (!dm->Connection().IsConnected() || dm->Categories().quCategories.IsEmpty())
         return;
     const TCategory* category = dm->Categories().FindCategory(0, CurrentCategoryRow());
     if (!category) {
-        TPrompt::Message(this,
+        TPrompt::Message(&m_main,
                          tr("This category does not exist.\n\rTry to set existing category for transactions below"));
         return;
     }
@@ -380,13 +376,13 @@ void TfmMain::btCategoryEditClick()
     if (!dm->Categories().EditCategoryDialog(edited, dm->Categories().AllCategories))
         return;
     dm->Categories().UpdateCategory(edited);
-    RefreshCategoryCombo(nullptr, 0);
+    m_main.RefreshCategoryCombo(nullptr, 0);
     // The totals keep their row: the category edited.
     dm->Transactions().SetLastChange(0, -1);
-    MarkStale(StaleAll, true);
+    m_main.MarkStale(TfmMain::StaleAll, true);
 }
 
-void TfmMain::btCategoryDeleteClick()
+void TCategoriesPage::btCategoryDeleteClick()
 {
     if (!dm->Connection().IsConnected())
         return;
@@ -395,7 +391,7 @@ void TfmMain::btCategoryDeleteClick()
         return;
     const QString refusal = dm->Categories().DeleteRefusal(catid);
     if (!refusal.isEmpty()) {
-        TPrompt::Message(this, refusal);
+        TPrompt::Message(&m_main, refusal);
         return;
     }
     TQuery& totals = dm->Categories().quCategories;
@@ -406,20 +402,20 @@ void TfmMain::btCategoryDeleteClick()
                                  ? tr("Delete \"%1\" category?").arg(name)
                                  : tr("Delete \"%1\" category and the %2 learned for it?")
                                        .arg(name, Counted(patterns, tr("import pattern"), tr("import patterns")));
-    if (!TPrompt::YesNo(this, question))
+    if (!TPrompt::YesNo(&m_main, question))
         return;
 
     const TDataSet::TControlsDisabled disabled(totals);
     const int neighbour = dm->Transactions().NeighbourKey(totals, CategoryColumns::catid);
     dm->Categories().DeleteCategory(catid);
-    RefreshCategoryCombo(nullptr, 0);
+    m_main.RefreshCategoryCombo(nullptr, 0);
     dm->Transactions().SetLastChange(0, -1);
-    MarkStale(StaleCategories, true);
+    m_main.MarkStale(TfmMain::StaleCategories, true);
     if (neighbour > 0)
         dm->Categories().LocateCategory(neighbour);
 }
 
-void TfmMain::MergeCategoryInto(int intoCatid)
+void TCategoriesPage::MergeCategoryInto(int intoCatid)
 {
     if (!dm->Connection().IsConnected())
         return;
@@ -436,18 +432,18 @@ void TfmMain::MergeCategoryInto(int intoCatid)
                              .arg(Counted(use.transactions, tr("transaction"), tr("transactions")),
                                   Counted(use.schedules, tr("recurring transaction"), tr("recurring transactions")),
                                   Counted(use.patterns, tr("import pattern"), tr("import patterns")));
-    if (!TPrompt::YesNo(this, tr("Merge \"%1\" into \"%2\"?\n\n%3 move to \"%2\", then \"%1\" is deleted.")
-                                  .arg(fromName, intoName, rows)))
+    if (!TPrompt::YesNo(&m_main, tr("Merge \"%1\" into \"%2\"?\n\n%3 move to \"%2\", then \"%1\" is deleted.")
+                                     .arg(fromName, intoName, rows)))
         return;
 
     dm->Categories().MergeCategory(fromCatid, intoCatid);
-    RefreshCategoryCombo(nullptr, 0);
+    m_main.RefreshCategoryCombo(nullptr, 0);
     dm->Transactions().SetLastChange(0, -1);
-    MarkStale(StaleAll, true);
+    m_main.MarkStale(TfmMain::StaleAll, true);
     dm->Categories().LocateCategory(intoCatid);
 }
 
-void TfmMain::grCategoriesDblClick(const QModelIndex& index)
+void TCategoriesPage::grCategoriesDblClick(const QModelIndex& index)
 {
     if (!dm->Connection().IsConnected() || !index.isValid())
         return;
@@ -456,26 +452,26 @@ void TfmMain::grCategoriesDblClick(const QModelIndex& index)
     const QString fieldName = grCategories->ColumnFieldName(index.column());
     const TField* field = totals.FindField(fieldName);
     if (field && field->Tag == YearToDateTag)
-        TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeYearToDate, CurrentCategoryRow(),
-                                                     ShownDate());
+        TfmTransactionView::ShowCategoryTransactions(m_main, TfmTransactionView::RangeYearToDate, CurrentCategoryRow(),
+                                                     m_main.ShownDate());
     else if (fieldName.compare(CategoryColumns::name, Qt::CaseInsensitive) != 0)
-        TfmTransactionView::ShowCategoryTransactions(*this, TfmTransactionView::RangeMonth, CurrentCategoryRow(),
-                                                     ShownDate());
+        TfmTransactionView::ShowCategoryTransactions(m_main, TfmTransactionView::RangeMonth, CurrentCategoryRow(),
+                                                     m_main.ShownDate());
     else
         btCategoryEditClick();
 }
 
 // The category's transactions ---------------------------------------------------
 
-void TfmMain::sbEditTransCatClick()
+void TCategoriesPage::sbEditTransCatClick()
 {
     if (!dm->Connection().IsConnected() || dm->Categories().quTransCat.IsEmpty())
         return;
-    if (EditTransaction(dm->Categories().quTransCat))
-        MarkStale(StaleAll, true);
+    if (m_main.EditTransaction(dm->Categories().quTransCat))
+        m_main.MarkStale(TfmMain::StaleAll, true);
 }
 
-void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen)
+void TCategoriesPage::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>& chosen)
 {
     menu->clear();
     if (!dm->Connection().IsConnected())
@@ -494,13 +490,13 @@ void TfmMain::FillCategoryMenu(QMenu* menu, const std::function<void(int catid)>
         QAction* item = menu->addAction(CategoryGlyph(category), MenuCaption(category.name));
         item->setData(category.catid);
         const int catid = category.catid;
-        connect(item, &QAction::triggered, this, Action([chosen, catid] { chosen(catid); }));
+        connect(item, &QAction::triggered, this, m_main.Action([chosen, catid] { chosen(catid); }));
     }
     if (menu->isEmpty())
         menu->addAction(tr("No other category of this kind"))->setEnabled(false);
 }
 
-void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)
+void TCategoriesPage::SetCategoryOfSelected(TDataGrid& grid, int catid)
 {
     TDataSet* dataSet = grid.DataSet();
     if (!dm->Connection().IsConnected() || !dataSet || catid <= 0 || dataSet->IsEmpty())
@@ -521,7 +517,54 @@ void TfmMain::SetCategoryOfSelected(TDataGrid& grid, int catid)
     grid.ClearSelection();
     // The totals keep their row: the category the transactions left.
     dm->Transactions().SetLastChange(0, -1);
-    MarkStale(StaleAll, true);
+    m_main.MarkStale(TfmMain::StaleAll, true);
     if (neighbour > 0)
         dataSet->Locate(TransactionColumns::tid, neighbour);
+}
+
+// What the main window asks of the page ----------------------------------------
+
+void TCategoriesPage::Refresh()
+{
+    grTransCat->ClearSelection();
+    dm->Categories().LoadCategoryTotals(dm->Transactions().LastChangedCatid());
+}
+
+void TCategoriesPage::FocusSearch()
+{
+    edSearchCategories->setFocus(Qt::ShortcutFocusReason);
+}
+
+TDataGrid* TCategoriesPage::GridUnderPointer() const
+{
+    for (TDataGrid* grid : {grCategories, grTransCat}) {
+        const QPoint local = grid->viewport()->mapFromGlobal(QCursor::pos());
+        if (grid->viewport()->rect().contains(local))
+            return grid;
+    }
+    return nullptr;
+}
+
+int TCategoriesPage::ContentWidth() const
+{
+    // The month's transactions of a category stand beside the chart.
+    const QWidget* transCatToolbar = grTransCat->parentWidget()->findChild<QToolBar*>();
+    const int bottom = std::max(grTransCat->ContentWidth(), transCatToolbar ? transCatToolbar->sizeHint().width() : 0) +
+                       std::max(m_layout.chartWidth, chCategory->minimumSizeHint().width()) + 3;
+    return std::max({PageCommands::ToolBarsWidth(*this), grCategories->ContentWidth(), bottom});
+}
+
+TReport TCategoriesPage::Report() const
+{
+    // The summary adds up whole months and this page's rows: its period line
+    // names the month and this page's search, never a day.
+    const QString period =
+        BudgetReports::PeriodText(m_main.ShownDate(), QDate(), PageCommands::SearchText(*edSearchCategories));
+    return BudgetReports::CategorySummaryReport(dm->Categories().quCategories, period, QDateTime::currentDateTime());
+}
+
+void TCategoriesPage::SetLayout(const TLayout& layout)
+{
+    m_layout = layout;
+    ApplyLayout();
 }
