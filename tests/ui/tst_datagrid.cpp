@@ -167,6 +167,8 @@ void tst_DataGrid::columnLayoutRoundTrip()
     header->resizeSection(0, 80);
     header->hideSection(2);
     header->moveSection(1, 0); // Category first
+    // The keys are those the window names, whatever the widget is called.
+    m_grid->setObjectName(Name("renamedGrid"));
     m_grid->SaveColumnLayout(dm->Storage(), GridNames);
 
     // The section is written anew: the stale key is gone.
