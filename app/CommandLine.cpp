@@ -16,10 +16,12 @@ QString Parse(const QCoreApplication& application)
         QCoreApplication::translate("CommandLine", "Quillpurse keeps a household budget."));
     parser.addHelpOption();
     parser.addVersionOption();
+    // The argument's name shows in the usage line of --help.
+    const QString file = QCoreApplication::translate("CommandLine", "file");
     parser.addPositionalArgument(
-        QStringLiteral("file"),
+        file,
         QCoreApplication::translate("CommandLine", "A budget file (.qpdt) to open. A running Quillpurse opens it."),
-        QStringLiteral("[file]"));
+        u'[' + file + u']');
     parser.process(application);
     return FileToOpen(parser.positionalArguments(), QDir::currentPath());
 }

@@ -5,6 +5,7 @@
 
 #include "TColor.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -21,9 +22,9 @@ inline QString TypeText(const QVariant& typeId)
 {
     switch (typeId.toInt()) {
     case Expense:
-        return QStringLiteral("Expense");
+        return QCoreApplication::translate("TransactionType", "Expense");
     case Income:
-        return QStringLiteral("Income");
+        return QCoreApplication::translate("TransactionType", "Income");
     default:
         return {};
     }

@@ -79,7 +79,7 @@ TCategoryStore::TCategoryStore(TBudgetConnection& connection, const TPeriod& per
     name.Size = 255;
     name.DisplayWidth = 50;
     TField& tcount = quCategories.AddField(QueryColumns::tcount, TFieldType::Integer);
-    tcount.DisplayLabel = QStringLiteral("Count");
+    tcount.DisplayLabel = tr("Count");
     tcount.DisplayFormat = QStringLiteral("0;-0; ");
     AddMoneyField(quCategories, TransactionColumns::inflow, tr("In"));
     AddMoneyField(quCategories, TransactionColumns::outflow, tr("Out"));

@@ -595,7 +595,8 @@ QString TDataSet::DisplayText(int row, int fieldIndex) const
             return DisplayFormat::ShortDate(value.toDate());
         return DisplayFormat::FormatDate(field.DisplayFormat, value.toDate());
     case TFieldType::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return value.toBool() ? QCoreApplication::translate("TDataSet", "True")
+                              : QCoreApplication::translate("TDataSet", "False");
     case TFieldType::Text:
     case TFieldType::Unknown:
         break;

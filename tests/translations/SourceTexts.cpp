@@ -9,15 +9,15 @@ namespace {
 
 bool IsTranslation(const QString& call)
 {
-    static const QSet<QString> names = {u"tr"_s,         u"translate"_s,         u"QT_TR_NOOP"_s,
+    static const QSet<QString> names = {u"tr"_s,           u"translate"_s,         u"QT_TR_NOOP"_s,
                                         u"QT_TR_N_NOOP"_s, u"QT_TRANSLATE_NOOP"_s, u"QT_TRANSLATE_NOOP3"_s};
     return names.contains(call);
 }
 
 bool IsWrapper(const QString& call)
 {
-    static const QSet<QString> names = {u"QStringLiteral"_s, u"QLatin1String"_s, u"QLatin1StringView"_s,
-                                        u"QByteArrayLiteral"_s, u"fromUtf8"_s, u"fromLatin1"_s};
+    static const QSet<QString> names = {u"QStringLiteral"_s,    u"QLatin1String"_s, u"QLatin1StringView"_s,
+                                        u"QByteArrayLiteral"_s, u"fromUtf8"_s,      u"fromLatin1"_s};
     return names.contains(call);
 }
 
@@ -160,16 +160,16 @@ QList<TSourceText> ReadSourceTexts(const QString& source)
 bool LooksVisible(const TSourceText& found, const QString& layer)
 {
     // Calls whose text is a name, never shown.
-    static const QSet<QString> technical = {u"setObjectName"_s, u"setProperty"_s, u"property"_s,
+    static const QSet<QString> technical = {u"setObjectName"_s, u"setProperty"_s,  u"property"_s,
                                             u"findChild"_s,     u"findChildren"_s, u"setRawHeader"_s};
     // Calls that put their text in front of the user.
     static const QSet<QString> shown = {
-        u"setText"_s,        u"setWindowTitle"_s, u"setToolTip"_s,    u"setStatusTip"_s, u"setPlaceholderText"_s,
-        u"addAction"_s,      u"addMenu"_s,        u"addButton"_s,     u"addTab"_s,       u"insertTab"_s,
-        u"setTabText"_s,     u"addItem"_s,        u"setTitle"_s,      u"QAction"_s,      u"QPushButton"_s,
-        u"QLabel"_s,         u"QCheckBox"_s,      u"QRadioButton"_s,  u"QGroupBox"_s,    u"QMenu"_s,
-        u"information"_s,    u"warning"_s,        u"critical"_s,      u"question"_s,     u"showMessage"_s,
-        u"setLabelText"_s,   u"setSuffix"_s,      u"setPrefix"_s,     u"Column"_s,       u"setInformativeText"_s,
+        u"setText"_s,        u"setWindowTitle"_s, u"setToolTip"_s,   u"setStatusTip"_s, u"setPlaceholderText"_s,
+        u"addAction"_s,      u"addMenu"_s,        u"addButton"_s,    u"addTab"_s,       u"insertTab"_s,
+        u"setTabText"_s,     u"addItem"_s,        u"setTitle"_s,     u"QAction"_s,      u"QPushButton"_s,
+        u"QLabel"_s,         u"QCheckBox"_s,      u"QRadioButton"_s, u"QGroupBox"_s,    u"QMenu"_s,
+        u"information"_s,    u"warning"_s,        u"critical"_s,     u"question"_s,     u"showMessage"_s,
+        u"setLabelText"_s,   u"setSuffix"_s,      u"setPrefix"_s,    u"Column"_s,       u"setInformativeText"_s,
         u"setDetailedText"_s};
     static const QRegularExpression sql(
         uR"(^\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|DROP|ALTER|PRAGMA|BEGIN|COMMIT|SAVEPOINT|RELEASE|ROLLBACK|ATTACH|DETACH|REINDEX|WITH|WHERE|VALUES|FROM|AND|OR|ORDER|GROUP|INTEGER|DOUBLE)\b)"_s);

@@ -5,8 +5,7 @@
 
 /// A string literal of a C++ source, with what surrounds it: adjacent
 /// literals ("a" "b") are joined into one, as the compiler joins them.
-struct TSourceText
-{
+struct TSourceText {
     int line = 0;
     QString text;
     /// Inside the parentheses of tr(), translate() or a QT_TR_NOOP marker.

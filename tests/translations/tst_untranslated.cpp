@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList Layers = {QStringLiteral("settings"), QStringLiteral("db"),       QStringLiteral("data"),
+const QStringList Layers = {QStringLiteral("settings"),  QStringLiteral("db"),       QStringLiteral("data"),
                             QStringLiteral("recurring"), QStringLiteral("import"),   QStringLiteral("files"),
                             QStringLiteral("support"),   QStringLiteral("printing"), QStringLiteral("datamodule"),
                             QStringLiteral("ui"),        QStringLiteral("windows"),  QStringLiteral("app")};
@@ -60,39 +60,42 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("found");
 
         const QStringList none;
-        QTest::newRow("translated") << R"(label->setText(tr("&Notes:"));)" << "windows" << none;
+        QTest::newRow("translated") << R"(label->setText(tr("&Notes:"));)"
+                                    << "windows" << none;
         QTest::newRow("translated below the windows")
-            << R"(throw TError(QCoreApplication::translate("Store", "The file is gone.")); )" << "data" << none;
+            << R"(throw TError(QCoreApplication::translate("Store", "The file is gone.")); )"
+            << "data" << none;
         QTest::newRow("translated, joined over lines")
-            << "tr(\"The budget file \\\"%1\\\" is damaged \"\n   \"and was not opened.\")" << "windows" << none;
-        QTest::newRow("label text") << R"(new QLabel(QStringLiteral("&Notes:"), this);)" << "windows"
-                                    << QStringList{"&Notes:"};
-        QTest::newRow("u literal") << R"(button->setText(u"Select All"_s);)" << "windows"
-                                   << QStringList{"Select All"};
-        QTest::newRow("joined literals") << "QStringLiteral(\"Checking \"\n \"the file...\")" << "files"
-                                         << QStringList{"Checking the file..."};
-        QTest::newRow("one word") << R"(Column(QStringLiteral("Count"), 444, 76))" << "printing"
-                                  << QStringList{"Count"};
+            << "tr(\"The budget file \\\"%1\\\" is damaged \"\n   \"and was not opened.\")"
+            << "windows" << none;
+        QTest::newRow("label text") << R"(new QLabel(QStringLiteral("&Notes:"), this);)"
+                                    << "windows" << QStringList{"&Notes:"};
+        QTest::newRow("u literal") << R"(button->setText(u"Select All"_s);)"
+                                   << "windows" << QStringList{"Select All"};
+        QTest::newRow("joined literals") << "QStringLiteral(\"Checking \"\n \"the file...\")"
+                                         << "files" << QStringList{"Checking the file..."};
+        QTest::newRow("one word") << R"(Column(QStringLiteral("Count"), 444, 76))"
+                                  << "printing" << QStringList{"Count"};
         QTest::newRow("button caption") << R"(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);)"
                                         << "windows" << QStringList{"OK"};
-        QTest::newRow("word of a list") << R"(return QStringLiteral("passed");)" << "windows"
-                                        << QStringList{"passed"};
-        QTest::newRow("hyphenated") << R"(names << QStringLiteral("Semi-Monthly");)" << "data"
-                                    << QStringList{"Semi-Monthly"};
+        QTest::newRow("word of a list") << R"(return QStringLiteral("passed");)"
+                                        << "windows" << QStringList{"passed"};
+        QTest::newRow("hyphenated") << R"(names << QStringLiteral("Semi-Monthly");)"
+                                    << "data" << QStringList{"Semi-Monthly"};
         QTest::newRow("exception message")
-            << R"(throw std::runtime_error("The report could not be sent to the printer.");)" << "windows"
-            << QStringList{"The report could not be sent to the printer."};
+            << R"(throw std::runtime_error("The report could not be sent to the printer.");)"
+            << "windows" << QStringList{"The report could not be sent to the printer."};
         QTest::newRow("sql") << "query.Prepare(QStringLiteral(\"SELECT name FROM categories \"\n \"WHERE catid=:c\"));"
                              << "data" << none;
         QTest::newRow("names and keys")
             << R"(w->setObjectName(QStringLiteral("Add")); Read(QStringLiteral("Backup\\Location"));
                   Icon(QStringLiteral("edit-delete")); w->setProperty("tag", 1); Key(u"grTransactions"_s);)"
             << "windows" << none;
-        QTest::newRow("lower-case word below the windows") << R"(Key(QStringLiteral("histories"));)" << "files"
-                                                           << none;
+        QTest::newRow("lower-case word below the windows") << R"(Key(QStringLiteral("histories"));)"
+                                                           << "files" << none;
         QTest::newRow("comments, characters and includes")
-            << "#include \"Text Here.h\"\n// \"A comment\"\n/* \"Another one\" */ c = '\"'; d = u'\"';" << "windows"
-            << none;
+            << "#include \"Text Here.h\"\n// \"A comment\"\n/* \"Another one\" */ c = '\"'; d = u'\"';"
+            << "windows" << none;
         QTest::newRow("raw literal") << R"x(Run(R"(SELECT 1)"); Show(QStringLiteral(R"(Hello there)"));)x"
                                      << "windows" << QStringList{"Hello there"};
     }

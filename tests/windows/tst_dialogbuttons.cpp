@@ -46,13 +46,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("defaultName");
         QTest::addColumn<QString>("defaultText");
         const int okCancel = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-        QTest::newRow("category") << "category" << okCancel << "btOk" << "OK";
-        QTest::newRow("password") << "password" << okCancel << "btOk" << "OK";
+        QTest::newRow("category") << "category" << okCancel << "btOk"
+                                  << "OK";
+        QTest::newRow("password") << "password" << okCancel << "btOk"
+                                  << "OK";
         // A caption of its own stays, as a button of the box.
-        QTest::newRow("new password") << "new password" << int(QDialogButtonBox::Cancel) << "btSet" << "Set";
+        QTest::newRow("new password") << "new password" << int(QDialogButtonBox::Cancel) << "btSet"
+                                      << "Set";
         QTest::newRow("backup settings") << "backup settings" << int(QDialogButtonBox::Save | QDialogButtonBox::Cancel)
-                                         << "btSave" << "Save";
-        QTest::newRow("about") << "about" << int(QDialogButtonBox::Ok) << "btOk" << "OK";
+                                         << "btSave"
+                                         << "Save";
+        QTest::newRow("about") << "about" << int(QDialogButtonBox::Ok) << "btOk"
+                               << "OK";
     }
 
     void standardButtonsAndDefault()
